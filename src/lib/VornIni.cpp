@@ -1,0 +1,235 @@
+#include "lib/VornIni.h"
+
+#include "lib/SafeWrite.h"
+#include "lib/VornFiles.h"
+#include "lib/VornStrNum.h"
+#include "lib/VornString.h"
+#include "rtl/SysUtils.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+constexpr char EndOfFile = 26;  // Ctrl+Z: the reading ends here
+
+void RaiseIoError(int Code) { throw EInOutError("I/O error " + std::to_string(Code)); }
+
+// Opens an existing file for reading; -1 when it cannot be opened (a folder cannot).
+int OpenForReading(const std::string& Name) {
+    int Fd = open(Name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (Fd < 0) return -1;
+    struct stat St;
+    if (fstat(Fd, &St) != 0 || S_ISDIR(St.st_mode)) {
+        close(Fd);
+        return -1;
+    }
+    return Fd;
+}
+
+// The whole file at once; a read that fails after the open raises the input/output error.
+std::string ReadAll(int Fd) {
+    std::string Bytes;
+    struct stat St;
+    if (fstat(Fd, &St) == 0 && St.st_size > 0) Bytes.reserve(static_cast<size_t>(St.st_size));
+    char Buf[65536];
+    for (;;) {
+        ssize_t N = read(Fd, Buf, sizeof(Buf));
+        if (N == 0) break;
+        if (N < 0) {
+            if (errno == EINTR) continue;
+            int Code = errno;
+            close(Fd);
+            RaiseIoError(Code);
+        }
+        Bytes.append(Buf, static_cast<size_t>(N));
+    }
+    close(Fd);
+    return Bytes;
+}
+
+// An existing file that may not be written keeps its contents: the text's create-or-truncate
+// would fail there, and a rename would otherwise replace it anyway. No write bit at all counts
+// as read-only also for a user whom access() lets write everything.
+bool ReadOnlyFile(const std::string& Name) {
+    struct stat St;
+    if (stat(Name.c_str(), &St) != 0) return false;
+    return access(Name.c_str(), W_OK) != 0 || (St.st_mode & 0222) == 0;
+}
+
+// Position (0-based) of the first "=" when at least one character stands before it, else npos.
+size_t KeyEnd(const std::string& Row) {
+    size_t Eq = Row.find('=');
+    return Eq == 0 ? std::string::npos : Eq;
+}
+
+bool KeyIs(const std::string& Row, size_t Eq, const std::string& Key) {
+    return Eq == Key.size() && SameTextNoCase(Row.substr(0, Eq), Key);
+}
+}  // namespace
+
+TIniFile SharedIni;
+
+void TIniFile::Open(const std::string& AFileName) {
+    FileName = AFileName.empty() ? SettingsFileName : AFileName;
+    Lines.Init();
+    Load();
+}
+
+void TIniFile::Load() {
+    Lines.Done();
+    Lines.Init();
+    Tail_.clear();
+    Modified = false;
+    int Fd = OpenForReading(FileName);
+    if (Fd < 0) Fd = OpenForReading(FileName);  // once more at once
+    if (Fd < 0) return;                          // reads as an empty file
+    const std::string Bytes = ReadAll(Fd);
+
+    size_t End = Bytes.find(EndOfFile);
+    if (End == std::string::npos)
+        End = Bytes.size();
+    else
+        Tail_ = Bytes.substr(End);
+    size_t Pos = 0;
+    while (Pos < End) {
+        size_t Cr = Bytes.find('\r', Pos);
+        if (Cr == std::string::npos || Cr > End) Cr = End;
+        Lines.Append(Bytes.substr(Pos, Cr - Pos));
+        Pos = Cr + 1;
+        if (Pos < End && Bytes[Pos] == '\n') ++Pos;  // LF after CR belongs to the line end
+    }
+}
+
+void TIniFile::Save() {
+    if (!Modified) return;
+    if (FileName.empty() || ReadOnlyFile(FileName)) return;
+    size_t Size = Tail_.size();
+    for (TListaRivi* Row = Lines.First; Row; Row = Row->Next) Size += Row->Text.size() + 2;
+    std::string Bytes;
+    Bytes.reserve(Size);
+    Lines.Current = nullptr;
+    while (TListaRivi* Row = Lines.MoveForward(1)) {
+        Bytes += Row->Text;
+        Bytes += "\r\n";
+    }
+    Bytes += Tail_;
+    // A failed write leaves the old file whole; the change stays pending and nothing is reported.
+    if (SafeWriteFile(FileName, Bytes)) Modified = false;
+}
+
+void TIniFile::Close() {
+    Save();
+    Lines.Done();
+    Tail_.clear();
+}
+
+bool TIniFile::IsSectionHeader(const std::string& Line) {
+    return Line.size() >= 3 && Line[0] == '[' && Line.find(']') != std::string::npos;
+}
+
+bool TIniFile::ReadString(const std::string& Section, const std::string& Key, const std::string& Default,
+                          std::string& Value) {
+    const std::string Header = "[" + Section + "]";
+    bool Inside = false;
+    for (TListaRivi* Row = Lines.First; Row; Row = Row->Next) {
+        const std::string& Text = Row->Text;
+        if (Text.empty() || Text[0] == ';') continue;
+        if (!Inside) {
+            Inside = Text.size() == Header.size() && SameTextNoCase(Text, Header);
+            continue;
+        }
+        if (IsSectionHeader(Text)) break;
+        size_t Eq = KeyEnd(Text);
+        if (Eq != std::string::npos && KeyIs(Text, Eq, Key)) {
+            Value = Text.substr(Eq + 1);
+            return true;
+        }
+    }
+    Value = Default;
+    return false;
+}
+
+bool TIniFile::ReadInteger(const std::string& Section, const std::string& Key, int32_t Default,
+                           int32_t& Value) {
+    std::string Text;
+    bool Found = ReadString(Section, Key, IntToText(Default), Text);
+    Value = TextToInt(Text);
+    return Found;
+}
+
+void TIniFile::WriteString(const std::string& Section, const std::string& Key, const std::string& Value) {
+    const std::string NewLine = Key + "=" + Value;
+    const std::string Header = "[" + Section + "]";
+    enum { NotFound, InSection, KeyFound, NextSection } Outcome = NotFound;
+    Lines.Current = nullptr;
+    while (TListaRivi* Row = Lines.MoveForward(1)) {
+        const std::string& Text = Row->Text;
+        if (Outcome == NotFound) {
+            // A header line with something after its "]" still opens the section here.
+            if (Text.size() >= Header.size() && SameTextNoCase(Text.substr(0, Header.size()), Header))
+                Outcome = InSection;
+            continue;
+        }
+        if (IsSectionHeader(Text)) {
+            Outcome = NextSection;
+            break;
+        }
+        size_t Eq = KeyEnd(Text);
+        if (Eq != std::string::npos && KeyIs(Text, Eq, Key)) {
+            Outcome = KeyFound;
+            break;
+        }
+    }
+    // The new line follows the last non-empty row before the current one; empty rows that
+    // separate it from what follows stay after it.
+    const auto InsertAfterLastFilled = [&] {
+        while (Lines.Current != Lines.First && Lines.Current->Prev->Text.empty())
+            Lines.Current = Lines.Current->Prev;
+        Lines.Insert(NewLine);
+    };
+    switch (Outcome) {
+        case KeyFound:
+            Lines.Current->Text = NewLine;
+            break;
+        case NextSection:
+            InsertAfterLastFilled();
+            break;
+        case InSection:
+            if (!Lines.Last->Text.empty()) {
+                Lines.Append(NewLine);
+            } else {
+                Lines.Current = Lines.Last;
+                InsertAfterLastFilled();
+            }
+            break;
+        case NotFound:
+            if (Lines.Last && !Lines.Last->Text.empty()) Lines.Append("");
+            Lines.Append(Header);
+            Lines.Append(NewLine);
+            break;
+    }
+    Modified = true;
+}
+
+void TIniFile::WriteInteger(const std::string& Section, const std::string& Key, int32_t Value) {
+    WriteString(Section, Key, IntToText(Value));
+}
+
+bool ReadIniString(const std::string& Section, const std::string& Key, const std::string& Default,
+                   const std::string& FileName, std::string& Value) {
+    SharedIni.Open(FileName);
+    bool Found = SharedIni.ReadString(Section, Key, Default, Value);
+    SharedIni.Close();
+    return Found;
+}
+
+bool WriteIniString(const std::string& Section, const std::string& Key, const std::string& Value,
+                    const std::string& FileName) {
+    SharedIni.Open(FileName);
+    SharedIni.WriteString(Section, Key, Value);
+    SharedIni.Close();
+    return true;
+}
