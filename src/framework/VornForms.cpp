@@ -1,12 +1,16 @@
 #include "framework/VornForms.h"
 
 #include "framework/VornScreen.h"
+#include "lib/VornWin.h"
 #include "rtl/Clock.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QTimer>
+
+#include <cstdlib>
 
 std::string DataFileName;
 std::string MirrorFileName;
@@ -46,6 +50,31 @@ std::string FromQ(const QString& Text) {
 }
 
 void InitPlacementFileName() {}
+
+// Stand-ins for the core's string, number and INI routines until those units land.
+namespace {
+std::string NthField(const std::string& Text, char Sep, int N) {
+    size_t Start = 0;
+    for (int I = 1; I < N; ++I) {
+        size_t P = Text.find(Sep, Start);
+        if (P == std::string::npos) return "";
+        Start = P + 1;
+    }
+    size_t P = Text.find(Sep, Start);
+    return Text.substr(Start, P == std::string::npos ? std::string::npos : P - Start);
+}
+bool StartsWithNumber(const std::string& T) {
+    size_t I = (!T.empty() && (T[0] == '-' || T[0] == '+')) ? 1 : 0;
+    return I < T.size() && T[I] >= '0' && T[I] <= '9';
+}
+int32_t TextToInt(const std::string& T) { return static_cast<int32_t>(std::strtol(T.c_str(), nullptr, 10)); }
+bool ReadIniString(const std::string&, const std::string&, const std::string& Default, std::string& Value,
+                   const std::string&) {
+    Value = Default;
+    return false;
+}
+bool WriteIniString(const std::string&, const std::string&, const std::string&, const std::string&) { return true; }
+}  // namespace
 
 // ---- the application's activation handler ----
 namespace {
@@ -107,12 +136,34 @@ std::string TVornForm::PlacementText() {
            std::to_string(Height());
 }
 
-bool TVornForm::ApplyPlacement(const std::string&) { return false; }
+bool TVornForm::ApplyPlacement(const std::string& Text) {
+    std::string Field[4];
+    for (int I = 0; I < 4; ++I) {
+        Field[I] = NthField(Text, ',', I + 1).substr(0, 8);
+        if (!StartsWithNumber(Field[I])) return false;
+    }
+    SetLeft(TextToInt(Field[0]));
+    SetTop(TextToInt(Field[1]));
+    SetWidth(TextToInt(Field[2]));
+    SetHeight(TextToInt(Field[3]));
+    if (Left() < -1000) SetLeft(ScreenWidth() + Left() + 1000);
+    if (Top() < -1000) SetTop(ScreenHeight() + Top() + 1000);
+    return true;
+}
+
 bool TVornForm::LoadPlacement() {
     SavedCaption = Caption();
-    return false;
+    std::string Value;
+    bool Found = ReadIniString(SavedCaption, "Paikka", "", Value, PlacementFileName);
+    ApplyPlacement(Value);
+    return Found;
 }
-void TVornForm::SavePlacement() { SetCaption(SavedCaption); }
+
+void TVornForm::SavePlacement() {
+    SetCaption(SavedCaption);
+    std::string Text = PlacementText();
+    if (IsNormalState()) WriteIniString(SavedCaption, "Paikka", Text, PlacementFileName);
+}
 
 void TVornForm::KeepOnScreen() {
     if (Left() > ScreenWidth() - 10) SetLeft(ScreenWidth() - Width() - 2);
@@ -163,17 +214,115 @@ void TVornForm::closeEvent(QCloseEvent* Event) {
 }
 
 // ---- TVornTrayForm ----
+namespace {
+int TrayOverride = -1;  // -1: ask Qt; 0 or 1: fixed by a test
+}  // namespace
+
+void SetTrayAvailability(int State) { TrayOverride = State; }
+
 TVornTrayForm::TVornTrayForm(QWidget* Parent) : TVornForm(Parent) {}
 TVornTrayForm::~TVornTrayForm() = default;
 
-void TVornTrayForm::FormCreate() { TVornForm::FormCreate(); }
-void TVornTrayForm::FormShow() {}
-void TVornTrayForm::FormClose() { TVornForm::FormClose(); }
+bool TVornTrayForm::TrayAvailable() const {
+    return TrayOverride >= 0 ? TrayOverride == 1 : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void TVornTrayForm::FormCreate() {
+    TVornForm::FormCreate();
+    // The application's minimise handler is changeEvent() below.
+    TipText = ApplicationTitle();
+    TrayBitmap = QImage(16, 16, QImage::Format_RGB32);
+    TrayIcon = new QSystemTrayIcon(this);
+    TrayIcon->setObjectName("TrayIcon");
+    TrayIcon->setToolTip(ToQ(ApplicationTitle()));
+    QIcon AppIcon = QApplication::windowIcon();
+    if (AppIcon.isNull()) {
+        QImage Plain(16, 16, QImage::Format_RGB32);
+        TVornTrayForm::DrawTrayImage(Plain);
+        AppIcon = QIcon(QPixmap::fromImage(Plain));
+    }
+    TrayIcon->setIcon(AppIcon);
+    connect(TrayIcon, &QSystemTrayIcon::activated, this, &TVornTrayForm::TrayIconMessage);
+    FollowTray();
+}
+
+void TVornTrayForm::FollowTray() {
+    if (!TrayIcon) return;
+    if (TrayAvailable()) {
+        if (TrayPoll_) TrayPoll_->stop();
+        // Shown anew so that Qt docks the icon into the tray that is there now.
+        TrayIcon->hide();
+        TrayIcon->show();
+        IconAdded_ = true;
+        return;
+    }
+    // Try again after the tray appears: the desktop may start it after us.
+    if (!TrayPoll_) {
+        TrayPoll_ = new QTimer(this);
+        TrayPoll_->setInterval(2000);
+        connect(TrayPoll_, &QTimer::timeout, this, [this] {
+            if (TrayAvailable()) FollowTray();
+        });
+    }
+    TrayPoll_->start();
+}
+
+void TVornTrayForm::FormShow() {
+    // Application.Restore: a window shown from the tray is never left minimised.
+    if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
+}
+
+void TVornTrayForm::FormClose() {
+    if (TrayIcon) TrayIcon->hide();
+    if (TrayPoll_) TrayPoll_->stop();
+    IconAdded_ = false;
+    TVornForm::FormClose();
+}
+
 void TVornTrayForm::FormDestroy() {}
-void TVornTrayForm::DrawTrayImage(QImage& Bitmap) { Bitmap.fill(QColor(255, 255, 0)); }
-void TVornTrayForm::RefreshTrayIcon() {}
-void TVornTrayForm::TrayIconMessage(QSystemTrayIcon::ActivationReason) {}
+
+void TVornTrayForm::DrawTrayImage(QImage& Bitmap) {
+    QPainter P(&Bitmap);
+    P.fillRect(0, 0, 16, 16, QColor(255, 255, 0));
+    P.fillRect(1, 0, 15, 16, Qt::black);
+    P.fillRect(2, 1, 13, 14, QColor(255, 255, 0));
+}
+
+void TVornTrayForm::RefreshTrayIcon() {
+    DrawTrayImage(TrayBitmap);
+    // The colour of the bottom-left pixel becomes transparent, as with a masked image list.
+    QImage Masked = TrayBitmap.convertToFormat(QImage::Format_ARGB32);
+    const QRgb Key = Masked.pixel(0, 15);
+    for (int Y = 0; Y < Masked.height(); ++Y) {
+        auto* Line = reinterpret_cast<QRgb*>(Masked.scanLine(Y));
+        for (int X = 0; X < Masked.width(); ++X)
+            if (Line[X] == Key) Line[X] = 0;
+    }
+    // A new QIcon every tick grows the pixmap cache without end: hand over only a change.
+    if (Masked == ShownImage_) return;
+    ShownImage_ = Masked;
+    ++IconChanges_;
+    if (TrayIcon) TrayIcon->setIcon(QIcon(QPixmap::fromImage(Masked)));
+}
+
+void TVornTrayForm::TrayIconMessage(QSystemTrayIcon::ActivationReason Reason) {
+    if (Reason == QSystemTrayIcon::Trigger) {
+        show();
+        if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
+        raise();
+        activateWindow();
+    } else if (Reason == QSystemTrayIcon::Context) {
+        hide();
+    }
+}
+
 void TVornTrayForm::AppMinimize() { hide(); }
-bool TVornTrayForm::TrayAvailable() const { return false; }
-void TVornTrayForm::changeEvent(QEvent* Event) { TVornForm::changeEvent(Event); }
-void TVornTrayForm::FollowTray() {}
+
+void TVornTrayForm::changeEvent(QEvent* Event) {
+    TVornForm::changeEvent(Event);
+    // Minimising leaves only the tray icon; without a tray the window stays on the task bar.
+    if (Event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) && TrayAvailable())
+        QTimer::singleShot(0, this, [this] {
+            if (windowState() & Qt::WindowMinimized) AppMinimize();
+        });
+}

@@ -31,6 +31,9 @@ void RunApplicationOnActivate();
 QString ToQ(const std::string& Text);
 std::string FromQ(const QString& Text);
 
+// Whether a tray host is there: -1 asks Qt (the program), 0 or 1 fixes the answer (tests).
+void SetTrayAvailability(int State);
+
 class TVornForm : public QWidget {
     Q_OBJECT
 public:

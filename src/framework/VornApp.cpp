@@ -1,0 +1,78 @@
+#include "framework/VornApp.h"
+
+#include "framework/VornForms.h"
+#include "lib/VornWin.h"
+
+#include <QAbstractButton>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTranslator>
+
+namespace {
+constexpr int32_t MB_ICONHAND = 0x10;
+constexpr int32_t MB_ICONEXCLAMATION = 0x30;
+
+int32_t QtAnswer(const std::string& Title, const std::string& Text, int32_t Flags) {
+    QMessageBox::Icon Icon = QMessageBox::NoIcon;
+    switch (Flags & 0xF0) {
+        case MB_ICONHAND: Icon = QMessageBox::Critical; break;
+        case MB_ICONQUESTION: Icon = QMessageBox::Question; break;
+        case MB_ICONEXCLAMATION: Icon = QMessageBox::Warning; break;
+        case MB_ICONINFORMATION: Icon = QMessageBox::Information; break;
+        default: break;
+    }
+    const bool WithCancel = (Flags & 0xF) == MB_OKCANCEL;
+    QMessageBox Box(Icon, ToQ(Title.empty() ? ApplicationTitle() : Title), ToQ(Text),
+                    WithCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
+                    QApplication::activeWindow());
+    Box.setDefaultButton(QMessageBox::Ok);
+    // Esc and the close button give Cancel where there is one, else OK.
+    Box.setEscapeButton(WithCancel ? QMessageBox::Cancel : QMessageBox::Ok);
+    Box.exec();
+    return Box.clickedButton() == Box.button(QMessageBox::Ok) ? IDOK : IDCANCEL;
+}
+}  // namespace
+
+TVornApplication::TVornApplication(int& Argc, char** Argv) : QApplication(Argc, Argv) {}
+
+bool TVornApplication::notify(QObject* Receiver, QEvent* Event) {
+    try {
+        return QApplication::notify(Receiver, Event);
+    } catch (const std::exception& E) {
+        ReportError(E.what());
+    } catch (...) {
+        ReportError("Unknown error");
+    }
+    return false;
+}
+
+void ReportError(const std::string& Message) {
+    // An error raised while its box is open (the next tick, say) is not stacked on top of it.
+    static bool Showing = false;
+    if (Showing) return;
+    Showing = true;
+    try {
+        ShowMsgBox("", Message, MB_OK | MB_ICONHAND);
+    } catch (...) {
+    }
+    Showing = false;
+}
+
+void InstallQtMessageBoxes() { SetMsgBoxAnswerer(QtAnswer); }
+
+void InstallSystemTranslations() {
+    auto* Translator = new QTranslator(qApp);
+    if (Translator->load(QLocale::system(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(Translator);
+    else
+        delete Translator;
+}
+
+void InstallFontSubstitutions() {
+    QFont::insertSubstitution("Arial", "Liberation Sans");
+    QFont::insertSubstitution("Microsoft Sans Serif", "Liberation Sans");
+    QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
+    QFont::insertSubstitution("Small Fonts", "Liberation Sans");
+    QFont::insertSubstitution("Courier New", "Liberation Mono");
+}

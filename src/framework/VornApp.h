@@ -1,0 +1,41 @@
+// The application object: its notify() is the general error report. An exception that an
+// event handler lets out is shown in a message box with its text, and the program goes on.
+#pragma once
+
+#include <QApplication>
+
+#include <exception>
+#include <string>
+
+class TVornApplication : public QApplication {
+    Q_OBJECT
+public:
+    TVornApplication(int& Argc, char** Argv);
+    bool notify(QObject* Receiver, QEvent* Event) override;
+};
+
+// Shows an error's text in a box titled with the application title (the general error report).
+void ReportError(const std::string& Message);
+
+// Runs a handler and reports what it throws, so that no exception crosses Qt's event loop.
+template <typename F>
+void SafeCall(F&& Handler) {
+    try {
+        Handler();
+    } catch (const std::exception& E) {
+        ReportError(E.what());
+    } catch (...) {
+        ReportError("Unknown error");
+    }
+}
+
+// Installs QMessageBox behind the message-box seam: OK or OK/Cancel, question or
+// information icon, the application title for an empty title.
+void InstallQtMessageBoxes();
+
+// Loads Qt's own translations for the system's language (the standard buttons of boxes).
+void InstallSystemTranslations();
+
+// Fonts the program names: Arial, Microsoft Sans Serif and MS Sans Serif resolve to
+// Liberation Sans, Courier New to Liberation Mono, Small Fonts to a small sans.
+void InstallFontSubstitutions();
