@@ -1,0 +1,195 @@
+#include "rtl/MemIniFile.h"
+
+#include "lib/SafeWrite.h"
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Small letter of code page 1252 for a capital, the character itself otherwise.
+unsigned char FoldCase(unsigned char C) {
+    if (C >= 'A' && C <= 'Z') return static_cast<unsigned char>(C + 32);
+    if (C >= 0xC0 && C <= 0xDE && C != 0xD7) return static_cast<unsigned char>(C + 32);
+    switch (C) {
+    case 0x8A: return 0x9A;  // Š
+    case 0x8C: return 0x9C;  // Œ
+    case 0x8E: return 0x9E;  // Ž
+    case 0x9F: return 0xFF;  // Ÿ
+    default: return C;
+    }
+}
+
+bool IsSectionLine(const std::string& Line) { return Line.size() >= 2 && Line.front() == '[' && Line.back() == ']'; }
+
+[[noreturn]] void RaiseOpenError(const std::string& FileName) { throw EFOpenError("Cannot open file " + FileName); }
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& FileName, std::string& Bytes) {
+    Bytes.clear();
+    if (FileName.empty()) return false;
+    int Fd = open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (Fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return false;
+        RaiseOpenError(FileName);
+    }
+    struct stat St;
+    if (fstat(Fd, &St) != 0) {
+        close(Fd);
+        RaiseOpenError(FileName);
+    }
+    if (S_ISDIR(St.st_mode)) {
+        close(Fd);
+        return false;
+    }
+    if (St.st_size > 0) Bytes.reserve(static_cast<size_t>(St.st_size));
+    char Buf[65536];
+    for (;;) {
+        ssize_t N = read(Fd, Buf, sizeof Buf);
+        if (N < 0) {
+            if (errno == EINTR) continue;
+            close(Fd);
+            Bytes.clear();
+            RaiseOpenError(FileName);
+        }
+        if (N == 0) break;
+        Bytes.append(Buf, static_cast<size_t>(N));
+    }
+    close(Fd);
+    return true;
+}
+
+TMemIniFile::TMemIniFile(const std::string& FileName) : FileName_(FileName) {
+    std::string Bytes;
+    if (!ReadWholeFile(FileName, Bytes)) return;
+    if (std::memchr(Bytes.data(), '\0', Bytes.size()) != nullptr) RaiseOpenError(FileName);
+    SetText(Bytes);
+}
+
+bool TMemIniFile::SameSectionName(const std::string& A, const std::string& B) {
+    if (A.size() != B.size()) return false;
+    for (size_t I = 0; I < A.size(); ++I)
+        if (FoldCase(static_cast<unsigned char>(A[I])) != FoldCase(static_cast<unsigned char>(B[I]))) return false;
+    return true;
+}
+
+TMemIniFile::TSection* TMemIniFile::Find(const std::string& Section) {
+    for (auto& S : Sections_)
+        if (SameSectionName(S.Name, Section)) return &S;
+    return nullptr;
+}
+
+const TMemIniFile::TSection* TMemIniFile::Find(const std::string& Section) const {
+    for (const auto& S : Sections_)
+        if (SameSectionName(S.Name, Section)) return &S;
+    return nullptr;
+}
+
+void TMemIniFile::AddLine(TSection*& Current, std::string&& Line) {
+    if (Line.empty() || Line.front() == ';') return;
+    if (IsSectionLine(Line)) {
+        std::string Name = Line.substr(1, Line.size() - 2);
+        Current = Find(Name);
+        if (!Current) {
+            Sections_.push_back({std::move(Name), {}});
+            Current = &Sections_.back();
+        }
+        return;
+    }
+    if (Current) Current->Lines.push_back(std::move(Line));
+}
+
+void TMemIniFile::SetText(const std::string& Bytes) {
+    Sections_.clear();
+    TSection* Current = nullptr;
+    const char* P = Bytes.data();
+    const char* End = P + Bytes.size();
+    while (P < End) {
+        const char* Start = P;
+        while (P < End && *P != '\r' && *P != '\n') ++P;
+        const char* LineEnd = P;
+        if (P < End) {
+            if (*P == '\r' && P + 1 < End && P[1] == '\n') ++P;
+            ++P;
+        }
+        if (LineEnd == Start || *Start == ';') continue;
+        AddLine(Current, std::string(Start, LineEnd));
+    }
+}
+
+void TMemIniFile::SetStrings(const std::vector<std::string>& List) {
+    Sections_.clear();
+    TSection* Current = nullptr;
+    for (const auto& Line : List) AddLine(Current, std::string(Line));
+}
+
+void TMemIniFile::ReadSectionValues(const std::string& Section, std::vector<std::string>& Strings) const {
+    Strings.clear();
+    if (const TSection* S = Find(Section)) Strings = S->Lines;
+}
+
+const std::vector<std::string>* TMemIniFile::SectionLines(const std::string& Section) const {
+    const TSection* S = Find(Section);
+    return S ? &S->Lines : nullptr;
+}
+
+void TMemIniFile::ReadSections(std::vector<std::string>& Names) const {
+    Names.clear();
+    for (const auto& S : Sections_) Names.push_back(S.Name);
+}
+
+void TMemIniFile::EraseSection(const std::string& Section) {
+    for (auto It = Sections_.begin(); It != Sections_.end(); ++It)
+        if (SameSectionName(It->Name, Section)) {
+            Sections_.erase(It);
+            return;
+        }
+}
+
+void TMemIniFile::AppendSection(const std::string& Section, std::vector<std::string> Lines) {
+    if (TSection* S = Find(Section)) {
+        for (auto& L : Lines) S->Lines.push_back(std::move(L));
+        return;
+    }
+    Sections_.push_back({Section, std::move(Lines)});
+}
+
+void TMemIniFile::GetStrings(std::vector<std::string>& List) const {
+    List.clear();
+    for (const auto& S : Sections_) {
+        List.push_back("[" + S.Name + "]");
+        List.insert(List.end(), S.Lines.begin(), S.Lines.end());
+        List.emplace_back();
+    }
+}
+
+std::string TMemIniFile::Text() const {
+    size_t Size = 0;
+    for (const auto& S : Sections_) {
+        Size += S.Name.size() + 6;
+        for (const auto& L : S.Lines) Size += L.size() + 2;
+    }
+    std::string Result;
+    Result.reserve(Size);
+    for (const auto& S : Sections_) {
+        Result += '[';
+        Result += S.Name;
+        Result += "]\r\n";
+        for (const auto& L : S.Lines) {
+            Result += L;
+            Result += "\r\n";
+        }
+        Result += "\r\n";
+    }
+    return Result;
+}
+
+void TMemIniFile::UpdateFile() const {
+    if (!SafeWriteFile(FileName_, Text())) throw EFCreateError("Cannot create file " + FileName_);
+}

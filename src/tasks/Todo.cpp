@@ -1,0 +1,241 @@
+#include "tasks/Todo.h"
+
+#include "lib/VornStrNum.h"
+#include "lib/VornTimes.h"
+
+#include <cmath>
+#include <string_view>
+
+namespace {
+
+constexpr double LongPastDays = 150.0;
+
+std::string_view TrimBlanks(std::string_view S) {
+    size_t I = 0;
+    while (I < S.size() && (S[I] == ' ' || S[I] == '\t')) ++I;
+    return S.substr(I);
+}
+
+bool IsDigit(char C) { return C >= '0' && C <= '9'; }
+
+// One or two digits at Pos; false when there are none or more than two.
+bool ReadSmallNumber(std::string_view S, size_t& Pos, int& Value) {
+    size_t Start = Pos;
+    Value = 0;
+    while (Pos < S.size() && IsDigit(S[Pos]) && Pos - Start < 3) Value = Value * 10 + (S[Pos++] - '0');
+    return Pos > Start && Pos - Start <= 2;
+}
+
+// "d.m." with one or two digits each and nothing else: the form every written task line has.
+bool ReadDayMonth(std::string_view Column, int& Day, int& Month) {
+    size_t Pos = 0;
+    if (!ReadSmallNumber(Column, Pos, Day) || Pos >= Column.size() || Column[Pos] != '.') return false;
+    ++Pos;
+    if (!ReadSmallNumber(Column, Pos, Month) || Pos >= Column.size() || Column[Pos] != '.') return false;
+    return Pos + 1 == Column.size();
+}
+
+// "d.m.yyyy" with no blanks: the form DateToStr writes. StrToDate reads more (blanks around,
+// day.month alone); those go the slow way.
+bool ReadDateKey(std::string_view Key, TDateTime& Date) {
+    size_t Pos = 0;
+    int Day, Month;
+    if (!ReadSmallNumber(Key, Pos, Day) || Pos >= Key.size() || Key[Pos] != '.') return false;
+    ++Pos;
+    if (!ReadSmallNumber(Key, Pos, Month) || Pos >= Key.size() || Key[Pos] != '.') return false;
+    ++Pos;
+    if (Key.size() - Pos != 4) return false;
+    int Year = 0;
+    for (; Pos < Key.size(); ++Pos) {
+        if (!IsDigit(Key[Pos])) return false;
+        Year = Year * 10 + (Key[Pos] - '0');
+    }
+    return TryEncodeDate(Year, Month, Day, Date);
+}
+
+int64_t WholeDay(TDateTime Date) { return static_cast<int64_t>(std::trunc(Date)); }
+
+bool IsUndatedLine(const std::string& Line) { return Line.compare(0, 3, "   ") == 0 && Line.size() >= 3; }
+
+}  // namespace
+
+TTaskMoment TTaskMoment::Current() { return At(::Now()); }
+
+TTaskMoment TTaskMoment::At(TDateTime Now) {
+    TTaskMoment M;
+    M.Now = Now;
+    M.Year = YearOfDate(Now);
+    return M;
+}
+
+bool IsLongPast(TDateTime Date) { return IsLongPast(Date, TTaskMoment::Current()); }
+
+bool IsLongPast(TDateTime Date, const TTaskMoment& Moment) { return Moment.Now - Date > LongPastDays; }
+
+std::string FormatDateColumn(TDateTime Date) { return FormatDateColumn(Date, TTaskMoment::Current()); }
+
+std::string FormatDateColumn(TDateTime Date, const TTaskMoment& Moment) {
+    std::string Result = DateToStr(Date);
+    size_t First = Result.find('.');
+    size_t Second = First == std::string::npos ? std::string::npos : Result.find('.', First + 1);
+    if (Second == std::string::npos) {
+        // Not a short date form with two dots: keep the whole text, as a position of 0 would.
+        Second = Result.size() - 1;
+    }
+    int32_t Year = TextToInt(Result.substr(Second + 1));
+    Result.resize(Second + 1);
+    int32_t Ahead = Year - Moment.Year;
+    if (Ahead > 0) Result.append(static_cast<size_t>(Ahead), '.');
+    if (Result.size() < 6) Result.insert(0, 6 - Result.size(), ' ');
+    return Result;
+}
+
+TDateTime ParseDateColumn(const std::string& Line) { return ParseDateColumn(Line, TTaskMoment::Current()); }
+
+TDateTime ParseDateColumn(const std::string& Line, const TTaskMoment& Moment) {
+    std::string_view Column = TrimBlanks(Line);
+    size_t Space = Column.find(' ');
+    // A line without a space leaves no column at all, and the conversion below fails.
+    Column = Space == std::string_view::npos ? std::string_view() : Column.substr(0, Space);
+    int32_t Extra = 0;
+    while (Column.size() > 2 && Column.compare(Column.size() - 2, 2, "..") == 0) {
+        Column.remove_suffix(1);
+        ++Extra;
+    }
+    int32_t Year = Moment.Year + Extra;
+    int Day, Month;
+    if (ReadDayMonth(Column, Day, Month)) {
+        // A leap day shown in a year without one stands for the last day of February, so no
+        // line the program wrote can stop a tick or a month query.
+        if (Month == 2 && Day == 29 && !IsLeapYear(Year)) Day = 28;
+        TDateTime Result;
+        if (TryEncodeDate(Year, Month, Day, Result)) return Result;
+    }
+    // Anything else goes through StrToDate, which gives the platform's answer and message.
+    return StrToDate(std::string(Column) + std::to_string(Year));
+}
+
+TDateTime TaskLineDate(const std::string& Line, const TTaskMoment& Moment) {
+    TDateTime Result = ParseDateColumn(Line, Moment);
+    if (IsLongPast(Result, Moment)) {
+        uint16_t Y, M, D;
+        DecodeDate(Result, Y, M, D);
+        if (M == 2 && D == 29) {
+            // The next year has no 29 February: take its 28 February instead of failing.
+            Result = EncodeDate(Y + 1, 2, 28) + (Result - std::floor(Result));
+        } else {
+            ShiftDate(Result, suYears, 1);
+        }
+    }
+    return Result;
+}
+
+void TTodo::FromTaskLine(const std::string& Line) { FromTaskLine(Line, TTaskMoment::Current()); }
+
+void TTodo::FromTaskLine(const std::string& Line, const TTaskMoment& Moment) {
+    std::string_view Trimmed = TrimBlanks(Line);
+    size_t Colon = Trimmed.find(':');
+    Text.assign(Colon == std::string_view::npos ? Trimmed : Trimmed.substr(Colon + 1));
+    if (Colon == 0)
+        Date = 0;
+    else
+        Date = TaskLineDate(Line, Moment);
+}
+
+void TTodo::FromTaskEntry(const std::string& Entry) {
+    size_t Equal = Entry.find('=');
+    std::string_view Key = Equal == std::string::npos ? std::string_view() : std::string_view(Entry).substr(0, Equal);
+    TDateTime NewDate;
+    if (Key == "0")
+        NewDate = 0;
+    else if (!ReadDateKey(Key, NewDate))
+        NewDate = StrToDate(std::string(Key));
+    Date = NewDate;
+    Text.assign(Equal == std::string::npos ? Entry : Entry.substr(Equal + 1));
+}
+
+std::string TTodo::WeekdayName() const { return HasDate() ? DayName(static_cast<uint16_t>(DayOfWeek(Date))) : std::string(); }
+
+std::string TTodo::DateColumn() const { return Date == 0 ? std::string("   ") : FormatDateColumn(Date); }
+
+std::string TTodo::TaskLine() const { return TaskLine(TTaskMoment::Current()); }
+
+std::string TTodo::TaskLine(const TTaskMoment& Moment) const {
+    std::string Result;
+    if (Date == 0) {
+        Result.reserve(4 + Text.size());
+        Result = "   ";
+    } else {
+        Result = FormatDateColumn(Date, Moment);
+        Result.reserve(Result.size() + 4 + Text.size());
+        Result += ' ';
+        if (HasDate()) Result += DayNameShort(static_cast<uint16_t>(DayOfWeek(Date)));
+    }
+    Result += ':';
+    Result += Text;
+    return Result;
+}
+
+void TTodo::TaskEntry(std::string& Key, std::string& Value, std::string& Entry) const {
+    Key = Date == 0 ? std::string("0") : DateToStr(Date);
+    Value = Text;
+    Entry = Key + "=" + Value;
+}
+
+std::string TTodo::TaskEntry() const {
+    std::string Result = Date == 0 ? std::string("0") : DateToStr(Date);
+    Result.reserve(Result.size() + 1 + Text.size());
+    Result += '=';
+    Result += Text;
+    return Result;
+}
+
+std::string TTodo::ArchiveLine() const {
+    std::string Result;
+    if (Date != 0) {
+        Result = DateToStr(Date);
+        Result += '\t';
+        Result += WeekdayName().substr(0, 2);
+    }
+    Result += '\t';
+    Result += Text;
+    return Result;
+}
+
+bool TTodo::GoesBefore(const std::string& Line) const { return GoesBefore(Line, TTaskMoment::Current()); }
+
+bool TTodo::GoesBefore(const std::string& Line, const TTaskMoment& Moment) const {
+    if (Date == 0) return true;
+    if (IsUndatedLine(Line)) return false;
+    return Date < TaskLineDate(Line, Moment);
+}
+
+bool TTodo::CompareDay(uint8_t Mode, const std::string& Line) const {
+    return CompareDay(Mode, Line, TTaskMoment::Current());
+}
+
+bool TTodo::CompareDay(uint8_t Mode, const std::string& Line, const TTaskMoment& Moment) const {
+    if (Date == 0) return true;
+    if (IsUndatedLine(Line)) return false;
+    int64_t Mine = WholeDay(Date);
+    int64_t Theirs = WholeDay(TaskLineDate(Line, Moment));
+    switch (Mode) {
+    case 0: return Mine < Theirs;
+    case 2: return Theirs < Mine;
+    default: return Mine == Theirs;
+    }
+}
+
+bool TTodo::IsSameDay(const std::string& Line) const { return IsSameDay(Line, TTaskMoment::Current()); }
+
+bool TTodo::IsSameDay(const std::string& Line, const TTaskMoment& Moment) const {
+    if (Date == 0) return true;
+    if (IsUndatedLine(Line)) return false;
+    return WholeDay(Date) == WholeDay(ParseDateColumn(Line, Moment));
+}
+
+std::string TTodo::TextOfLine(const std::string& Line) {
+    std::string_view Trimmed = TrimBlanks(Line);
+    size_t Colon = Trimmed.find(':');
+    return std::string(Colon == std::string_view::npos ? Trimmed : Trimmed.substr(Colon + 1));
+}
