@@ -7,7 +7,8 @@
 
 namespace {
 
-// Serial of 1.1.0001 is -693594; the platform counts that day as day 1 of its own scale.
+// Days from 1.1.0001 to 31.12.1899 (serial 1): the platform counts 1.1.0001 as day 1 of its own
+// scale, so that scale is serial + 693594, and 1.1.0001 is serial -693593.
 constexpr int64_t DaysBeforeSerialZero = 693594;
 // Serial of 31.12.9999.
 constexpr int64_t LastSerial = 2958465;
@@ -104,7 +105,7 @@ void DecodeDate(TDateTime Date, uint16_t& Year, uint16_t& Month, uint16_t& Day) 
     Year = Month = Day = 0;
     int64_t Whole;
     // Before 1.1.0001 (and for values that are no date at all) the platform gives zeros.
-    if (!WholeDay(Date, Whole) || Whole + DaysBeforeSerialZero < 0) return;
+    if (!WholeDay(Date, Whole) || Whole + DaysBeforeSerialZero <= 0) return;
     int64_t Y;
     unsigned M, D;
     CivilFromDays(Whole - SerialOf1970, Y, M, D);
@@ -130,7 +131,7 @@ int DayOfWeek(TDateTime Date) {
     int64_t Whole;
     if (!WholeDay(Date, Whole)) return 0;
     // Day 1 of the platform's scale, 1.1.0001, was a Monday (2).
-    int64_t Stamp = Whole + DaysBeforeSerialZero + 1;
+    int64_t Stamp = Whole + DaysBeforeSerialZero;
     return static_cast<int>(((Stamp % 7) + 7) % 7) + 1;
 }
 
