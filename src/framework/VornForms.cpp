@@ -2,7 +2,11 @@
 
 #include "framework/VornScreen.h"
 #include "lib/VornWin.h"
-#include "rtl/Clock.h"
+#include "lib/VornFiles.h"
+#include "lib/VornIni.h"
+#include "lib/VornStrNum.h"
+#include "lib/VornString.h"
+#include "rtl/Cp1252.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -10,71 +14,12 @@
 #include <QPainter>
 #include <QTimer>
 
-#include <cstdlib>
-
-std::string DataFileName;
-std::string MirrorFileName;
 std::string PlacementFileName;
 
-// ---- adapters until the core's units are in place ----
-namespace {
-const char16_t Cp1252High[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
-                                 0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
-}  // namespace
+QString ToQ(const std::string& Text) { return QString::fromStdString(Cp1252ToUtf8(Text)); }
+std::string FromQ(const QString& Text) { return Utf8ToCp1252(Text.toStdString()); }
 
-QString ToQ(const std::string& Text) {
-    QString Out;
-    Out.reserve(static_cast<qsizetype>(Text.size()));
-    for (unsigned char C : Text)
-        Out.append(C >= 0x80 && C < 0xA0 ? QChar(Cp1252High[C - 0x80]) : QChar(C));
-    return Out;
-}
-
-std::string FromQ(const QString& Text) {
-    std::string Out;
-    Out.reserve(static_cast<size_t>(Text.size()));
-    for (QChar Q : Text) {
-        char16_t U = Q.unicode();
-        if (U < 0x80 || (U >= 0xA0 && U < 0x100)) {
-            Out.push_back(static_cast<char>(U));
-            continue;
-        }
-        char C = '?';
-        for (int I = 0; I < 32; ++I)
-            if (Cp1252High[I] == U) C = static_cast<char>(0x80 + I);
-        Out.push_back(C);
-    }
-    return Out;
-}
-
-void InitPlacementFileName() {}
-
-// Stand-ins for the core's string, number and INI routines until those units land.
-namespace {
-std::string NthField(const std::string& Text, char Sep, int N) {
-    size_t Start = 0;
-    for (int I = 1; I < N; ++I) {
-        size_t P = Text.find(Sep, Start);
-        if (P == std::string::npos) return "";
-        Start = P + 1;
-    }
-    size_t P = Text.find(Sep, Start);
-    return Text.substr(Start, P == std::string::npos ? std::string::npos : P - Start);
-}
-bool StartsWithNumber(const std::string& T) {
-    size_t I = (!T.empty() && (T[0] == '-' || T[0] == '+')) ? 1 : 0;
-    return I < T.size() && T[I] >= '0' && T[I] <= '9';
-}
-int32_t TextToInt(const std::string& T) { return static_cast<int32_t>(std::strtol(T.c_str(), nullptr, 10)); }
-bool ReadIniString(const std::string&, const std::string&, const std::string& Default, std::string& Value,
-                   const std::string&) {
-    Value = Default;
-    return false;
-}
-bool WriteIniString(const std::string&, const std::string&, const std::string&, const std::string&) { return true; }
-}  // namespace
+void InitPlacementFileName() { PlacementFileName = SettingsFileName; }
 
 // ---- the application's activation handler ----
 namespace {
@@ -123,7 +68,7 @@ bool TVornForm::FormCloseQuery() { return true; }
 
 void TVornForm::FormCreate() {
     SetApplicationOnActivate([this] { FormActivate(); });
-    MeasureTime(false);
+    Stopwatch.Start();
     MaxElapsed = 0;
     LoadPlacement();
 }
@@ -154,7 +99,7 @@ bool TVornForm::ApplyPlacement(const std::string& Text) {
 bool TVornForm::LoadPlacement() {
     SavedCaption = Caption();
     std::string Value;
-    bool Found = ReadIniString(SavedCaption, "Paikka", "", Value, PlacementFileName);
+    bool Found = ReadIniString(SavedCaption, "Paikka", "", PlacementFileName, Value);
     ApplyPlacement(Value);
     return Found;
 }
@@ -179,25 +124,17 @@ void TVornForm::ShowOrFocus() {
         setFocus();
 }
 
-int32_t TVornForm::StopwatchElapsed() const {
-    TSystemTime T = LocalTimeNow();
-    int32_t Now = ((T.Hour * 60 + T.Minute) * 60 + T.Second) * 100 + T.Millisecond / 10;
-    int32_t E = Now - StopwatchStart_;
-    return E < 0 ? E + 8640000 : E;
-}
-
 int32_t TVornForm::MeasureTime(bool Measure) {
     if (!Measure) {
-        TSystemTime T = LocalTimeNow();
-        StopwatchStart_ = ((T.Hour * 60 + T.Minute) * 60 + T.Second) * 100 + T.Millisecond / 10;
+        Stopwatch.Start();
         return -1;
     }
-    if (StopwatchElapsed() > MaxElapsed) MaxElapsed = StopwatchElapsed();
-    return StopwatchElapsed();
+    if (Stopwatch.Elapsed() > MaxElapsed) MaxElapsed = Stopwatch.Elapsed();
+    return Stopwatch.Elapsed();
 }
 
-int32_t TVornForm::MirrorDirection() { return 0; }
-void TVornForm::SyncMirror() {}
+int32_t TVornForm::MirrorDirection() { return ::MirrorDirection(); }
+void TVornForm::SyncMirror() { ::SyncMirror(); }
 
 void TVornForm::showEvent(QShowEvent* Event) {
     QWidget::showEvent(Event);

@@ -7,16 +7,18 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 
+#include "lib/VornTimes.h"
+#include "tasks/Mirror.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
 
 class QTimer;
 
-// Full file names fixed at start (code page 1252). PlacementFileName is SettingsFileName,
-// copied in by InitPlacementFileName() before the first window is made.
-extern std::string DataFileName;
-extern std::string MirrorFileName;
+// Full file names fixed at start. DataFileName and MirrorFileName live beside the mirror
+// routines in the core (tasks/Mirror.h); PlacementFileName is SettingsFileName, copied in by
+// InitPlacementFileName() once the file names are fixed and before the first window is made.
 extern std::string PlacementFileName;
 void InitPlacementFileName();
 
@@ -79,14 +81,11 @@ public:
 
     std::string SavedCaption;
     int32_t MaxElapsed = 0;
+    TStopwatch Stopwatch;
 
 protected:
     void showEvent(QShowEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
-
-private:
-    int32_t StopwatchStart_ = 0;  // hundredths since midnight at the last start
-    int32_t StopwatchElapsed() const;
 };
 
 class TVornTrayForm : public TVornForm {
