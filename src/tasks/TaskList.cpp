@@ -1,0 +1,227 @@
+#include "tasks/TaskList.h"
+
+#include "lib/VornFiles.h"
+#include "lib/VornWin.h"
+#include "rtl/MemIniFile.h"
+#include "tasks/Mirror.h"
+
+#include <string_view>
+#include <utility>
+
+namespace {
+
+const char* const TodoSection = "ToDo";
+const char* const TaskTitle = "Teht\xE4v\xE4";
+const char* const DeleteQuestion = "Poistetaan valittu teht\xE4v\xE4";
+const char* const ArchiveQuestion = "Arkistoidaan valittu teht\xE4v\xE4";
+constexpr double OneMinute = 1.0 / 1440.0;
+
+std::string_view TrimBlanks(std::string_view S) {
+    size_t I = 0;
+    while (I < S.size() && (S[I] == ' ' || S[I] == '\t')) ++I;
+    return S.substr(I);
+}
+
+// The date FromTaskLine gives a line, without building its text; false for an undated line.
+bool DateOfTaskLine(const std::string& Line, const TTaskMoment& Moment, TDateTime& Date) {
+    std::string_view Trimmed = TrimBlanks(Line);
+    if (!Trimmed.empty() && Trimmed.front() == ':') return false;
+    Date = TaskLineDate(Line, Moment);
+    return Date != 0;
+}
+
+}  // namespace
+
+std::string TTaskList::ArchiveFileName() { return ChangeExtension(DataFileName, ".log"); }
+
+void TTaskList::Insert(int32_t Index, std::string Line) {
+    Lines_.insert(Lines_.begin() + Index, std::move(Line));
+    if (Observer_) Observer_->TaskInserted(Index);
+}
+
+void TTaskList::Remove(int32_t Index) {
+    Lines_.erase(Lines_.begin() + Index);
+    if (Observer_) Observer_->TaskRemoved(Index);
+}
+
+bool TTaskList::Confirm(const std::string& Text) { return AskConfirm(TaskTitle, Text); }
+
+void TTaskList::EndBusy(bool RunDeferred) {
+    if (Busy_ > 0) --Busy_;
+    if (Busy_ > 0 || !LoadDeferred_ || !RunDeferred) return;
+    LoadDeferred_ = false;
+    bool Force = DeferredForce_;
+    DeferredForce_ = false;
+    LoadTasks(Force);
+}
+
+void TTaskList::LoadTasks(bool Force) {
+    if (Busy()) {
+        LoadDeferred_ = true;
+        DeferredForce_ = DeferredForce_ || Force;
+        return;
+    }
+    LoadDeferred_ = false;
+    TTaskMoment Moment = TTaskMoment::Current();
+    if (!Force && Moment.Now - LastLoad <= OneMinute) return;
+
+    SyncMirror();
+    TMemIniFile Ini;
+    try {
+        Ini = TMemIniFile(DataFileName);
+    } catch (const EFOpenError&) {
+        // Try again at the next reload, not at every activation before it.
+        LastLoad = Now();
+        throw;
+    }
+
+    std::string FirstError;
+    const std::vector<std::string>* Section = Ini.SectionLines(TodoSection);
+    if (Section && !Section->empty()) {
+        std::vector<std::string> NewLines;
+        std::vector<std::string> NewUnread;
+        NewLines.reserve(Section->size());
+        TTodo Todo;
+        for (const std::string& Entry : *Section) {
+            try {
+                Todo.FromTaskEntry(Entry);
+            } catch (const EConvertError& E) {
+                // Keep the entry as it stood so the next save writes it back.
+                if (FirstError.empty()) FirstError = E.Message();
+                NewUnread.push_back(Entry);
+                continue;
+            }
+            NewLines.push_back(Todo.TaskLine(Moment));
+        }
+        Lines_.swap(NewLines);
+        Unread_.swap(NewUnread);
+        if (Observer_) Observer_->TasksReset();
+    }
+    LastLoad = Now();
+    if (!FirstError.empty()) throw EConvertError(FirstError);
+}
+
+void TTaskList::SaveTasks() {
+    if (DataFileName.empty() || !FileFound(DataFileName)) return;
+    TMemIniFile Ini(DataFileName);
+    Ini.EraseSection(TodoSection);
+
+    TTaskMoment Moment = TTaskMoment::Current();
+    std::vector<std::string> Entries;
+    Entries.reserve(Lines_.size() + Unread_.size());
+    TTodo Todo;
+    for (const std::string& Line : Lines_) {
+        Todo.FromTaskLine(Line, Moment);
+        Entries.push_back(Todo.TaskEntry());
+    }
+    Entries.insert(Entries.end(), Unread_.begin(), Unread_.end());
+    Ini.AppendSection(TodoSection, std::move(Entries));
+    Ini.UpdateFile();
+
+    SyncMirror();
+    LastLoad = Now();
+}
+
+void TTaskList::AppActivate() {
+    if (LastLoad != 0) {
+        LoadTasks(false);
+        return;
+    }
+    LoadTasks(true);
+    if (!DataFileName.empty() && !FileFound(DataFileName)) TMemIniFile(DataFileName).UpdateFile();
+}
+
+void TTaskList::InsertTask(const TTodo& Task) {
+    TTaskMoment Moment = TTaskMoment::Current();
+    int32_t Index = 0;
+    while (Index < Count() && !Task.GoesBefore(Lines_[static_cast<size_t>(Index)], Moment)) ++Index;
+    Insert(Index, Task.TaskLine(Moment));
+    SaveTasks();
+}
+
+void TTaskList::DeleteTask(int32_t Index, bool Silent) {
+    TTaskListBusy Guard(*this);
+    // An index beyond the list counts as no selection.
+    if (ValidIndex(Index) && (Silent || Confirm(DeleteQuestion))) Remove(Index);
+    if (!Silent) SaveTasks();
+    Guard.Release();
+}
+
+void TTaskList::ArchiveTask(int32_t Index) {
+    TTaskListBusy Guard(*this);
+    if (ValidIndex(Index)) {
+        TTodo Todo;
+        Todo.FromTaskLine(Line(Index));
+        // A failed append keeps the task in the list, without a message.
+        if (Confirm(ArchiveQuestion) && AppendLine(ArchiveFileName(), Todo.ArchiveLine())) Remove(Index);
+    }
+    SaveTasks();
+    Guard.Release();
+}
+
+void TTaskList::AddTodoCommand(TDateTime CalendarDate, const TShowTodoDialog& ShowDialog) {
+    TTaskListBusy Guard(*this);
+    TTodo Todo;
+    Todo.Date = CalendarDate;
+    if (ShowDialog(Todo) == mrTodoAccept) InsertTask(Todo);
+    Guard.Release();
+}
+
+void TTaskList::TodoCommand(const TSelectedIndex& SelectedIndex, const TShowTodoDialog& ShowDialog) {
+    TTaskListBusy Guard(*this);
+    int32_t Selected = SelectedIndex();
+    if (ValidIndex(Selected)) {
+        TTodo Todo;
+        Todo.FromTaskLine(Line(Selected));
+        int32_t Result = ShowDialog(Todo);
+        int32_t After = SelectedIndex();
+        switch (Result) {
+        case mrTodoAccept:
+            DeleteTask(After, true);
+            InsertTask(Todo);
+            break;
+        case mrTodoDelete: DeleteTask(After, false); break;
+        case mrTodoArchive: ArchiveTask(After); break;
+        default: break;
+        }
+    }
+    Guard.Release();
+}
+
+bool TTaskList::TasksOfDay(TDateTime Date, std::string& Text) const {
+    TTaskMoment Moment = TTaskMoment::Current();
+    TTodo Day;
+    Day.Date = Date;
+    bool Found = false;
+    Text.clear();
+    for (const std::string& Line : Lines_) {
+        if (!Day.IsSameDay(Line, Moment)) continue;
+        Found = true;
+        std::string_view Trimmed = TrimBlanks(Line);
+        size_t Colon = Trimmed.find(':');
+        std::string_view Part = Colon == std::string_view::npos ? Trimmed : Trimmed.substr(Colon + 1);
+        if (!Text.empty()) Text += '\n';
+        Text.append(Part.data(), Part.size());
+    }
+    return Found;
+}
+
+void TTaskList::DueMark(std::string& Caption, std::string& Hint) const {
+    Caption = TasksOfDay(Now(), Hint) ? "#" : " ";
+}
+
+void TTaskList::MonthCalendarGetMonthInfo(uint32_t Month, uint32_t& BoldDays) const {
+    TTaskMoment Moment = TTaskMoment::Current();
+    uint32_t Days = 0;
+    bool Any = false;
+    for (const std::string& Line : Lines_) {
+        TDateTime Date;
+        if (!DateOfTaskLine(Line, Moment, Date)) continue;
+        uint16_t Y, M, D;
+        DecodeDate(Date, Y, M, D);
+        if (M != Month) continue;
+        Any = true;
+        if (D >= 1 && D <= 31) Days |= 1u << (D - 1);
+    }
+    if (Any) BoldDays = Days;
+}

@@ -1,0 +1,143 @@
+// The task list: the one working copy of the tasks, as task lines (code page 1252), loaded from
+// and written to the [ToDo] section of the data file (DataFileName, Mirror.h), with the task
+// commands, today's tasks and the bold days of a month.
+//
+// The window layer shows Lines() through a list model that follows the observer's calls, and
+// passes in what only it knows: the selected index, the calendar's date and the task dialog.
+//
+// Reload guard: while a command waits for the task dialog or a question (Busy() is true),
+// LoadTasks does not touch the list; it remembers the request and runs it when the command ends.
+// So a reload on activation can never move the line a command is about to change. Window code
+// that opens other modal windows over the list can hold a TTaskListBusy the same way.
+#pragma once
+
+#include "rtl/SysUtils.h"
+#include "tasks/Todo.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Follows changes of the list. Called after the change.
+class TTaskListObserver {
+public:
+    virtual ~TTaskListObserver() = default;
+    // Any number of lines changed (a load).
+    virtual void TasksReset() {}
+    virtual void TaskInserted(int32_t Index) { (void)Index; }
+    virtual void TaskRemoved(int32_t Index) { (void)Index; }
+};
+
+// Results of the task dialog.
+constexpr int32_t mrTodoAccept = 1;
+constexpr int32_t mrTodoCancel = 2;
+constexpr int32_t mrTodoDelete = 3;
+constexpr int32_t mrTodoArchive = 5;
+
+// The task dialog: shows the record modally (the window layer places it), may change it, and
+// gives the dialog result.
+using TShowTodoDialog = std::function<int32_t(TTodo& Todo)>;
+// The list's selected index, -1 when none, read at the moment it is needed.
+using TSelectedIndex = std::function<int32_t()>;
+
+class TTaskList {
+public:
+    // Moment of the last completed load or save; 0 until the first load.
+    TDateTime LastLoad = 0;
+
+    void SetObserver(TTaskListObserver* Observer) { Observer_ = Observer; }
+
+    int32_t Count() const { return static_cast<int32_t>(Lines_.size()); }
+    const std::string& Line(int32_t Index) const { return Lines_[static_cast<size_t>(Index)]; }
+    const std::vector<std::string>& Lines() const { return Lines_; }
+    // Lines of [ToDo] that the last load could not read, kept exactly as they stood; the next
+    // save writes them back at the end of the section.
+    const std::vector<std::string>& UnreadLines() const { return Unread_; }
+
+    // Loads [ToDo] into the list unless Force is false and the last load or save lies at most a
+    // minute back. Runs SyncMirror first. An empty or missing section leaves the list as it is.
+    // Entries that cannot be read are kept aside (UnreadLines); the load completes, sets
+    // LastLoad and then raises EConvertError "'<key>' is not a valid date" for the first of them.
+    // A data file that cannot be read raises EFOpenError and leaves the list as it is.
+    void LoadTasks(bool Force);
+    // Writes the list into [ToDo] of the data file, when that file exists: other sections stay
+    // in their order, [ToDo] goes last. Then SyncMirror and LastLoad. A failed write raises
+    // EFCreateError "Cannot create file <name>" and leaves the file, the mirror and LastLoad.
+    void SaveTasks();
+    // The application's activation: a reload at most once a minute, and at the first
+    // activation a forced load and a zero-byte data file when none exists.
+    void AppActivate();
+
+    // Inserts the task's line in front of the first line it goes before (undated tasks on top,
+    // a dated one after the tasks of its own day), then saves.
+    void InsertTask(const TTodo& Task);
+    // Removes the line at Index (-1: none). Unless Silent, asks first and saves afterwards in
+    // every case (also after Cancel and with no line).
+    void DeleteTask(int32_t Index, bool Silent);
+    // Asks, appends the task's archive line to the archive file and removes its line when the
+    // append succeeded; saves in every case.
+    void ArchiveTask(int32_t Index);
+
+    // "Lisää tehtävä": the dialog with an empty text and the calendar's date; accept inserts.
+    void AddTodoCommand(TDateTime CalendarDate, const TShowTodoDialog& ShowDialog);
+    // "Näytä tehtävä": the selected task in the dialog, then by its result (with the selection as
+    // it is after the dialog): accept moves the changed task to its place, delete asks and
+    // deletes, archive asks and archives. The caller checks that the task panel is visible.
+    void TodoCommand(const TSelectedIndex& SelectedIndex, const TShowTodoDialog& ShowDialog);
+
+    // Whether a line falls on the day of Date (undated lines never), and the texts of those
+    // lines in list order joined by LF.
+    bool TasksOfDay(TDateTime Date, std::string& Text) const;
+    // The date panel's mark for now: "#" when today has a task, otherwise " "; and its hint.
+    void DueMark(std::string& Caption, std::string& Hint) const;
+    // The calendar's request for the bold days of a month (1..12, any year): bit d-1 for day d
+    // of every dated task in that month; BoldDays is left as passed when there is none.
+    void MonthCalendarGetMonthInfo(uint32_t Month, uint32_t& BoldDays) const;
+
+    // The reload guard (see above).
+    bool Busy() const { return Busy_ > 0; }
+    void BeginBusy() { ++Busy_; }
+    // Ends one level; at the last one, with RunDeferred, runs a load that was asked for
+    // meanwhile (which may raise).
+    void EndBusy(bool RunDeferred = true);
+
+    // The archive file: the data file's name with the ending ".log".
+    static std::string ArchiveFileName();
+
+private:
+    void Insert(int32_t Index, std::string Line);
+    void Remove(int32_t Index);
+    bool ValidIndex(int32_t Index) const { return Index >= 0 && Index < Count(); }
+    bool Confirm(const std::string& Text);
+
+    std::vector<std::string> Lines_;
+    std::vector<std::string> Unread_;
+    TTaskListObserver* Observer_ = nullptr;
+    int32_t Busy_ = 0;
+    bool LoadDeferred_ = false;
+    bool DeferredForce_ = false;
+};
+
+// Holds the reload guard for a scope.
+class TTaskListBusy {
+public:
+    explicit TTaskListBusy(TTaskList& List) : List_(List) { List_.BeginBusy(); }
+    // Leaving by an error ends the guard without the deferred load; the next load runs as usual.
+    ~TTaskListBusy() {
+        if (Held_) List_.EndBusy(false);
+    }
+    // Ends the guard now and runs a load that was asked for meanwhile (which may raise).
+    void Release() {
+        if (Held_) {
+            Held_ = false;
+            List_.EndBusy(true);
+        }
+    }
+    TTaskListBusy(const TTaskListBusy&) = delete;
+    TTaskListBusy& operator=(const TTaskListBusy&) = delete;
+
+private:
+    TTaskList& List_;
+    bool Held_ = true;
+};
