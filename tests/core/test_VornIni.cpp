@@ -1,0 +1,293 @@
+// The INI object on real files: the reading rules, where ReadString finds a key, where WriteString
+// puts a line, the byte-exact rewrite, failed writes and what stands after a code 26.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "lib/SafeWrite.h"
+#include "lib/VornFiles.h"
+#include "lib/VornIni.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using Rows = std::vector<std::string>;
+
+Rows LinesOf(const TIniFile& Ini) {
+    Rows Result;
+    for (const TListaRivi* Row = Ini.Lines.First; Row; Row = Row->Next) Result.push_back(Row->Text);
+    return Result;
+}
+
+std::string CrLf(const Rows& Lines) {
+    std::string Bytes;
+    for (const auto& L : Lines) Bytes += L + "\r\n";
+    return Bytes;
+}
+
+class VornIni : public ::testing::Test {
+protected:
+    TempDir Dir;
+    std::string Make(const std::string& Bytes) { return Dir.Write("asetukset.ini", Bytes); }
+};
+
+struct TReadCase {
+    const char* Name;
+    std::string Section, Key;
+    bool Found;
+    std::string Value;
+};
+
+TEST_F(VornIni, ReadStringFindsTheFirstKeyOfTheFirstSection) {
+    const std::string File = Make(CrLf({
+        "x=before any section",
+        "[ Raportti]",
+        "Blank=in a header with a blank in front",
+        "[Raportti] ",
+        "Trailing=in a header with a blank after",
+        "[raportti]",
+        "FONTSIZE=12",
+        ";Comment=Arial",
+        "",
+        "Font=Courier New",
+        "Font=second line of the key",
+        "Spaced = 12",
+        "Eq==x",
+        "=nokey",
+        "Bad=abc",
+        "P\xE4iv\xE4=nordic",
+        "[Muu]",
+        "Other=1",
+        "[RAPORTTI]",
+        "Later=in the second section of the same name",
+    }));
+    TIniFile Ini(File);
+    const TReadCase Cases[] = {
+        {"header in small letters, key in capitals", "Raportti", "FontSize", true, "12"},
+        {"first line of a key counts", "RAPORTTI", "font", true, "Courier New"},
+        {"value after the first =", "Raportti", "Eq", true, "=x"},
+        {"key with a blank before =", "Raportti", "Spaced", false, "def"},
+        {"key with its blank", "Raportti", "Spaced ", true, " 12"},
+        {"comment line", "Raportti", ";Comment", false, "def"},
+        {"line =x has no key", "Raportti", "", false, "def"},
+        {"Nordic letters fold", "raportti", "P\xC4IV\xC4", true, "nordic"},
+        {"header with a blank in front", "Raportti", "Blank", false, "def"},
+        {"header with a blank after", "Raportti", "Trailing", false, "def"},
+        {"section name with its blank", " Raportti", "Blank", true, "in a header with a blank in front"},
+        {"after the next header", "Raportti", "Other", false, "def"},
+        {"second section of the same name", "Raportti", "Later", false, "def"},
+        {"before any section", "", "x", false, "def"},
+        {"other section", "muu", "OTHER", true, "1"},
+        {"missing section", "Puuttuu", "Font", false, "def"},
+    };
+    for (const auto& C : Cases) {
+        std::string Value = "old";
+        EXPECT_EQ(Ini.ReadString(C.Section, C.Key, "def", Value), C.Found) << C.Name;
+        EXPECT_EQ(Value, C.Value) << C.Name;
+    }
+    int32_t Number = -1;
+    EXPECT_TRUE(Ini.ReadInteger("Raportti", "FontSize", 0, Number));
+    EXPECT_EQ(Number, 12);
+    EXPECT_TRUE(Ini.ReadInteger("Raportti", "Bad", 7, Number));
+    EXPECT_EQ(Number, 0);
+    EXPECT_FALSE(Ini.ReadInteger("Raportti", "Missing", -7, Number));
+    EXPECT_EQ(Number, -7);
+    Ini.Close();
+}
+
+struct TLoadCase {
+    const char* Name;
+    std::string Bytes;
+    Rows Lines;
+};
+
+TEST_F(VornIni, LoadSplitsAtCrOnly) {
+    const TLoadCase Cases[] = {
+        {"empty file", "", {}},
+        {"CR LF", "a\r\nb\r\n", {"a", "b"}},
+        {"no final line end", "a\r\nb", {"a", "b"}},
+        {"CR alone ends a line", "a\rb\r", {"a", "b"}},
+        {"lone LF is a character", "a\nb\nc\n", {"a\nb\nc\n"}},
+        {"LF before CR stays in the line", "a\n\r\nb", {"a\n", "b"}},
+        {"empty lines", "\r\n\r\nx\r\n", {"", "", "x"}},
+        {"code 26 ends the reading", "a\r\nb\x1A" "c\r\nd\r\n", {"a", "b"}},
+        {"code 26 at the start", "\x1A" "a\r\n", {}},
+    };
+    for (const auto& C : Cases) {
+        TIniFile Ini(Make(C.Bytes));
+        EXPECT_EQ(LinesOf(Ini), C.Lines) << C.Name;
+        EXPECT_FALSE(Ini.Modified) << C.Name;
+        Ini.Close();
+    }
+}
+
+TEST_F(VornIni, MissingFileOrFolderReadsAsEmpty) {
+    for (const std::string& Name : {Dir.File("puuttuu.ini"), Dir.Path(), Dir.File("ei/kansiota.ini")}) {
+        std::string Value;
+        EXPECT_FALSE(ReadIniString("A", "x", "def", Name, Value)) << Name;
+        EXPECT_EQ(Value, "def") << Name;
+    }
+    EXPECT_FALSE(TempDir::Exists(Dir.File("puuttuu.ini")));  // a read writes nothing
+}
+
+struct TWriteCase {
+    const char* Name;
+    Rows Before;
+    std::string Section, Key, Value;
+    Rows After;
+};
+
+TEST_F(VornIni, WriteStringPlacesTheLine) {
+    const TWriteCase Cases[] = {
+        {"new key before the empty line that precedes the next section",
+         {"[A]", "x=1", "", "[B]"}, "A", "new", "v", {"[A]", "x=1", "new=v", "", "[B]"}},
+        {"several empty lines before the next section stay together",
+         {"[A]", "x=1", "", "", "[B]", "y=2"}, "A", "n", "v", {"[A]", "x=1", "n=v", "", "", "[B]", "y=2"}},
+        {"next section right after the header",
+         {"[A]", "[B]"}, "a", "n", "v", {"[A]", "n=v", "[B]"}},
+        {"existing key in another case is replaced with the caller's spelling",
+         {"; kommentti", "[A]", "FONT=Arial", "", "x=1"}, "a", "Font", "Courier New",
+         {"; kommentti", "[A]", "Font=Courier New", "", "x=1"}},
+        {"only the first line of a key is replaced",
+         {"[A]", "k=1", "k=2"}, "A", "K", "3", {"[A]", "K=3", "k=2"}},
+        {"section ends the file: appended",
+         {"[A]", "x=1"}, "A", "n", "v", {"[A]", "x=1", "n=v"}},
+        {"section ends the file with empty lines: they stay at the end",
+         {"[A]", "x=1", "", ""}, "A", "n", "v", {"[A]", "x=1", "n=v", "", ""}},
+        {"header alone at the end",
+         {"[B]", "y=2", "[A]"}, "A", "n", "v", {"[B]", "y=2", "[A]", "n=v"}},
+        {"new section after a non-empty last line gets an empty line",
+         {"[A]", "x=1"}, "Uusi", "k", "v", {"[A]", "x=1", "", "[Uusi]", "k=v"}},
+        {"new section after an empty last line gets none",
+         {"[A]", "x=1", ""}, "Uusi", "k", "v", {"[A]", "x=1", "", "[Uusi]", "k=v"}},
+        {"header with a blank after it still takes the key",
+         {"[Raportti] ", "Font=Arial", "[B]"}, "Raportti", "FontSize", "9",
+         {"[Raportti] ", "Font=Arial", "FontSize=9", "[B]"}},
+        {"header with a blank in front is another section",
+         {"[ A]", "x=1"}, "A", "x", "2", {"[ A]", "x=1", "", "[A]", "x=2"}},
+        {"comment and =x lines match no key",
+         {"[A]", ";x=1", "=x"}, "A", "x", "2", {"[A]", ";x=1", "=x", "x=2"}},
+        {"key with a blank before = is another key",
+         {"[A]", "x =1"}, "A", "x", "2", {"[A]", "x =1", "x=2"}},
+        {"a key after the next header is not the section's",
+         {"[A]", "[B]", "x=1"}, "A", "x", "2", {"[A]", "x=2", "[B]", "x=1"}},
+    };
+    for (const auto& C : Cases) {
+        const std::string File = Make(CrLf(C.Before));
+        TIniFile Ini(File);
+        Ini.WriteString(C.Section, C.Key, C.Value);
+        EXPECT_TRUE(Ini.Modified) << C.Name;
+        EXPECT_EQ(LinesOf(Ini), C.After) << C.Name;
+        Ini.Close();
+        EXPECT_EQ(TempDir::Read(File), CrLf(C.After)) << C.Name;
+    }
+}
+
+TEST_F(VornIni, WriteIntoANewFileGivesExactlyTwoLines) {
+    const std::string File = Dir.File("uusi.ini");
+    EXPECT_TRUE(WriteIniString("Raportti", "Font", "Courier New", File));
+    EXPECT_EQ(TempDir::Read(File), "[Raportti]\r\nFont=Courier New\r\n");
+
+    TIniFile Ini(File);
+    Ini.WriteInteger("Raportti", "FontSize", -9);
+    Ini.Close();
+    std::string Value;
+    EXPECT_TRUE(ReadIniString("raportti", "fontsize", "", File, Value));
+    EXPECT_EQ(Value, "-9");
+}
+
+TEST_F(VornIni, RewriteEndsEveryLineWithCrLfAndKeepsTheRest) {
+    const std::string File = Make("; alku\n[A]\rx=1\r\n\r\n[B]\r\ny=2");
+    TIniFile Ini(File);
+    Ini.WriteString("B", "y", "2");  // the same value: the file is still rewritten
+    Ini.Close();
+    EXPECT_EQ(TempDir::Read(File), "; alku\n[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n");
+}
+
+TEST_F(VornIni, NothingIsWrittenWithoutAChange) {
+    const std::string Bytes = "[A]\nx=1\n";  // LF only: one line, which a rewrite would change
+    const std::string File = Make(Bytes);
+    std::string Value;
+    EXPECT_FALSE(ReadIniString("A", "x", "", File, Value));
+    TIniFile Ini(File);
+    Ini.Save();
+    Ini.Close();
+    EXPECT_EQ(TempDir::Read(File), Bytes);
+}
+
+TEST_F(VornIni, TheBytesFromCode26OnSurviveARewrite) {
+    const std::string After = "\x1A" "[B]\r\ny=2\r\n\x1A" "loppu";
+    const std::string File = Make("[A]\r\nx=1" + After);
+    std::string Value;
+    EXPECT_FALSE(ReadIniString("B", "y", "def", File, Value));  // the reading stops at code 26
+    EXPECT_EQ(Value, "def");
+    EXPECT_TRUE(WriteIniString("A", "z", "3", File));
+    EXPECT_EQ(TempDir::Read(File), "[A]\r\nx=1\r\nz=3\r\n" + After);
+    // Again: the kept part is neither lost nor doubled.
+    EXPECT_TRUE(WriteIniString("Uusi", "k", "v", File));
+    EXPECT_EQ(TempDir::Read(File), "[A]\r\nx=1\r\nz=3\r\n\r\n[Uusi]\r\nk=v\r\n" + After);
+}
+
+TEST_F(VornIni, LongLinesAreKeptWhole) {
+    const std::string Long(100000, 'p');
+    const std::string File = Make("[A]\r\nlong=" + Long + "\r\n");
+    std::string Value;
+    EXPECT_TRUE(ReadIniString("A", "long", "", File, Value));
+    EXPECT_EQ(Value, Long);
+    EXPECT_TRUE(WriteIniString("A", "x", Long, File));
+    EXPECT_EQ(TempDir::Read(File), "[A]\r\nlong=" + Long + "\r\nx=" + Long + "\r\n");
+}
+
+TEST_F(VornIni, AFileThatCannotBeWrittenStaysAsItWas) {
+    struct TFailCase {
+        const char* Name;
+        std::string File;
+        void (*Prepare)(const std::string&);
+    };
+    const std::string Old = "[A]\r\nx=1\r\n";
+    const TFailCase Cases[] = {
+        {"read-only file", Make(Old), [](const std::string& F) { chmod(F.c_str(), 0444); }},
+        {"missing folder", Dir.File("ei/asetukset.ini"), [](const std::string&) {}},
+        {"write breaks off after 3 bytes", Dir.Write("katkeaa.ini", Old),
+         [](const std::string&) { SetSafeWriteFailAfterForTesting(3); }},
+    };
+    for (const auto& C : Cases) {
+        const std::string Before = TempDir::Read(C.File);
+        TIniFile Ini(C.File);
+        Ini.WriteString("A", "x", "2");
+        C.Prepare(C.File);
+        EXPECT_NO_THROW(Ini.Save()) << C.Name;
+        SetSafeWriteFailAfterForTesting(-1);
+        EXPECT_TRUE(Ini.Modified) << C.Name;
+        EXPECT_EQ(TempDir::Read(C.File), Before) << C.Name;
+        Ini.Close();
+        EXPECT_TRUE(WriteIniString("A", "x", "3", C.File)) << C.Name;  // true whatever happened
+    }
+    EXPECT_FALSE(TempDir::Exists(Dir.File("ei")));
+}
+
+TEST_F(VornIni, EmptyNameMeansTheSettingsFile) {
+    const std::string Saved = SettingsFileName;
+    SettingsFileName = Make("[Ikkuna]\r\nPaikka=1,2\r\n");
+    std::string Value;
+    EXPECT_TRUE(ReadIniString("Ikkuna", "Paikka", "", "", Value));
+    EXPECT_EQ(Value, "1,2");
+    TIniFile Ini("");
+    EXPECT_EQ(Ini.FileName, SettingsFileName);
+    Ini.Close();
+    SettingsFileName = Saved;
+}
+
+TEST(TIniFileHeader, IsSectionHeader) {
+    EXPECT_TRUE(TIniFile::IsSectionHeader("[A]"));
+    EXPECT_TRUE(TIniFile::IsSectionHeader("[A] x"));
+    EXPECT_TRUE(TIniFile::IsSectionHeader("[]x"));
+    EXPECT_FALSE(TIniFile::IsSectionHeader("[]"));
+    EXPECT_FALSE(TIniFile::IsSectionHeader(" [A]"));
+    EXPECT_FALSE(TIniFile::IsSectionHeader("[AB"));
+}
+
+}  // namespace
