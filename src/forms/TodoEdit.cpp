@@ -1,0 +1,338 @@
+#include "forms/TodoEdit.h"
+
+#include "framework/VornApp.h"
+#include "framework/VornForms.h"
+#include "lib/VornTimes.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyleOptionFocusRect>
+#include <QToolButton>
+#include <QValidator>
+
+#include <algorithm>
+#include <cmath>
+
+TTodoForm* TodoForm = nullptr;
+
+namespace {
+
+constexpr int DesignFontPixels = 13;
+
+// Takes only text that code page 1252 can hold: the data file stores the task in it, so what
+// the field shows is what is saved.
+class TCp1252Validator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& Input, int& /*Pos*/) const override {
+        return ToQ(FromQ(Input)) == Input ? Acceptable : Invalid;
+    }
+};
+
+}  // namespace
+
+// ---- TSpinButton ----
+
+TSpinButton::TSpinButton(QWidget* Parent) : QWidget(Parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    Up_ = new QToolButton(this);
+    Down_ = new QToolButton(this);
+    for (QToolButton* B : {Up_, Down_}) {
+        B->setFocusPolicy(Qt::NoFocus);
+        B->setAutoRepeat(true);
+    }
+    Up_->setArrowType(Qt::UpArrow);
+    Down_->setArrowType(Qt::DownArrow);
+    connect(Up_, &QToolButton::clicked, this, &TSpinButton::UpClick);
+    connect(Down_, &QToolButton::clicked, this, &TSpinButton::DownClick);
+}
+
+void TSpinButton::keyPressEvent(QKeyEvent* Event) {
+    if (Event->key() == Qt::Key_Up) {
+        emit UpClick();
+    } else if (Event->key() == Qt::Key_Down) {
+        emit DownClick();
+    } else {
+        QWidget::keyPressEvent(Event);
+        return;
+    }
+    Event->accept();
+}
+
+void TSpinButton::focusInEvent(QFocusEvent* Event) {
+    QWidget::focusInEvent(Event);
+    update();
+    emit Enter();
+}
+
+void TSpinButton::focusOutEvent(QFocusEvent* Event) {
+    QWidget::focusOutEvent(Event);
+    update();
+    emit Exit();
+}
+
+void TSpinButton::resizeEvent(QResizeEvent* Event) {
+    QWidget::resizeEvent(Event);
+    const int Half = height() / 2;
+    Up_->setGeometry(1, 1, width() - 2, Half - 1);
+    Down_->setGeometry(1, Half, width() - 2, height() - Half - 1);
+}
+
+void TSpinButton::paintEvent(QPaintEvent* /*Event*/) {
+    if (!hasFocus()) return;
+    QPainter P(this);
+    QStyleOptionFocusRect Option;
+    Option.initFrom(this);
+    Option.rect = rect();
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &Option, &P, this);
+}
+
+// ---- TTodoForm ----
+
+TTodoForm::TTodoForm(QWidget* Parent) : QDialog(Parent) {
+    setWindowTitle(ToQ("Teht\xe4v\xe4"));
+    setModal(true);
+    QFont F("Arial");
+    F.setPixelSize(DesignFontPixels);
+    setFont(F);
+
+    // Behind DateEdit, as in the design, where the edit covers it.
+    Label1 = new QLabel(ToQ("pvm"), this);
+
+    // Created in tab order.
+    TodoEdit = new QLineEdit(this);
+    TodoEdit->setObjectName("TodoEdit");
+    TodoEdit->setToolTip(ToQ("Teht\xe4v\xe4n kuvaus"));
+    TodoEdit->setValidator(new TCp1252Validator(TodoEdit));
+
+    DateEdit = new QLineEdit(this);
+    DateEdit->setObjectName("DateEdit");
+    DateEdit->setPlaceholderText("12.11.2020");
+    DateEdit->setToolTip(ToQ("Teht\xe4v\xe4n p\xe4iv\xe4ys, voi olla tyhj\xe4"));
+
+    SpinButtonPv = new TSpinButton(this);
+    SpinButtonPv->setObjectName("SpinButtonPv");
+    SpinButtonPv->setToolTip(ToQ("Siirtyminen p\xe4iv\xe4ll\xe4 (yl\xf6s/alas) [PgUp/PgDn]"));
+    SpinButtonVk = new TSpinButton(this);
+    SpinButtonVk->setObjectName("SpinButtonVk");
+    SpinButtonVk->setToolTip(ToQ("Siirtyminen viikolla (yl\xf6s/alas) [Shift-PgUp/PgDn]"));
+    SpinButtonKk = new TSpinButton(this);
+    SpinButtonKk->setObjectName("SpinButtonKk");
+    SpinButtonKk->setToolTip(ToQ("Siirtyminen kuukaudella (yl\xf6s/alas) [Ctrl-PgUp/PgDn]"));
+
+    PermanentChk = new QCheckBox(ToQ("Pysyv\xe4"), this);
+    PermanentChk->setObjectName("PermanentChk");
+    PermanentChk->setFocusPolicy(Qt::NoFocus);
+    PermanentChk->setVisible(false);
+
+    OkBtn = new QPushButton("OK", this);
+    OkBtn->setObjectName("OkBtn");
+    OkBtn->setToolTip(ToQ("Hyv\xe4ksy muutokset"));
+    OkBtn->setDefault(true);
+    CancelBtn = new QPushButton("Peru", this);
+    CancelBtn->setObjectName("CancelBtn");
+    CancelBtn->setToolTip("Perutaan muutokset");
+    DelBtn = new QPushButton("P&oista", this);
+    DelBtn->setObjectName("DelBtn");
+    DelBtn->setToolTip(ToQ("Poistetaan teht\xe4v\xe4"));
+    ArchiveBtn = new QPushButton("&Arkistoi", this);
+    ArchiveBtn->setObjectName("ArchiveBtn");
+    ArchiveBtn->setToolTip(ToQ("Arkistoidaan teht\xe4v\xe4"));
+    // Bound explicitly: the platform's mnemonic rules differ between platforms.
+    DelBtn->setShortcut(QKeySequence(Qt::ALT | Qt::Key_O));
+    ArchiveBtn->setShortcut(QKeySequence(Qt::ALT | Qt::Key_A));
+
+    Label1->setObjectName("Label1");
+    PvLb = new QLabel("pv", this);
+    PvLb->setObjectName("PvLb");
+    VkLb = new QLabel("vk", this);
+    VkLb->setObjectName("VkLb");
+    KkLb = new QLabel("kk", this);
+    KkLb->setObjectName("KkLb");
+    DayLabel = new QLabel("Ma", this);
+    DayLabel->setObjectName("DayLabel");
+    for (QLabel* L : {Label1, PvLb, VkLb, KkLb, DayLabel}) L->setFocusPolicy(Qt::NoFocus);
+
+    setTabOrder(TodoEdit, DateEdit);
+    setTabOrder(DateEdit, SpinButtonPv);
+    setTabOrder(SpinButtonPv, SpinButtonVk);
+    setTabOrder(SpinButtonVk, SpinButtonKk);
+    setTabOrder(SpinButtonKk, OkBtn);
+    setTabOrder(OkBtn, CancelBtn);
+    setTabOrder(CancelBtn, DelBtn);
+    setTabOrder(DelBtn, ArchiveBtn);
+
+    connect(DateEdit, &QLineEdit::textChanged, this, [this] { SafeCall([this] { DateEditChange(); }); });
+    connect(SpinButtonPv, &TSpinButton::UpClick, this, [this] { SafeCall([this] { SpinButtonPvUpClick(); }); });
+    connect(SpinButtonPv, &TSpinButton::DownClick, this, [this] { SafeCall([this] { SpinButtonPvDownClick(); }); });
+    connect(SpinButtonVk, &TSpinButton::UpClick, this, [this] { SafeCall([this] { SpinButtonVkUpClick(); }); });
+    connect(SpinButtonVk, &TSpinButton::DownClick, this, [this] { SafeCall([this] { SpinButtonVkDownClick(); }); });
+    connect(SpinButtonKk, &TSpinButton::UpClick, this, [this] { SafeCall([this] { SpinButtonKkUpClick(); }); });
+    connect(SpinButtonKk, &TSpinButton::DownClick, this, [this] { SafeCall([this] { SpinButtonKkDownClick(); }); });
+    connect(SpinButtonPv, &TSpinButton::Enter, this, [this] { PvLb->setText("PV"); });
+    connect(SpinButtonPv, &TSpinButton::Exit, this, [this] { PvLb->setText("pv"); });
+    connect(SpinButtonVk, &TSpinButton::Enter, this, [this] { VkLb->setText("VK"); });
+    connect(SpinButtonVk, &TSpinButton::Exit, this, [this] { VkLb->setText("vk"); });
+    connect(SpinButtonKk, &TSpinButton::Enter, this, [this] { KkLb->setText("KK"); });
+    connect(SpinButtonKk, &TSpinButton::Exit, this, [this] { KkLb->setText("kk"); });
+
+    // OK: the result is 1 even when the date field's text is refused (the error is reported).
+    connect(OkBtn, &QPushButton::clicked, this, [this] {
+        SafeCall([this] { OkBtnClick(); });
+        done(mrOk);
+    });
+    connect(CancelBtn, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    connect(DelBtn, &QPushButton::clicked, this, [this] { done(mrDelete); });
+    connect(ArchiveBtn, &QPushButton::clicked, this, [this] { done(mrArchive); });
+
+    // Key preview: the form sees each key before the focused control.
+    installEventFilter(this);
+    for (QWidget* W : findChildren<QWidget*>()) W->installEventFilter(this);
+
+    ArrangeControls();
+    resize(202, 209);
+}
+
+TTodoForm::~TTodoForm() {
+    if (TodoForm == this) TodoForm = nullptr;
+}
+
+int TTodoForm::ShowModal() { return exec(); }
+
+int TTodoForm::FontPixelSize() const { return font().pixelSize(); }
+
+void TTodoForm::ChangeFontSize(int Delta) {
+    QFont F = font();
+    F.setPixelSize(std::max(1, F.pixelSize() + Delta));
+    setFont(F);
+    ArrangeControls();
+    if (isVisible()) FitToButtons();
+}
+
+void TTodoForm::FitToButtons() {
+    // The dialog ends 10 px below and to the right of its lowest, rightmost button.
+    setFixedSize(DelBtn->x() + DelBtn->width() + Scaled(10), DelBtn->y() + DelBtn->height() + Scaled(10));
+}
+
+int TTodoForm::Scaled(int Design) const {
+    return static_cast<int>(std::lround(Design * static_cast<double>(FontPixelSize()) / DesignFontPixels));
+}
+
+void TTodoForm::ArrangeControls() {
+    auto Place = [this](QWidget* W, int X, int Y, int Wd, int Ht) {
+        W->setGeometry(Scaled(X), Scaled(Y), Scaled(Wd), Scaled(Ht));
+    };
+    Place(TodoEdit, 2, 8, 156, 24);
+    Place(DateEdit, 2, 54, 103, 24);
+    Place(SpinButtonPv, 108, 56, 17, 25);
+    Place(SpinButtonVk, 124, 56, 17, 25);
+    Place(SpinButtonKk, 140, 56, 17, 25);
+    Place(PermanentChk, 8, 88, 65, 17);
+    Place(OkBtn, 8, 120, 41, 25);
+    Place(CancelBtn, 53, 120, 41, 25);
+    Place(DelBtn, 104, 120, 52, 25);
+    Place(ArchiveBtn, 104, 88, 52, 25);
+    // Labels are sized to their texts.
+    auto PlaceLabel = [this](QLabel* L, int X, int Y) {
+        L->move(Scaled(X), Scaled(Y));
+        L->adjustSize();
+    };
+    PlaceLabel(Label1, 5, 56);
+    PlaceLabel(PvLb, 108, 40);
+    PlaceLabel(VkLb, 124, 40);
+    PlaceLabel(KkLb, 140, 40);
+    PlaceLabel(DayLabel, 3, 33);
+    Label1->lower();
+}
+
+void TTodoForm::showEvent(QShowEvent* Event) {
+    QDialog::showEvent(Event);
+    if (!Event->spontaneous()) FormShow();
+}
+
+void TTodoForm::FormShow() {
+    FitToButtons();
+    TodoEdit->setText(ToQ(Todo.Text));
+    TodoEdit->setFocus();
+    ShowDate();
+}
+
+void TTodoForm::ShowDate() {
+    const QString Text = Todo.Date == 0 ? QString() : ToQ(DateToStr(Todo.Date));
+    // Setting a different text runs DateEditChange, which takes the date back from it.
+    if (DateEdit->text() != Text) DateEdit->setText(Text);
+    DayLabel->setText(ToQ(Todo.WeekdayName()));
+    DayLabel->adjustSize();
+}
+
+void TTodoForm::DateEditChange() {
+    TDateTime D = 0;
+    try {
+        D = StrToDate(FromQ(DateEdit->text()));
+    } catch (const EConvertError&) {
+        // Not a date (yet): Todo keeps its last valid date while the user types.
+        return;
+    }
+    Todo.Date = D;
+    ShowDate();
+}
+
+void TTodoForm::DateEditExit() { ShowDate(); }
+
+void TTodoForm::OkBtnClick() {
+    Todo.Text = FromQ(TodoEdit->text());
+    const std::string DateText = FromQ(DateEdit->text());
+    Todo.Date = DateText.empty() ? 0 : StrToDate(DateText);
+}
+
+void TTodoForm::StepDate(uint8_t Unit, int32_t Amount) {
+    if (DateEdit->text().isEmpty()) Todo.Date = Now();
+    ShiftDate(Todo.Date, Unit, Amount);
+    ShowDate();
+}
+
+void TTodoForm::SpinButtonPvUpClick() { StepDate(suDays, 1); }
+void TTodoForm::SpinButtonPvDownClick() { StepDate(suDays, -1); }
+void TTodoForm::SpinButtonVkUpClick() { StepDate(suDays, 7); }
+void TTodoForm::SpinButtonVkDownClick() { StepDate(suDays, -7); }
+void TTodoForm::SpinButtonKkUpClick() { StepDate(suMonths, 1); }
+void TTodoForm::SpinButtonKkDownClick() { StepDate(suMonths, -1); }
+
+void TTodoForm::FormKeyDown(int Key, Qt::KeyboardModifiers Shift) {
+    if (Key != Qt::Key_PageUp && Key != Qt::Key_PageDown) return;
+    // The keypad's PgUp/PgDn carry the keypad flag, which is no shift state.
+    Shift &= Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    const bool Up = Key == Qt::Key_PageUp;
+    if (Shift == Qt::ControlModifier)
+        Up ? SpinButtonKkUpClick() : SpinButtonKkDownClick();
+    else if (Shift == Qt::ShiftModifier)
+        Up ? SpinButtonVkUpClick() : SpinButtonVkDownClick();
+    else
+        Up ? SpinButtonPvUpClick() : SpinButtonPvDownClick();
+}
+
+void TTodoForm::reject() { done(mrCancel); }
+
+bool TTodoForm::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() == QEvent::KeyPress) {
+        // A key unhandled by a control passes on to its parents: act on it once, where it
+        // arrives first (the focused control, or the form when nothing holds the focus).
+        QWidget* Target = focusWidget() ? focusWidget() : this;
+        if (Watched == Target) {
+            auto* Key = static_cast<QKeyEvent*>(Event);
+            SafeCall([&] { FormKeyDown(Key->key(), Key->modifiers()); });
+        }
+    } else if (Event->type() == QEvent::FocusOut && Watched == DateEdit) {
+        // Leaving the field for another control of the dialog, not the window losing the focus.
+        const Qt::FocusReason Reason = static_cast<QFocusEvent*>(Event)->reason();
+        if (Reason != Qt::ActiveWindowFocusReason && Reason != Qt::PopupFocusReason)
+            SafeCall([this] { DateEditExit(); });
+    }
+    return QDialog::eventFilter(Watched, Event);
+}

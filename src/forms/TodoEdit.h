@@ -1,0 +1,116 @@
+// The task dialog "Tehtävä": the text and the date of one task, the date typed or stepped by a
+// day, a week or a month, and the four ways out (OK 1, Peru 2, Poista 3, Arkistoi 5). One
+// instance lives for the whole run; its record Todo is filled by the caller before showing and
+// read after result 1, and other commands borrow it as a scratch record.
+#pragma once
+
+#include "tasks/Todo.h"
+
+#include <QDialog>
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+// Up and down arrows as one control that takes the focus; Up and Down keys click its arrows
+// while it holds the focus.
+class TSpinButton : public QWidget {
+    Q_OBJECT
+public:
+    explicit TSpinButton(QWidget* Parent);
+    QToolButton* UpButton() const { return Up_; }
+    QToolButton* DownButton() const { return Down_; }
+
+signals:
+    void UpClick();
+    void DownClick();
+    void Enter();
+    void Exit();
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
+
+private:
+    QToolButton* Up_;
+    QToolButton* Down_;
+};
+
+class TTodoForm : public QDialog {
+    Q_OBJECT
+public:
+    // Dialog results.
+    static constexpr int mrOk = 1;
+    static constexpr int mrCancel = 2;
+    static constexpr int mrDelete = 3;
+    static constexpr int mrArchive = 5;
+
+    explicit TTodoForm(QWidget* Parent = nullptr);
+    ~TTodoForm() override;
+
+    // The task being edited. Date 0: no date. Only after result 1 does it hold the edited task.
+    TTodo Todo;
+
+    // Shows the dialog modally and gives its result (1, 2, 3 or 5).
+    int ShowModal();
+    // The controls' font, in pixels of character height (13 as designed).
+    int FontPixelSize() const;
+    // Grows or shrinks the font by Delta (never below 1 pixel); the controls follow.
+    void ChangeFontSize(int Delta);
+
+    // Handlers, named after their control and event.
+    void FormShow();
+    void ShowDate();
+    void OkBtnClick();
+    void DateEditChange();
+    void DateEditExit();
+    void SpinButtonPvUpClick();
+    void SpinButtonPvDownClick();
+    void SpinButtonVkUpClick();
+    void SpinButtonVkDownClick();
+    void SpinButtonKkUpClick();
+    void SpinButtonKkDownClick();
+    // PgUp/PgDn with the exact shift state Ctrl (month), Shift (week) or any other (day).
+    // The key is not consumed.
+    void FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
+
+    QLineEdit* TodoEdit;
+    QLineEdit* DateEdit;
+    TSpinButton* SpinButtonPv;
+    TSpinButton* SpinButtonVk;
+    TSpinButton* SpinButtonKk;
+    QCheckBox* PermanentChk;
+    QPushButton* OkBtn;
+    QPushButton* CancelBtn;
+    QPushButton* DelBtn;
+    QPushButton* ArchiveBtn;
+    QLabel* Label1;
+    QLabel* PvLb;
+    QLabel* VkLb;
+    QLabel* KkLb;
+    QLabel* DayLabel;
+
+public slots:
+    // Esc and the window's close button end with result 2.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    // Places the controls at their design positions, scaled by the font's size.
+    void ArrangeControls();
+    void FitToButtons();
+    void StepDate(uint8_t Unit, int32_t Amount);
+    int Scaled(int Design) const;
+};
+
+// The one task dialog, made by the program's entry point.
+extern TTodoForm* TodoForm;

@@ -1,0 +1,233 @@
+#include "forms/TxtForm.h"
+
+#include "framework/VornApp.h"
+#include "framework/VornScreen.h"
+#include "lib/VornFiles.h"
+#include "lib/VornIni.h"
+#include "lib/VornTxtCnv.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+TTextViewForm* TextViewForm = nullptr;
+
+namespace {
+
+const char* const SettingsSection = "Raportti";
+
+[[noreturn]] void RaiseReadError(int Code, const std::string& FileName) {
+    throw EInOutError("I/O error " + std::to_string(Code) + ": " + FileName);
+}
+
+// Reads the file's lines: a line ends at CR LF, CR or LF; a last line without an end counts.
+// On a read error the lines read so far are in Lines when EInOutError is raised.
+void ReadLines(const std::string& FileName, std::vector<std::string>& Lines) {
+    std::FILE* F = std::fopen(FileName.c_str(), "rb");
+    if (!F) RaiseReadError(errno, FileName);
+    std::string Line;
+    bool AfterCr = false;
+    bool Open = false;  // a line has begun and not yet ended
+    char Buffer[65536];
+    for (;;) {
+        const size_t N = std::fread(Buffer, 1, sizeof Buffer, F);
+        for (size_t I = 0; I < N; ++I) {
+            const char C = Buffer[I];
+            if (C == '\n' && AfterCr) {
+                AfterCr = false;
+                continue;
+            }
+            AfterCr = C == '\r';
+            if (C == '\r' || C == '\n') {
+                Lines.push_back(Line);
+                Line.clear();
+                Open = false;
+            } else {
+                Line.push_back(C);
+                Open = true;
+            }
+        }
+        if (N < sizeof Buffer) break;
+    }
+    const bool Failed = std::ferror(F) != 0;
+    const int Code = errno;
+    std::fclose(F);
+    if (Open) Lines.push_back(Line);
+    if (Failed) RaiseReadError(Code, FileName);
+}
+
+}  // namespace
+
+TTextViewForm::TTextViewForm(QWidget* Parent) : TVornForm(Parent) {
+    setWindowFlag(Qt::Window);
+    SetCaption("TextView");
+    QFont F("Courier New");
+    setFont(F);
+
+    StringGrid = new QTableWidget(1, 1, this);
+    StringGrid->setObjectName("StringGrid");
+    StringGrid->setFrameShape(QFrame::NoFrame);
+    StringGrid->setShowGrid(false);
+    StringGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    StringGrid->horizontalHeader()->hide();
+    StringGrid->verticalHeader()->hide();
+    StringGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    StringGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    StringGrid->verticalHeader()->setMinimumSectionSize(1);
+    StringGrid->setWordWrap(false);
+    StringGrid->setFont(F);
+
+    Memo = new QPlainTextEdit(this);
+    Memo->setObjectName("Memo");
+    Memo->setFrameShape(QFrame::NoFrame);
+    Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo->setFont(F);
+
+    auto* Layout = new QVBoxLayout(this);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->setSpacing(0);
+    Layout->addWidget(StringGrid);
+    Layout->addWidget(Memo);
+    Memo->hide();
+
+    connect(StringGrid, &QTableWidget::cellDoubleClicked, this,
+            [this](int, int) { SafeCall([this] { StringGridDblClick(); }); });
+
+    // Key preview: the form sees each key before its controls.
+    for (QWidget* W : {static_cast<QWidget*>(this), static_cast<QWidget*>(StringGrid), StringGrid->viewport(),
+                       static_cast<QWidget*>(Memo), Memo->viewport()})
+        W->installEventFilter(this);
+
+    // Centred on the desktop at the design size until a stored placement says otherwise.
+    resize(315, 229);
+    move((ScreenWidth() - 315) / 2, (ScreenHeight() - 229) / 2);
+}
+
+TTextViewForm::~TTextViewForm() {
+    if (TextViewForm == this) TextViewForm = nullptr;
+}
+
+void TTextViewForm::Show(const std::string& FileName, const std::string& Title, bool Grid) {
+    show();
+    SetCaption("Raportti");
+    LoadPlacement();
+
+    TIniFile Ini;
+    Ini.Open(PlacementFileName);
+    if (!Ini.ReadString(SettingsSection, "Font", FromQ(StringGrid->font().family()), FontName))
+        Ini.WriteString(SettingsSection, "Font", FontName);
+    Ini.ReadInteger(SettingsSection, "FontSize", 0, FontSize);
+    if (FontSize < 5) {
+        FontSize = 9;
+        Ini.WriteInteger(SettingsSection, "FontSize", FontSize);
+    }
+    Ini.Close();
+
+    FormResize();
+    SavedTitle = Caption();
+    SetCaption(Title.empty() ? FileName : Title + " - " + FileName);
+
+    QFont F(ToQ(FontName));
+    F.setPointSize(FontSize);
+
+    Memo->hide();
+    Memo->setFont(F);
+    Memo->clear();
+
+    StringGrid->hide();
+    StringGrid->setFont(F);
+    StringGrid->verticalHeader()->setDefaultSectionSize(2 * FontSize);
+    StringGrid->clear();
+    StringGrid->setColumnCount(1);
+    StringGrid->setRowCount(1);
+    StringGrid->setRowHeight(0, 2 * FontSize);
+
+    if (Grid)
+        StringGrid->show();
+    else
+        Memo->show();
+
+    if (FileFound(FileName)) LoadFile(FileName);
+
+    show();
+    raise();
+    activateWindow();
+}
+
+void TTextViewForm::LoadFile(const std::string& FileName) {
+    std::vector<std::string> Lines;
+    auto Fill = [this, &Lines] {
+        for (std::string& L : Lines) PrepareViewLine(L);
+        if (!Memo->isHidden()) {
+            QStringList Text;
+            Text.reserve(static_cast<qsizetype>(Lines.size()));
+            for (const std::string& L : Lines) Text.append(ToQ(L));
+            Memo->setPlainText(Text.join('\n'));
+            Memo->moveCursor(QTextCursor::Start);
+            Memo->setReadOnly(true);
+            Memo->setFocus();
+        } else if (!Lines.empty()) {
+            StringGrid->setUpdatesEnabled(false);
+            StringGrid->setRowCount(static_cast<int>(Lines.size()));
+            for (size_t R = 0; R < Lines.size(); ++R)
+                StringGrid->setItem(static_cast<int>(R), 0, new QTableWidgetItem(ToQ(Lines[R])));
+            StringGrid->setUpdatesEnabled(true);
+            StringGrid->setFocus();
+        }
+    };
+    try {
+        ReadLines(FileName, Lines);
+    } catch (const EInOutError&) {
+        // Whatever was read before the error is shown; the error goes on to the caller.
+        Fill();
+        throw;
+    }
+    Fill();
+}
+
+void TTextViewForm::FormClose() {
+    SetCaption(SavedTitle);
+    SavePlacement();
+    TVornForm::FormClose();
+}
+
+void TTextViewForm::FormKeyPress(char Key) {
+    if (Key == 27) close();
+}
+
+void TTextViewForm::FormResize() { StringGrid->setColumnWidth(0, Width() - 2); }
+
+void TTextViewForm::StringGridDblClick() { RowChosen(); }
+
+void TTextViewForm::RowChosen() {}
+
+int TTextViewForm::RowCount() const { return StringGrid->rowCount(); }
+
+std::string TTextViewForm::Cell(int Col, int Row) const {
+    const QTableWidgetItem* Item = StringGrid->item(Row, Col);
+    return Item ? FromQ(Item->text()) : std::string();
+}
+
+void TTextViewForm::resizeEvent(QResizeEvent* Event) {
+    TVornForm::resizeEvent(Event);
+    FormResize();
+}
+
+bool TTextViewForm::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() == QEvent::KeyPress) {
+        // Act once, where the key arrives first.
+        QWidget* Target = focusWidget() ? focusWidget() : this;
+        if (Watched == Target && static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape) {
+            SafeCall([this] { FormKeyPress(27); });
+            return true;
+        }
+    }
+    return TVornForm::eventFilter(Watched, Event);
+}
