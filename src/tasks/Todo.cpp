@@ -192,7 +192,9 @@ std::string TTodo::TaskEntry() const {
 
 std::string TTodo::ArchiveLine() const {
     std::string Result;
-    if (Date != 0) {
+    if (Date == 0) {
+        Result = '\t';
+    } else {
         Result = DateToStr(Date);
         Result += '\t';
         Result += WeekdayName().substr(0, 2);
