@@ -57,8 +57,9 @@ int TVornForm::Width() const { return width(); }
 int TVornForm::Height() const { return height(); }
 void TVornForm::SetLeft(int Value) { move(Value, y()); }
 void TVornForm::SetTop(int Value) { move(x(), Value); }
-void TVornForm::SetWidth(int Value) { resize(Value, height()); }
-void TVornForm::SetHeight(int Value) { resize(width(), Value); }
+void TVornForm::SetWidth(int Value) { SetClientSize(Value, height()); }
+void TVornForm::SetHeight(int Value) { SetClientSize(width(), Value); }
+void TVornForm::SetClientSize(int Width, int Height) { resize(Width, Height); }
 bool TVornForm::IsNormalState() const { return !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)); }
 
 void TVornForm::FormClose() {}

@@ -84,6 +84,9 @@ public:
     TStopwatch Stopwatch;
 
 protected:
+    // Sets the client size; SetWidth and SetHeight go through here (a form with a fixed
+    // size of its own overrides it).
+    virtual void SetClientSize(int Width, int Height);
     void showEvent(QShowEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
 };

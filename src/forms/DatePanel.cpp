@@ -1,0 +1,59 @@
+// The clock tick, the timer's rate, the due mark with its hints and the calendar's bold days.
+#include "forms/OrmelinU.h"
+
+#include "lib/VornTimes.h"
+
+#include <QLabel>
+#include <QTimer>
+
+namespace {
+// A leading "0" dropped, never an inner one.
+std::string NoLeadingZero(const std::string& Two) { return (!Two.empty() && Two[0] == '0') ? Two.substr(1) : Two; }
+
+void SetLabel(QLabel* Label, const QString& Text) {
+    if (Label->text() != Text) Label->setText(Text);
+}
+void SetHint(QWidget* W, const QString& Text) {
+    if (W->toolTip() != Text) W->setToolTip(Text);
+}
+}  // namespace
+
+// "Visible" is the panel's own flag, also while the window waits hidden in the tray.
+bool TMainForm::PanelDateVisible() const { return !PanelDate->isHidden(); }
+bool TMainForm::PanelTodoVisible() const { return !PanelTodo->isHidden(); }
+
+void TMainForm::TimerTimer() {
+    RefreshTrayIcon();
+    if (!PanelDateVisible()) return;
+    const std::string Today = TodayText();
+    const std::string Day = NoLeadingZero(Today.substr(6, 2));
+    const std::string Month = NoLeadingZero(Today.substr(4, 2));
+    SetLabel(LabelDate, ToQ(Day + "." + Month + "."));
+    SetLabel(LabelDay, ToQ(DayName(static_cast<uint16_t>(WeekdayOfText(Today)))));
+    const std::string T = NowTimeText();
+    SetLabel(LabelTime, ToQ(T.substr(0, 2) + ":" + T.substr(2, 2) + ":" + T.substr(4, 2)));
+    RefreshDueMark();
+}
+
+void TMainForm::SetTimerRate() {
+    const int Rate = (LayoutMode != 0 || PanelDateVisible()) ? 1000 : 120000;
+    // The same rate leaves the running countdown alone; a new one starts afresh.
+    if (Timer->interval() != Rate) Timer->start(Rate);
+}
+
+bool TMainForm::TasksOfDay(TDateTime Date, std::string& Text) const { return Tasks.TasksOfDay(Date, Text); }
+
+void TMainForm::RefreshDueMark() {
+    std::string Text;
+    const bool Due = TasksOfDay(Now(), Text);
+    const QString Hint = ToQ(Text);
+    SetLabel(LabelAlarm, Due ? "#" : " ");
+    for (QWidget* W : {static_cast<QWidget*>(PanelDate), static_cast<QWidget*>(LabelDate),
+                       static_cast<QWidget*>(LabelDay), static_cast<QWidget*>(LabelTime),
+                       static_cast<QWidget*>(LabelAlarm)})
+        SetHint(W, Hint);
+}
+
+void TMainForm::MonthCalendarGetMonthInfo(QCalendarWidget*, uint32_t Month, uint32_t& MonthBoldInfo) {
+    Tasks.MonthCalendarGetMonthInfo(Month, MonthBoldInfo);
+}

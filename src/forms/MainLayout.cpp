@@ -1,0 +1,172 @@
+// Layouts and views: compact (one part at a time), vertical and horizontal, the whole-year
+// view, and the rule that the window is always as small as its layout allows.
+#include "forms/OrmelinU.h"
+
+#include "forms/MonthGrid.h"
+#include "framework/VornScreen.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QListView>
+
+#include <algorithm>
+
+namespace {
+void Release(QWidget* W) {
+    W->setMinimumSize(0, 0);
+    W->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    W->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+}
+}  // namespace
+
+// The window's size is its own, never the user's: a request below the layout's minimum is
+// raised to it.
+void TMainForm::SetClientSize(int W, int H) {
+    Grid_->invalidate();
+    Grid_->activate();
+    const QSize Min = Grid_->totalMinimumSize();
+    setFixedSize(std::max(W, Min.width()), std::max(H, Min.height()));
+}
+
+void TMainForm::PlaceInLayout() {
+    for (QWidget* W : {static_cast<QWidget*>(PanelDate), static_cast<QWidget*>(MonthGrid),
+                       static_cast<QWidget*>(PanelTodo)})
+        Grid_->removeWidget(W);
+    for (int I = 0; I < 3; ++I) {
+        Grid_->setRowStretch(I, 0);
+        Grid_->setColumnStretch(I, 0);
+    }
+    Release(PanelDate);
+    Release(PanelTodo);
+    if (LayoutMode == 0) {
+        // Both panels fill the client area over the calendar and add nothing to its minimum.
+        Grid_->addWidget(MonthGrid, 0, 0);
+        Grid_->addWidget(PanelDate, 0, 0);
+        Grid_->addWidget(PanelTodo, 0, 0);
+        Grid_->setRowStretch(0, 1);
+        Grid_->setColumnStretch(0, 1);
+    } else if (LayoutMode < 0) {
+        PanelDate->setFixedHeight(160);
+        PanelTodo->setFixedHeight(143);
+        Grid_->addWidget(PanelDate, 0, 0);
+        Grid_->addWidget(MonthGrid, 1, 0);
+        Grid_->addWidget(PanelTodo, 2, 0);
+        Grid_->setRowStretch(1, 1);
+        Grid_->setColumnStretch(0, 1);
+    } else {
+        PanelDate->setFixedWidth(162);
+        PanelTodo->setFixedWidth(161);
+        Grid_->addWidget(PanelDate, 0, 0);
+        Grid_->addWidget(MonthGrid, 0, 1);
+        Grid_->addWidget(PanelTodo, 0, 2);
+        Grid_->setColumnStretch(1, 1);
+        Grid_->setRowStretch(0, 1);
+    }
+}
+
+void TMainForm::ArrangeLayout() {
+    // Released panels first: the window shrinks to the calendar's minimum.
+    LayoutMode = LayoutMode == 0 ? 0 : (LayoutMode < 0 ? -1 : 1);
+    PanelDate->hide();
+    PanelTodo->hide();
+    SetClientSize(SmallWidth, SmallHeight);
+    if (LayoutMode == 0) {
+        popOrder->setText("Asettelu (Tiivis)");
+        PanelDate->show();
+        PanelTodo->hide();
+    } else {
+        popOrder->setText(LayoutMode < 0 ? "Asettelu (Pysty)" : "Asettelu (Vaaka)");
+        PanelDate->show();
+        PanelTodo->show();
+    }
+    PlaceInLayout();
+    if (LayoutMode == 0) PanelDate->raise();
+    // Aligning the panels raises the window to the new layout's minimum.
+    SetClientSize(SmallWidth, SmallHeight);
+    SetTimerRate();
+}
+
+void TMainForm::popOrderClick() {
+    LayoutMode = LayoutMode > 0 ? 0 : (LayoutMode < 0 ? 1 : -1);
+    ArrangeLayout();
+}
+
+void TMainForm::SwitchView() {
+    if (LayoutMode != 0) {
+        PanelDate->show();
+        PanelTodo->show();
+        if (focusWidget() == ListBox) MonthCalendar->setFocus();
+    } else if (PanelTodoVisible()) {
+        ShowDatePanelView();
+    } else if (PanelDateVisible()) {
+        ShowMonthView();
+    } else {
+        ShowTaskListView();
+    }
+    SetTimerRate();
+}
+
+void TMainForm::popVaihdaClick() { SwitchView(); }
+
+void TMainForm::WidthRestore() {
+    if (Width() > 1.5 * Height() && ShiftedLeft) SetLeft(Left() + Height());
+    ShiftedLeft = false;
+    SetWidth(SmallWidth);
+}
+
+void TMainForm::ShowMonthView() {
+    if (LayoutMode == 0) {
+        PanelDate->hide();
+        PanelTodo->hide();
+        MonthGrid->raise();
+        // The compact whole-year view keeps its width, so the same command toggles it back.
+        if (!IsYearView()) WidthRestore();
+    }
+    MonthCalendar->setFocus();
+    EditBox->setFocus();
+    SetTimerRate();
+}
+
+void TMainForm::ShowDatePanelView() {
+    if (LayoutMode == 0) {
+        PanelDate->show();
+        PanelTodo->hide();
+        PanelDate->raise();
+        PanelDate->setFocus();
+        WidthRestore();
+    }
+    SetTimerRate();
+}
+
+void TMainForm::ShowTaskListView() {
+    if (LayoutMode == 0) {
+        PanelDate->hide();
+        PanelTodo->show();
+        PanelTodo->raise();
+        SetWidth(Width() + Height());
+        if (Left() + Width() > ScreenWidth()) {
+            SetLeft(Left() - Height());
+            ShiftedLeft = true;
+        }
+    }
+    LoadTasks(Tasks.LastLoad == 0);
+    ListBox->setFocus();
+    SetTimerRate();
+}
+
+bool TMainForm::MonthViewActive() const {
+    if (LayoutMode == 0) return !PanelDateVisible() && !PanelTodoVisible();
+    return focusWidget() != ListBox;
+}
+
+bool TMainForm::IsYearView() const { return Height() > 400; }
+
+void TMainForm::popYearClick() {
+    if (Width() <= 400) {
+        SetClientSize(500, 580);
+        ShowMonthView();
+    } else {
+        SetClientSize(SmallWidth, SmallHeight);
+    }
+}

@@ -1,0 +1,144 @@
+#include "forms/MonthGrid.h"
+
+#include <QLocale>
+#include <QResizeEvent>
+#include <QTextCharFormat>
+
+namespace {
+// Colours of the window: pale green month, green title bar with white text; the days of
+// the neighbouring months keep Qt's grey (a style sheet leaves them, a palette does not).
+const char* CalendarStyle =
+    "QWidget#qt_calendar_navigationbar { background-color: rgb(0,128,0); }"
+    "QWidget#qt_calendar_navigationbar QToolButton { color: white; background-color: rgb(0,128,0); }"
+    "QWidget#qt_calendar_navigationbar QSpinBox { color: black; }"
+    "QAbstractItemView { background-color: rgb(238,255,238); }";
+// For a month that does not hold the selected date: its selection is not shown.
+const char* HiddenSelectionStyle =
+    "QAbstractItemView { selection-background-color: rgb(238,255,238); selection-color: black; }";
+}  // namespace
+
+void SetupMonthCalendar(QCalendarWidget* Calendar) {
+    Calendar->setLocale(QLocale(QLocale::Finnish, QLocale::Finland));
+    Calendar->setFirstDayOfWeek(Qt::Monday);
+    Calendar->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
+    Calendar->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
+    Calendar->setGridVisible(false);
+    QFont Font("Microsoft Sans Serif");
+    Font.setPixelSize(11);
+    Calendar->setFont(Font);
+    // Design text colour black for every day; weekends are not set apart.
+    QTextCharFormat Plain;
+    Plain.setForeground(Qt::black);
+    for (Qt::DayOfWeek D : {Qt::Saturday, Qt::Sunday}) Calendar->setWeekdayTextFormat(D, Plain);
+    Calendar->setStyleSheet(CalendarStyle);
+}
+
+TMonthGrid::TMonthGrid(QWidget* Parent) : QWidget(Parent) {
+    setObjectName("MonthGrid");
+    MakeCell(0)->setObjectName("MonthCalendar");
+    Arrange();
+}
+
+QCalendarWidget* TMonthGrid::MakeCell(int Index) {
+    auto* Cal = new QCalendarWidget(this);
+    if (Index > 0) Cal->setObjectName(QString("MonthCalendar%1").arg(Index + 1));
+    SetupMonthCalendar(Cal);
+    Cells_.push_back(Cal);
+    // The calendar asks for a month's bold days when it comes to show that month.
+    connect(Cal, &QCalendarWidget::currentPageChanged, this, [this, Cal](int, int) {
+        if (Cal == Cells_.front() && !Syncing_) PageOthers();
+        ApplyBoldDays(Cal);
+    });
+    connect(Cal, &QCalendarWidget::selectionChanged, this, [this, Cal] { SelectionChangedIn(Cal); });
+    return Cal;
+}
+
+// One month with its week numbers, and never less than the date panel's labels need, since
+// the compact layout shows that panel in the same space.
+QSize TMonthGrid::minimumSizeHint() const { return MonthCalendar()->minimumSizeHint().expandedTo(QSize(162, 150)); }
+QSize TMonthGrid::sizeHint() const { return minimumSizeHint(); }
+
+void TMonthGrid::resizeEvent(QResizeEvent* Event) {
+    QWidget::resizeEvent(Event);
+    Arrange();
+}
+
+void TMonthGrid::Arrange() {
+    const QSize Min = minimumSizeHint();
+    const int Cols = std::max(1, width() / std::max(1, Min.width()));
+    const int Rows = std::max(1, height() / std::max(1, Min.height()));
+    const int Count = std::min(12, Cols * Rows);
+    while (static_cast<int>(Cells_.size()) < Count) {
+        QCalendarWidget* Cal = MakeCell(static_cast<int>(Cells_.size()));
+        ApplyBoldDays(Cal);
+    }
+    const bool Grew = Count > Visible_;
+    Visible_ = Count;
+    const int CellW = width() / Cols, CellH = height() / Rows;
+    for (int I = 0; I < static_cast<int>(Cells_.size()); ++I) {
+        QCalendarWidget* Cal = Cells_[static_cast<size_t>(I)];
+        if (I < Count) {
+            Cal->setGeometry((I % Cols) * CellW, (I / Cols) * CellH, CellW, CellH);
+            Cal->show();
+        } else {
+            Cal->hide();
+        }
+    }
+    if (Grew) PageOthers();
+    if (Count == 1) ShowSelectionIn(MonthCalendar(), true);
+}
+
+// The further months follow the first one, each showing the shared date when it is theirs.
+void TMonthGrid::PageOthers() {
+    Syncing_ = true;
+    const QDate Sel = MonthCalendar()->selectedDate();
+    QDate First(MonthCalendar()->yearShown(), MonthCalendar()->monthShown(), 1);
+    for (int I = 1; I < Visible_; ++I) {
+        QCalendarWidget* Cal = Cells_[static_cast<size_t>(I)];
+        const QDate M = First.addMonths(I);
+        const bool Holds = Sel.year() == M.year() && Sel.month() == M.month();
+        Cal->setSelectedDate(Holds ? Sel : M.addDays(std::min(Sel.day(), M.daysInMonth()) - 1));
+        Cal->setCurrentPage(M.year(), M.month());
+        ShowSelectionIn(Cal, Holds);
+    }
+    const bool FirstHolds = Sel.year() == First.year() && Sel.month() == First.month();
+    ShowSelectionIn(MonthCalendar(), FirstHolds || Visible_ == 1);
+    Syncing_ = false;
+}
+
+void TMonthGrid::SelectionChangedIn(QCalendarWidget* Cell) {
+    if (Syncing_) return;
+    const QDate Sel = Cell->selectedDate();
+    const QDate First(MonthCalendar()->yearShown(), MonthCalendar()->monthShown(), 1);
+    const QDate End = First.addMonths(Visible_);
+    Syncing_ = true;
+    if (Cell != MonthCalendar()) MonthCalendar()->setSelectedDate(Sel);
+    // A date within the months on display keeps them where they are.
+    if (Visible_ > 1 && Sel >= First && Sel < End) MonthCalendar()->setCurrentPage(First.year(), First.month());
+    Syncing_ = false;
+    if (Visible_ > 1) PageOthers();
+}
+
+void TMonthGrid::ShowSelectionIn(QCalendarWidget* Cell, bool Shown) {
+    const QString Wanted = Shown ? QString(CalendarStyle) : QString(CalendarStyle) + HiddenSelectionStyle;
+    if (Cell->styleSheet() != Wanted) Cell->setStyleSheet(Wanted);
+}
+
+void TMonthGrid::ApplyBoldDays(QCalendarWidget* Cell) {
+    Cell->setDateTextFormat(QDate(), QTextCharFormat());
+    if (!MonthInfo_) return;
+    const int Year = Cell->yearShown(), Month = Cell->monthShown();
+    uint32_t Bold = 0;
+    MonthInfo_(Cell, static_cast<uint32_t>(Month), Bold);
+    if (Bold == 0) return;
+    QTextCharFormat Format;
+    Format.setFontWeight(QFont::Bold);
+    Format.setForeground(Qt::black);
+    const int Days = QDate(Year, Month, 1).daysInMonth();
+    for (int D = 1; D <= Days; ++D)
+        if (Bold & (1u << (D - 1))) Cell->setDateTextFormat(QDate(Year, Month, D), Format);
+}
+
+void TMonthGrid::RefreshBoldDays() {
+    for (int I = 0; I < Visible_; ++I) ApplyBoldDays(Cells_[static_cast<size_t>(I)]);
+}

@@ -1,0 +1,254 @@
+#include "forms/OrmelinU.h"
+
+#include "forms/MonthGrid.h"
+#include "forms/TaskListModel.h"
+#include "framework/VornApp.h"
+#include "lib/VornWin.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QTimer>
+
+TMainForm* MainForm = nullptr;
+
+TDateTime DateOfQDate(const QDate& Date) { return EncodeDate(Date.year(), Date.month(), Date.day()); }
+
+QDate QDateOf(TDateTime Date) {
+    uint16_t Y, M, D;
+    DecodeDate(Date, Y, M, D);
+    return QDate(Y, M, D);
+}
+
+namespace {
+// The month view's focus holder. It lets every window shortcut win over its own editing keys
+// (a line edit claims Space, Home and the arrows before shortcuts otherwise).
+class TFocusHolder : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    bool event(QEvent* Event) override {
+        if (Event->type() == QEvent::ShortcutOverride) {
+            Event->ignore();
+            return true;
+        }
+        return QLineEdit::event(Event);
+    }
+};
+
+QLabel* MakeLabel(QWidget* Parent, const char* Name, const char* Text, const char* Family, int Pixels, bool Bold,
+                  Qt::Alignment Align, QRect Geometry) {
+    auto* L = new QLabel(QString::fromUtf8(Text), Parent);
+    L->setObjectName(Name);
+    QFont F(Family);
+    F.setPixelSize(Pixels);
+    F.setBold(Bold);
+    L->setFont(F);
+    L->setAlignment(Align);
+    L->setGeometry(Geometry);
+    return L;
+}
+}  // namespace
+
+TMainForm::TMainForm(QWidget* Parent) : TVornTrayForm(Parent) {
+    setObjectName("MainForm");
+    setWindowTitle("Ormelo");
+    // Single fixed border with the system menu and the minimise button; no maximise.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    move(735, 117);
+    CreateComponents();
+    CreateMenu();
+    SetClientSize(500, 581);
+    FormCreate();
+}
+
+TMainForm::~TMainForm() {
+    if (MainForm == this) MainForm = nullptr;
+}
+
+void TMainForm::CreateComponents() {
+    Grid_ = new QGridLayout(this);
+    Grid_->setContentsMargins(0, 0, 0, 0);
+    Grid_->setSpacing(0);
+    Grid_->setSizeConstraint(QLayout::SetNoConstraint);
+
+    // The focus holder sits outside the panels, behind the calendar.
+    EditBox = new TFocusHolder("Edit", this);
+    EditBox->setObjectName("EditBox");
+    EditBox->setGeometry(184, 336, 121, 24);
+
+    MonthGrid = new TMonthGrid(this);
+    MonthCalendar = MonthGrid->MonthCalendar();
+    MonthGrid->SetMonthInfoHandler([this](QCalendarWidget* Sender, uint32_t Month, uint32_t& Bold) {
+        SafeCall([&] { MonthCalendarGetMonthInfo(Sender, Month, Bold); });
+    });
+
+    PanelDate = new QFrame(this);
+    PanelDate->setObjectName("PanelDate");
+    PanelDate->setFocusPolicy(Qt::ClickFocus);
+    PanelDate->resize(162, 160);
+    PanelDate->setAutoFillBackground(true);
+    LabelDate = MakeLabel(PanelDate, "LabelDate", "22.12.", "Arial", 56, false, Qt::AlignCenter, {0, 0, 156, 65});
+    LabelDay = MakeLabel(PanelDate, "LabelDay", "Keskiviikko", "Arial", 27, false, Qt::AlignCenter, {8, 67, 135, 32});
+    LabelTime = MakeLabel(PanelDate, "LabelTime", "22:22:22", "Arial", 35, false, Qt::AlignRight | Qt::AlignVCenter,
+                          {19, 104, 134, 40});
+    LabelAlarm = MakeLabel(PanelDate, "LabelAlarm", "#", "MS Sans Serif", 16, true, Qt::AlignLeft | Qt::AlignVCenter,
+                           {4, 117, 11, 20});
+    LabelAlarm->adjustSize();
+
+    PanelTodo = new QFrame(this);
+    PanelTodo->setObjectName("PanelTodo");
+    PanelTodo->resize(161, 143);
+    auto* TodoLayout = new QGridLayout(PanelTodo);
+    TodoLayout->setContentsMargins(0, 0, 0, 0);
+    ListBox = new QListView(PanelTodo);
+    ListBox->setObjectName("ListBox");
+    ListModel = new TTaskListModel(Tasks, ListBox);
+    ListBox->setModel(ListModel);
+    ListBox->setUniformItemSizes(true);
+    ListBox->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListBox->setSelectionMode(QAbstractItemView::SingleSelection);
+    QFont ListFont("Arial");
+    ListFont.setPixelSize(13);
+    ListBox->setFont(ListFont);
+    TodoLayout->addWidget(ListBox);
+
+    EditBox->lower();
+
+    Timer = new QTimer(this);
+    Timer->setObjectName("Timer");
+    Timer->setInterval(1000);
+    connect(Timer, &QTimer::timeout, this, [this] { SafeCall([this] { TimerTimer(); }); });
+    Timer->start();
+}
+
+void TMainForm::CreateMenu() {
+    PopupMenu = new QMenu(this);
+    PopupMenu->setObjectName("PopupMenu");
+    PopupMenu->setToolTipsVisible(true);
+    auto Item = [this](const char* Name, const char* Caption, QKeySequence Key) {
+        auto* A = new QAction(QString::fromUtf8(Caption), this);
+        A->setObjectName(Name);
+        if (!Key.isEmpty()) {
+            A->setShortcut(Key);
+            // The keys work wherever the focus is in the window, the menu closed.
+            A->setShortcutContext(Qt::WindowShortcut);
+        }
+        PopupMenu->addAction(A);
+        addAction(A);
+        return A;
+    };
+    auto Separator = [this](const char* Name) {
+        QAction* S = PopupMenu->addSeparator();
+        S->setObjectName(Name);
+        return S;
+    };
+    popTanaan = Item("popTanaan", "&Tänään", QKeySequence(Qt::Key_Home));
+    popEropaivina = Item("popEropaivina", "Ero &päivinä", {});
+    N3 = Separator("N3");
+    popTodo = Item("popTodo", "Nä&ytä tehtävä", {});
+    popAddTodo = Item("popAddTodo", "&Lisää tehtävä", QKeySequence(Qt::Key_Insert));
+    popEtsiverkosta = Item("popEtsiverkosta", "Etsi &verkosta", QKeySequence(Qt::CTRL | Qt::Key_F));
+    popArcView = Item("popArcView", "Näytä a&rkisto", {});
+    N1 = Separator("N1");
+    popVaihda = Item("popVaihda", "Vaihda &näkymä", QKeySequence(Qt::Key_Space));
+    popOrder = Item("popOrder", "A&settelu", QKeySequence(Qt::CTRL | Qt::Key_W));
+    popOrder->setToolTip(QString::fromUtf8("Pystyyn, vaakaan tai yhdessä päällekkäin"));
+    popOrder->setStatusTip(popOrder->toolTip());
+    popYear = Item("popYear", "&Koko vuosi", QKeySequence(Qt::ALT | Qt::Key_Backspace));
+    popYear->setCheckable(true);
+    N2 = Separator("N2");
+    popAbout = Item("popAbout", "Tieto&a ohjelmasta", QKeySequence(Qt::Key_F1));
+    popClose = Item("popClose", "Sulj&e", QKeySequence(Qt::ALT | Qt::Key_F4));
+
+    auto Bind = [this](QAction* A, void (TMainForm::*Handler)()) {
+        connect(A, &QAction::triggered, this, [this, Handler] { SafeCall([this, Handler] { (this->*Handler)(); }); });
+    };
+    Bind(popVaihda, &TMainForm::popVaihdaClick);
+    Bind(popOrder, &TMainForm::popOrderClick);
+    Bind(popYear, &TMainForm::popYearClick);
+    Bind(popClose, &TMainForm::popCloseClick);
+    connect(PopupMenu, &QMenu::aboutToShow, this, [this] { SafeCall([this] { PopupMenuPopup(); }); });
+}
+
+void TMainForm::SetColours() {
+    const QColor Pale(238, 255, 238);
+    QPalette P = PanelDate->palette();
+    P.setColor(QPalette::Window, Pale);
+    PanelDate->setPalette(P);
+    QPalette L = ListBox->palette();
+    L.setColor(QPalette::Base, Pale);
+    ListBox->setPalette(L);
+    // The calendar's colours come with its style sheet (MonthGrid.cpp).
+}
+
+void TMainForm::FormCreate() {
+    ApplicationTitle() = Caption();
+    TVornTrayForm::FormCreate();
+    CloseAllowed = true;
+    SetApplicationOnActivate([this] { SafeCall([this] { AppActivate(); }); });
+    SavePlacement();
+    Tasks.LastLoad = 0;
+    LayoutMode = 0;
+    SetColours();
+    TimerTimer();
+    SetTimerRate();
+}
+
+void TMainForm::FormShow() {
+    TVornTrayForm::FormShow();
+    if (Tasks.LastLoad > 0) SafeCall([this] { LoadTasks(false); });
+    SetCalendarDate(Now());
+    ArrangeLayout();
+}
+
+bool TMainForm::FormCloseQuery() {
+    const bool Answer = CloseAllowed;
+    CloseAllowed = true;
+    return Answer;
+}
+
+void TMainForm::popCloseClick() {
+    CloseAllowed = ConfirmClose();
+    close();
+}
+
+bool TMainForm::ConfirmClose() { return AskConfirm(ApplicationTitle(), "Suljetaan ohjelma."); }
+
+void TMainForm::FormClose() {
+    TVornTrayForm::FormClose();
+    SavePlacement();
+    QCoreApplication::quit();
+}
+
+void TMainForm::AppActivate() { Tasks.AppActivate(); }
+
+void TMainForm::LoadTasks(bool Force) { Tasks.LoadTasks(Force); }
+
+int32_t TMainForm::SelectedIndex() const {
+    const QModelIndex I = ListBox->currentIndex();
+    return I.isValid() && ListBox->selectionModel()->isSelected(I) ? I.row() : -1;
+}
+
+void TMainForm::PopupMenuPopup() {
+    const bool TaskChosen = PanelTodoVisible() && SelectedIndex() >= 0;
+    popTodo->setEnabled(TaskChosen);
+    popEtsiverkosta->setEnabled(TaskChosen);
+    popYear->setChecked(IsYearView());
+}
+
+void TMainForm::contextMenuEvent(QContextMenuEvent* Event) {
+    PopupMenu->popup(Event->globalPos());
+    Event->accept();
+}
+
+TDateTime TMainForm::CalendarDate() const { return DateOfQDate(MonthCalendar->selectedDate()); }
+
+void TMainForm::SetCalendarDate(TDateTime Date) { MonthCalendar->setSelectedDate(QDateOf(Date)); }

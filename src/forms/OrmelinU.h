@@ -1,0 +1,133 @@
+// The main window: month calendar, date panel with the clock and the due mark, the task list
+// and the popup menu, living in the tray. Its parts are spread over small files:
+// OrmelinU.cpp (creation, showing, closing, menu), DatePanel.cpp (tick, timer rate, due mark,
+// bold days), MainLayout.cpp (layouts and views), TrayImage.cpp (the tray picture).
+#pragma once
+
+#include "framework/VornForms.h"
+#include "tasks/TaskList.h"
+
+#include <QFrame>
+
+#include <cstdint>
+#include <string>
+
+class QAction;
+class QCalendarWidget;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QGridLayout;
+class QTimer;
+class TMonthGrid;
+class TTaskListModel;
+
+class TMainForm : public TVornTrayForm {
+    Q_OBJECT
+public:
+    // Builds the components and runs FormCreate.
+    explicit TMainForm(QWidget* Parent = nullptr);
+    ~TMainForm() override;
+
+    // ---- components (object names as in the design) ----
+    TMonthGrid* MonthGrid = nullptr;            // the calendar area; one month or the year view
+    QCalendarWidget* MonthCalendar = nullptr;   // the first (or only) month; holds the selected date
+    QFrame* PanelDate = nullptr;
+    QLabel* LabelDate = nullptr;
+    QLabel* LabelDay = nullptr;
+    QLabel* LabelTime = nullptr;
+    QLabel* LabelAlarm = nullptr;
+    QFrame* PanelTodo = nullptr;
+    QListView* ListBox = nullptr;
+    QLineEdit* EditBox = nullptr;
+    QTimer* Timer = nullptr;
+    QMenu* PopupMenu = nullptr;
+    QAction* popTanaan = nullptr;
+    QAction* popEropaivina = nullptr;
+    QAction* N3 = nullptr;
+    QAction* popTodo = nullptr;
+    QAction* popAddTodo = nullptr;
+    QAction* popEtsiverkosta = nullptr;
+    QAction* popArcView = nullptr;
+    QAction* N1 = nullptr;
+    QAction* popVaihda = nullptr;
+    QAction* popOrder = nullptr;
+    QAction* popYear = nullptr;
+    QAction* N2 = nullptr;
+    QAction* popAbout = nullptr;
+    QAction* popClose = nullptr;
+
+    // The task list: the one working copy of the tasks, shown by ListBox.
+    TTaskList Tasks;
+    TTaskListModel* ListModel = nullptr;
+
+    // ---- fields ----
+    int32_t LayoutMode = 0;  // 0 compact, negative vertical, positive horizontal
+    bool CloseAllowed = true;
+    bool ShiftedLeft = false;  // the compact task list view moved the window left
+    static constexpr int SmallHeight = 100;
+    static constexpr int SmallWidth = 100;
+
+    // ---- lifecycle (OrmelinU.cpp) ----
+    void FormCreate() override;
+    void FormShow() override;
+    void FormClose() override;
+    bool FormCloseQuery() override;
+    void popCloseClick();
+    bool ConfirmClose();
+    void AppActivate();
+    void LoadTasks(bool Force);
+    // Item states before the popup menu opens.
+    void PopupMenuPopup();
+    // The list's selected line, -1 when none.
+    int32_t SelectedIndex() const;
+
+    // ---- clock tick, date panel, due mark, bold days (DatePanel.cpp) ----
+    void TimerTimer();
+    void SetTimerRate();
+    void RefreshDueMark();
+    bool TasksOfDay(TDateTime Date, std::string& Text) const;
+    void MonthCalendarGetMonthInfo(QCalendarWidget* Sender, uint32_t Month, uint32_t& MonthBoldInfo);
+    bool PanelDateVisible() const;
+    bool PanelTodoVisible() const;
+
+    // ---- the tray picture (TrayImage.cpp) ----
+    void DrawTrayImage(QImage& Bitmap) override;
+
+    // ---- layouts and views (MainLayout.cpp) ----
+    void ArrangeLayout();
+    void SwitchView();
+    void ShowMonthView();
+    void ShowDatePanelView();
+    void ShowTaskListView();
+    bool MonthViewActive() const;
+    bool IsYearView() const;
+    void popVaihdaClick();
+    void popOrderClick();
+    void popYearClick();
+
+    // The calendar's date as a date serial (whole day), and setting it.
+    TDateTime CalendarDate() const;
+    void SetCalendarDate(TDateTime Date);
+
+protected:
+    void SetClientSize(int Width, int Height) override;
+    void contextMenuEvent(QContextMenuEvent* Event) override;
+
+private:
+    void CreateComponents();
+    void CreateMenu();
+    void SetColours();
+    void PlaceInLayout();
+    void WidthRestore();
+    QGridLayout* Grid_ = nullptr;
+};
+
+// The three windows, created in this order at start.
+extern TMainForm* MainForm;
+
+// QDate <-> date serial.
+class QDate;
+TDateTime DateOfQDate(const QDate& Date);
+QDate QDateOf(TDateTime Date);

@@ -1,0 +1,37 @@
+#include "forms/TaskListModel.h"
+
+#include "framework/VornForms.h"
+
+TTaskListModel::TTaskListModel(TTaskList& List, QObject* Parent) : QAbstractListModel(Parent), List_(List) {
+    Rows_ = List_.Count();
+    List_.SetObserver(this);
+}
+
+TTaskListModel::~TTaskListModel() { List_.SetObserver(nullptr); }
+
+int TTaskListModel::rowCount(const QModelIndex& Parent) const { return Parent.isValid() ? 0 : Rows_; }
+
+QVariant TTaskListModel::data(const QModelIndex& Index, int Role) const {
+    if (Role != Qt::DisplayRole || !Index.isValid() || Index.row() >= List_.Count()) return {};
+    return ToQ(List_.Line(Index.row()));
+}
+
+// The core tells after its change; the model's own row count keeps the view's picture of
+// the rows before the change until the change is announced.
+void TTaskListModel::TasksReset() {
+    beginResetModel();
+    Rows_ = List_.Count();
+    endResetModel();
+}
+
+void TTaskListModel::TaskInserted(int32_t Index) {
+    beginInsertRows(QModelIndex(), Index, Index);
+    ++Rows_;
+    endInsertRows();
+}
+
+void TTaskListModel::TaskRemoved(int32_t Index) {
+    beginRemoveRows(QModelIndex(), Index, Index);
+    --Rows_;
+    endRemoveRows();
+}

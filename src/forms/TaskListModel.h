@@ -1,0 +1,25 @@
+// The task list view's model: a read-only view of the core's task lines (one working copy),
+// told of changes through the core's observer.
+#pragma once
+
+#include "tasks/TaskList.h"
+
+#include <QAbstractListModel>
+
+class TTaskListModel : public QAbstractListModel, public TTaskListObserver {
+    Q_OBJECT
+public:
+    explicit TTaskListModel(TTaskList& List, QObject* Parent = nullptr);
+    ~TTaskListModel() override;
+
+    int rowCount(const QModelIndex& Parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& Index, int Role) const override;
+
+    void TasksReset() override;
+    void TaskInserted(int32_t Index) override;
+    void TaskRemoved(int32_t Index) override;
+
+private:
+    TTaskList& List_;
+    int Rows_ = 0;
+};
