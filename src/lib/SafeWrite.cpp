@@ -58,15 +58,17 @@ bool SafeWriteFile(const std::string& FileName, const std::string& Bytes) {
     std::string Base = Slash == std::string::npos ? Target : Target.substr(Slash + 1);
     std::string Tmp = (Dir == "/" ? std::string("/") : Dir + "/") + "." + Base + ".tmp-XXXXXX";
 
+    // A file we may not write stays as it is: a rename would replace even a read-only file.
+    struct stat St;
+    const bool Exists = stat(Target.c_str(), &St) == 0;
+    if (Exists && (!S_ISREG(St.st_mode) || access(Target.c_str(), W_OK) != 0)) return false;
+
     int Fd = mkstemp(Tmp.data());
     if (Fd < 0) return false;
-    // Keep the old file's permissions; a new file gets the usual ones.
-    struct stat St;
-    if (stat(Target.c_str(), &St) == 0) {
-        if (!S_ISREG(St.st_mode)) {
-            close(Fd);
-            unlink(Tmp.c_str());
-            return false;
+    // Keep the old file's owner (when allowed) and permissions; a new file gets the usual ones.
+    if (Exists) {
+        if (fchown(Fd, St.st_uid, St.st_gid) != 0) {
+            // Not ours to give away: the file becomes the writer's, with its old permissions.
         }
         fchmod(Fd, St.st_mode & 07777);
     } else {

@@ -76,3 +76,12 @@ TEST_F(SafeWrite, UnwritablePlacesFail) {
     EXPECT_FALSE(SafeWriteFile("", "x"));
     EXPECT_TRUE(std::filesystem::is_directory(Tmp.File("folder")));
 }
+
+TEST_F(SafeWrite, ReadOnlyFileIsNotReplaced) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes every file";
+    const std::string F = Tmp.Write("data.ini", "kept");
+    ASSERT_EQ(chmod(F.c_str(), 0444), 0);
+    EXPECT_FALSE(SafeWriteFile(F, "lost"));
+    EXPECT_EQ(TempDir::Read(F), "kept");
+    EXPECT_EQ(EntryCount(), 1u);
+}
