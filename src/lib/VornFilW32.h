@@ -10,7 +10,8 @@
 
 // Receives the file, the parameter text and the shell show command (already mapped).
 using TShellOpener = std::function<void(const std::string& File, const std::string& Params, int32_t ShowCmd)>;
-// Replaces the opener; an empty function restores the program's own. Tests only.
+// Replaces the opener; an empty function restores the program's own. Tests install a recording
+// opener; the window layer may install one that uses the desktop services.
 void SetShellOpener(TShellOpener Opener);
 
 // Opens a document or starts a program. Show mode codes 0, 1, 2 become the show commands
