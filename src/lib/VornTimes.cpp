@@ -231,7 +231,13 @@ std::string TodayText() {
 
 std::string NowTimeText() { return CompactTimeText(ClockTimeText(GetClockTime())); }
 
-int32_t WeekdayOfText(const std::string& Text) { return (DateTextToDayNumber(Text) - 1) % 7 + 1; }
+int32_t WeekdayOfText(const std::string& Text) {
+    if (!IsValidDateText(Text)) return 0;
+    // Valid years reach back to 1000, where day numbers are negative (and 30.12.1899 is day 0):
+    // count the weekday with a floored remainder so that every valid date gives 1..7.
+    const int32_t N = DateTextToDayNumber(Text);
+    return ((N - 1) % 7 + 7) % 7 + 1;
+}
 
 std::string DayName(uint16_t Weekday) {
     static const char* const Names[7] = {"Sunnuntai", "Maanantai", "Tiistai", "Keskiviikko",

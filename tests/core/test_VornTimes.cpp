@@ -168,8 +168,8 @@ const TextCase TextCases[] = {
     {"LeapDay2024", "20240229", true, 5},
     {"Year999", "09991231", false, 0},
     {"Year3001", "30010101", false, 0},
-    {"LastValid", "30001231", true, 0},
-    {"FirstValid", "10000101", true, 0},
+    {"LastValid", "30001231", true, 4},
+    {"FirstValid", "10000101", true, 4},
     {"February30", "20200230", false, 0},
     {"April31", "20200431", false, 0},
     {"Month13", "20201300", false, 0},
@@ -177,6 +177,8 @@ const TextCase TextCases[] = {
     {"Day0", "20201200", false, 0},
     {"NoLeapDay1900", "19000229", false, 0},
     {"LeapDay2000", "20000229", true, 3},
+    {"DayZeroOfTheSerial", "18991230", true, 7},
+    {"BeforeDayZero", "18991229", true, 6},
     {"Empty", "", false, 0},
     {"Letters", "abcd1212", false, 0},
     {"NegativeMonth", "2020-112", false, 0},
@@ -187,15 +189,18 @@ class DateTextCases : public ::testing::TestWithParam<TextCase> {};
 TEST_P(DateTextCases, ValidityAndWeekday) {
     const TextCase& C = GetParam();
     EXPECT_EQ(IsValidDateText(C.Text), C.Valid);
-    if (C.Weekday != 0 || !C.Valid) EXPECT_EQ(WeekdayOfText(C.Text), C.Weekday);
-    if (!C.Valid) EXPECT_EQ(DateTextToDayNumber(C.Text), 0);
+    EXPECT_EQ(WeekdayOfText(C.Text), C.Weekday);
+    if (!C.Valid) {
+        EXPECT_EQ(DateTextToDayNumber(C.Text), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, DateTextCases, ::testing::ValuesIn(TextCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
-TEST(WeekdayOfText, AgreesWithDayOfWeek) {
-    for (int32_t N = DayNumber(2024, 1, 1); N < DayNumber(2025, 1, 1); ++N)
+TEST(WeekdayOfText, AgreesWithDayOfWeekOverTheValidYears) {
+    // A step of 11 days meets every weekday in every part of the range.
+    for (int32_t N = DayNumber(1000, 1, 1); N <= DayNumber(3000, 12, 31); N += 11)
         ASSERT_EQ(WeekdayOfText(DayNumberToText(N)), DayOfWeek(N)) << DayNumberToText(N);
 }
 
