@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -66,6 +69,36 @@ TEST(VornFilW32ShellOpen, ProgramGetsItsArgumentsWithoutAShell) {
     ASSERT_TRUE(AppearsWithin(Made, 10));
     ASSERT_TRUE(AppearsWithin(Literal, 10));
     EXPECT_FALSE(TempDir::Exists("pwned"));
+}
+
+// Documents go to the desktop's handler as one argument; a stand-in xdg-open records it.
+TEST(VornFilW32ShellOpen, DocumentGoesToTheDesktopHandler) {
+    TempDir Tmp;
+    const std::string Mark = Tmp.File("handled");
+    ASSERT_EQ(chmod(Tmp.Write("bin/xdg-open", "#!/bin/sh\nprintf '%s|' \"$@\" > \"$1.tmp\" && mv \"$1.tmp\" \"$ORMELO_MARK\"\n").c_str(), 0755), 0);
+    const std::string OldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (Tmp.File("bin") + ":" + OldPath).c_str(), 1);
+    setenv("ORMELO_MARK", Mark.c_str(), 1);
+    struct Row {
+        const char* Name;
+        std::string File;
+        bool Executable;
+        std::string Args;
+    };
+    const Row Rows[] = {
+        {"page", Tmp.Write("my page.htm", "<html>"), false, Tmp.File("my page.htm") + "|"},
+        // An executable bit on a file that is no program, as on a FAT drive.
+        {"executable bit on a document", Tmp.Write("x.htm", "<html>"), true, Tmp.File("x.htm") + "|"},
+    };
+    for (const auto& R : Rows) {
+        if (R.Executable) ASSERT_EQ(chmod(R.File.c_str(), 0755), 0);
+        std::remove(Mark.c_str());
+        ShellOpen(R.File, "ignored params", 1);
+        EXPECT_TRUE(AppearsWithin(Mark, 10)) << R.Name;
+        EXPECT_EQ(TempDir::Read(Mark), R.Args) << R.Name;
+    }
+    setenv("PATH", OldPath.c_str(), 1);
+    unsetenv("ORMELO_MARK");
 }
 
 TEST(VornFilW32ShellOpen, EmptyProgramDoesNothing) {
