@@ -206,6 +206,8 @@ void TMainForm::FormShow() {
     TVornTrayForm::FormShow();
     if (Tasks.LastLoad > 0) SafeCall([this] { LoadTasks(false); });
     SetCalendarDate(Now());
+    // The calendar asks on a change of month only: the month shown now is asked for here.
+    MonthGrid->RefreshBoldDays();
     ArrangeLayout();
 }
 
