@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The real program under Xvfb with openbox, once with trayer as the tray and once without a
+# tray: a left press on the icon maps the window, a right press hides it, the settings file
+# holds [Ormelo] with "Paikka", and "Sulje" with OK ends the process.
+set -uo pipefail
+PROGRAM="$1"
+for tool in Xvfb openbox trayer xdotool; do
+    command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
+done
+
+WORK=$(mktemp -d)
+PIDS=()
+cleanup() {
+    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+# A private display that nobody uses.
+for n in $(seq 90 140); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { DISPLAY_NO=$n; break; }
+done
+export DISPLAY=":$DISPLAY_NO"
+export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_RUNTIME_DIR="$WORK/run"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
+export TZ=Europe/Helsinki ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=xcb
+unset DBUS_SESSION_BUS_ADDRESS
+
+Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+PIDS+=($!)
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >"$WORK/openbox.log" 2>&1 &
+PIDS+=($!)
+sleep 1
+
+# Waits up to 10 s for a command to succeed.
+waitfor() { for _ in $(seq 100); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done; return 1; }
+mainwin_visible() { xdotool search --onlyvisible --name '^Ormelo$' | grep -q .; }
+mainwin_hidden() { ! mainwin_visible; }
+tray_icon() {
+    for w in $(xdotool search --class Ormelin 2>/dev/null); do
+        geo=$(xdotool getwindowgeometry "$w" 2>/dev/null | awk '/Geometry/ {print $2}')
+        wd=${geo%x*}
+        [ -n "$wd" ] && [ "$wd" -le 32 ] && mainwin_other "$w" && { echo "$w"; return 0; }
+    done
+    return 1
+}
+mainwin_other() { [ "$(xdotool getwindowname "$1" 2>/dev/null)" != "Ormelo" ]; }
+quit_through_menu() {
+    local win
+    win=$(xdotool search --onlyvisible --name '^Ormelo$' | head -1)
+    xdotool mousemove --window "$win" 40 40 click 3
+    sleep 0.7
+    xdotool key e
+    waitfor xdotool search --onlyvisible --name '^Ormelo$' || true
+    sleep 0.7
+    xdotool key Return
+    for _ in $(seq 100); do kill -0 "$APP" 2>/dev/null || return 0; sleep 0.1; done
+    return 1
+}
+start_app() {
+    mkdir -p "$WORK/$1"
+    cp "$PROGRAM" "$WORK/$1/Ormelin"
+    "$WORK/$1/Ormelin" data.ini >"$WORK/$1/app.log" 2>&1 &
+    APP=$!
+    PIDS+=($APP)
+}
+
+# ---- with a tray ----
+trayer --edge top --align right --widthtype pixel --width 100 --height 24 >"$WORK/trayer.log" 2>&1 &
+TRAYER=$!
+PIDS+=($TRAYER)
+sleep 1
+start_app tray
+waitfor tray_icon || fail "no tray icon"
+ICON=$(tray_icon)
+sleep 0.5
+mainwin_hidden || fail "window shown at start although a tray is there"
+xdotool mousemove --window "$ICON" 8 8 click 1
+waitfor mainwin_visible || fail "left press did not show the window"
+xdotool mousemove --window "$ICON" 8 8 click 3
+waitfor mainwin_hidden || fail "right press did not hide the window"
+xdotool mousemove --window "$ICON" 8 8 click 1
+waitfor mainwin_visible || fail "left press did not show the window again"
+grep -q '^\[Ormelo\]' "$WORK/tray/Ormelin.ini" || fail "no [Ormelo] in the settings file"
+grep -q '^Paikka=' "$WORK/tray/Ormelin.ini" || fail "no Paikka in the settings file"
+[ -f "$WORK/tray/data.ini" ] || fail "the first activation did not create the data file"
+quit_through_menu || fail "Sulje with OK did not end the program (tray)"
+kill "$TRAYER" 2>/dev/null; wait "$TRAYER" 2>/dev/null
+sleep 1
+
+# ---- without a tray ----
+start_app notray
+waitfor mainwin_visible || fail "without a tray the window is not shown at start"
+quit_through_menu || fail "Sulje with OK did not end the program (no tray)"
+grep -q '^Paikka=' "$WORK/notray/Ormelin.ini" || fail "no Paikka after closing"
+echo "e2e tray: ok"
