@@ -5,6 +5,7 @@
 #include "rtl/MemIniFile.h"
 #include "tasks/Mirror.h"
 
+#include <cmath>
 #include <string_view>
 #include <utility>
 
@@ -14,7 +15,10 @@ const char* const TodoSection = "ToDo";
 const char* const TaskTitle = "Teht\xE4v\xE4";
 const char* const DeleteQuestion = "Poistetaan valittu teht\xE4v\xE4";
 const char* const ArchiveQuestion = "Arkistoidaan valittu teht\xE4v\xE4";
-constexpr double OneMinute = 1.0 / 1440.0;
+constexpr int64_t OneMinuteMs = 60 * 1000;
+
+// Milliseconds between two moments, rounded, so that exactly one minute counts as one minute.
+int64_t MillisecondsBetween(TDateTime From, TDateTime To) { return std::llround((To - From) * 86400000.0); }
 
 std::string_view TrimBlanks(std::string_view S) {
     size_t I = 0;
@@ -63,7 +67,7 @@ void TTaskList::LoadTasks(bool Force) {
     }
     LoadDeferred_ = false;
     TTaskMoment Moment = TTaskMoment::Current();
-    if (!Force && Moment.Now - LastLoad <= OneMinute) return;
+    if (!Force && MillisecondsBetween(LastLoad, Moment.Now) <= OneMinuteMs) return;
 
     SyncMirror();
     TMemIniFile Ini;
@@ -200,6 +204,8 @@ bool TTaskList::TasksOfDay(TDateTime Date, std::string& Text) const {
         std::string_view Trimmed = TrimBlanks(Line);
         size_t Colon = Trimmed.find(':');
         std::string_view Part = Colon == std::string_view::npos ? Trimmed : Trimmed.substr(Colon + 1);
+        // A task with an empty text adds nothing, not even a line feed.
+        if (Part.empty()) continue;
         if (!Text.empty()) Text += '\n';
         Text.append(Part.data(), Part.size());
     }

@@ -1,0 +1,531 @@
+#include "tasks/TaskList.h"
+
+#include "lib/SafeWrite.h"
+#include "lib/VornWin.h"
+#include "rtl/MemIniFile.h"
+#include "support/FixedClock.h"
+#include "support/ScriptedMsgBox.h"
+#include "support/TempDir.h"
+#include "tasks/Mirror.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const std::string TaskTitle = "Teht\xE4v\xE4";
+const std::string DeleteText = "Poistetaan valittu teht\xE4v\xE4";
+const std::string ArchiveText = "Arkistoidaan valittu teht\xE4v\xE4";
+constexpr int64_t Minute = 60 * 1000;
+
+TDateTime D(int Y, int M, int Dd) { return EncodeDate(Y, M, Dd); }
+
+TTodo Task(TDateTime Date, const std::string& Text) {
+    TTodo T;
+    T.Date = Date;
+    T.Text = Text;
+    return T;
+}
+
+struct Recorder : TTaskListObserver {
+    std::vector<std::string> Calls;
+    void TasksReset() override { Calls.push_back("reset"); }
+    void TaskInserted(int32_t I) override { Calls.push_back("ins " + std::to_string(I)); }
+    void TaskRemoved(int32_t I) override { Calls.push_back("rem " + std::to_string(I)); }
+};
+
+class TaskListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Data = Dir.File("Ormelin.ini");
+        DataFileName = Data;
+        MirrorFileName.clear();
+        List.SetObserver(&Seen);
+    }
+    void TearDown() override {
+        DataFileName.clear();
+        MirrorFileName.clear();
+        SetSafeWriteFailAfterForTesting(-1);
+    }
+    void WriteData(const std::string& Bytes) { Dir.Write("Ormelin.ini", Bytes); }
+    std::string ReadData() const { return TempDir::Read(Data); }
+    // Loads the file as the first activation does.
+    void Load(const std::string& Bytes) {
+        WriteData(Bytes);
+        List.LoadTasks(true);
+    }
+    // An entry that a save would not write the way the fixture wrote it, so a rewrite shows.
+    void MarkFile() { WriteData(ReadData() + "; merkki\r\n"); }
+    bool Rewritten() const { return ReadData().find("; merkki") == std::string::npos; }
+
+    FixedClock Clock;  // 15.06.2024 10:00
+    ScriptedMsgBox Boxes;
+    TempDir Dir;
+    std::string Data;
+    TTaskList List;
+    Recorder Seen;
+};
+
+// --- Load and save --------------------------------------------------------------------------
+
+TEST_F(TaskListTest, SaveKeepsOtherSectionsInOrderAndPutsToDoLast) {
+    Load("; kommentti\r\nirrallinen=1\r\n[Asetus]\r\na=1\r\n\r\n\r\n[todo]\r\n0=Soita\r\n"
+         "12.11.2024=Kokous 14:00\r\n[Muu]\r\n;x\r\nb=2\r\n");
+    EXPECT_EQ(List.Lines(), (Lines{"   :Soita", "12.11. Ti:Kokous 14:00"}));
+    List.SaveTasks();
+    EXPECT_EQ(ReadData(),
+              "[Asetus]\r\na=1\r\n\r\n[Muu]\r\nb=2\r\n\r\n[ToDo]\r\n0=Soita\r\n12.11.2024=Kokous 14:00\r\n\r\n");
+}
+
+TEST_F(TaskListTest, SaveOfTheExampleGivesSixLines) {
+    Load("[Asetus]\r\na=1\r\n");
+    List.InsertTask(Task(D(2024, 11, 12), "Kokous 14:00"));
+    List.InsertTask(Task(0, "Soita"));
+    EXPECT_EQ(ReadData(), "[Asetus]\r\na=1\r\n\r\n[ToDo]\r\n0=Soita\r\n12.11.2024=Kokous 14:00\r\n\r\n");
+}
+
+TEST_F(TaskListTest, LoadKeepsTheFileOrderAndTextsSurviveLoadAndSave) {
+    const std::string File = "[ToDo]\r\n12.11.2024=b\r\n0=  alussa v\xE4lej\xE4\r\n12.11.2024=a=1\r\n0=\r\n\r\n";
+    Load(File);
+    EXPECT_EQ(List.Lines(), (Lines{"12.11. Ti:b", "   :  alussa v\xE4lej\xE4", "12.11. Ti:a=1", "   :"}));
+    List.SaveTasks();
+    EXPECT_EQ(ReadData(), File);
+}
+
+TEST_F(TaskListTest, SaveWritesTheYearThe150DayRuleGives) {
+    Load("[ToDo]\r\n20.12.2023=Joulu\r\n05.01.2024=Loppiainen\r\n\r\n");
+    List.SaveTasks();
+    EXPECT_EQ(ReadData(), "[ToDo]\r\n20.12.2024=Joulu\r\n05.01.2025=Loppiainen\r\n\r\n");
+}
+
+TEST_F(TaskListTest, EmptyOrMissingSectionLeavesTheListUnchanged) {
+    Load("[ToDo]\r\n0=a\r\n");
+    for (const char* Bytes : {"[ToDo]\r\n", "[Asetus]\r\na=1\r\n", ""}) {
+        Clock.Advance(2 * Minute);
+        WriteData(Bytes);
+        List.LoadTasks(false);
+        EXPECT_EQ(List.Lines(), Lines{"   :a"}) << Bytes;
+    }
+    unlink(Data.c_str());
+    List.LoadTasks(true);
+    EXPECT_EQ(List.Lines(), Lines{"   :a"});
+}
+
+TEST_F(TaskListTest, ReloadAtMostOnceAMinuteAfterALoadOrASave) {
+    Load("[ToDo]\r\n0=a\r\n");
+    EXPECT_EQ(List.LastLoad, Now());
+    WriteData("[ToDo]\r\n0=b\r\n");
+    Clock.Advance(Minute);
+    List.AppActivate();
+    EXPECT_EQ(List.Lines(), Lines{"   :a"});
+    Clock.Advance(1000);
+    List.AppActivate();
+    EXPECT_EQ(List.Lines(), Lines{"   :b"});
+
+    Clock.Advance(5 * Minute);
+    List.SaveTasks();
+    WriteData("[ToDo]\r\n0=c\r\n");
+    Clock.Advance(30 * 1000);
+    List.LoadTasks(false);
+    EXPECT_EQ(List.Lines(), Lines{"   :b"});
+    List.LoadTasks(true);
+    EXPECT_EQ(List.Lines(), Lines{"   :c"});
+}
+
+TEST_F(TaskListTest, FirstActivationCreatesAZeroByteFile) {
+    List.AppActivate();
+    EXPECT_TRUE(TempDir::Exists(Data));
+    EXPECT_EQ(ReadData(), "");
+    EXPECT_EQ(List.Count(), 0);
+    EXPECT_EQ(List.LastLoad, Now());
+    // The first command then writes the section into it.
+    List.InsertTask(Task(0, "Eka"));
+    EXPECT_EQ(ReadData(), "[ToDo]\r\n0=Eka\r\n\r\n");
+}
+
+TEST_F(TaskListTest, DataFileInAMissingFolder) {
+    DataFileName = Dir.File("ei/Ormelin.ini");
+    try {
+        List.AppActivate();
+        ADD_FAILURE() << "no error";
+    } catch (const EFCreateError& E) {
+        EXPECT_EQ(E.Message(), "Cannot create file " + DataFileName);
+    }
+    EXPECT_NE(List.LastLoad, 0);
+    // Not tried again; saves do nothing and the task lives in the list.
+    Clock.Advance(2 * Minute);
+    EXPECT_NO_THROW(List.AppActivate());
+    List.InsertTask(Task(0, "vain listassa"));
+    EXPECT_EQ(List.Lines(), Lines{"   :vain listassa"});
+    EXPECT_FALSE(TempDir::Exists(DataFileName));
+}
+
+TEST_F(TaskListTest, SaveWithoutADataFileWritesNothing) {
+    List.InsertTask(Task(0, "a"));
+    EXPECT_FALSE(TempDir::Exists(Data));
+    EXPECT_EQ(List.LastLoad, 0);
+}
+
+TEST_F(TaskListTest, FailedSaveLeavesTheFileWholeAndTheTaskInTheList) {
+    const std::string File = "[Asetus]\r\na=1\r\n\r\n[ToDo]\r\n0=vanha\r\n\r\n";
+    Load(File);
+    Clock.Advance(5 * Minute);
+    TDateTime Before = List.LastLoad;
+    SetSafeWriteFailAfterForTesting(8);
+    try {
+        List.InsertTask(Task(0, "uusi"));
+        ADD_FAILURE() << "no error";
+    } catch (const EFCreateError& E) {
+        EXPECT_EQ(E.Message(), "Cannot create file " + Data);
+    }
+    EXPECT_EQ(ReadData(), File);
+    EXPECT_EQ(List.LastLoad, Before);
+    EXPECT_EQ(List.Lines(), (Lines{"   :uusi", "   :vanha"}));
+}
+
+TEST_F(TaskListTest, LinkedDataFileKeepsItsLink) {
+    std::string Real = Dir.Write("oikea.ini", "[ToDo]\r\n0=a\r\n");
+    unlink(Data.c_str());
+    ASSERT_EQ(symlink(Real.c_str(), Data.c_str()), 0);
+    List.LoadTasks(true);
+    List.InsertTask(Task(0, "b"));
+    struct stat St;
+    ASSERT_EQ(lstat(Data.c_str(), &St), 0);
+    EXPECT_TRUE(S_ISLNK(St.st_mode));
+    EXPECT_EQ(TempDir::Read(Real), "[ToDo]\r\n0=b\r\n0=a\r\n\r\n");
+}
+
+TEST_F(TaskListTest, SaveAndLoadKeepTheMirrorInStep) {
+    MirrorFileName = Dir.File("usb/Ormelin.ini");
+    mkdir(Dir.File("usb").c_str(), 0755);
+    Load("[ToDo]\r\n0=a\r\n");
+    EXPECT_EQ(TempDir::Read(MirrorFileName), "[ToDo]\r\n0=a\r\n");  // the load synchronised first
+    List.InsertTask(Task(0, "b"));
+    EXPECT_EQ(TempDir::Read(MirrorFileName), ReadData());
+}
+
+// --- Bad entries and bad input --------------------------------------------------------------
+
+TEST_F(TaskListTest, BadEntriesAreKeptAndReportedAndNothingIsLost) {
+    WriteData("[ToDo]\r\n0=eka\r\nhuomenna=toka\r\nilman avainta\r\n12.11.2024=kolmas\r\n\r\n");
+    try {
+        List.LoadTasks(true);
+        ADD_FAILURE() << "no error";
+    } catch (const EConvertError& E) {
+        EXPECT_EQ(E.Message(), "'huomenna' is not a valid date");
+    }
+    EXPECT_EQ(List.Lines(), (Lines{"   :eka", "12.11. Ti:kolmas"}));
+    EXPECT_EQ(List.UnreadLines(), (Lines{"huomenna=toka", "ilman avainta"}));
+    EXPECT_EQ(List.LastLoad, Now());
+    List.InsertTask(Task(0, "uusi"));
+    EXPECT_EQ(ReadData(), "[ToDo]\r\n0=uusi\r\n0=eka\r\n12.11.2024=kolmas\r\nhuomenna=toka\r\nilman avainta\r\n\r\n");
+}
+
+TEST_F(TaskListTest, BinaryDataFileIsNeitherLoadedNorOverwritten) {
+    const std::string Binary("\x7F" "ELF\0\x01[ToDo]\r\n0=x\r\n\0\xFF", 19);
+    Load("[ToDo]\r\n0=a\r\n");
+    WriteData(Binary);
+    Clock.Advance(2 * Minute);
+    EXPECT_THROW(List.LoadTasks(false), EFOpenError);
+    EXPECT_EQ(List.Lines(), Lines{"   :a"});
+    EXPECT_THROW(List.InsertTask(Task(0, "b")), EFOpenError);
+    EXPECT_EQ(ReadData(), Binary);
+}
+
+TEST_F(TaskListTest, BadInputFiles) {
+    const std::string Long(100000, 'k');
+    struct {
+        const char* Name;
+        std::string Bytes;
+        Lines Loaded;
+        std::string Saved;
+    } Cases[] = {
+        {"Empty", "", {}, "[ToDo]\r\n0=uusi\r\n\r\n"},
+        {"OnlySmallLetterSection", "[todo]", {}, "[ToDo]\r\n0=uusi\r\n\r\n"},
+        {"LongLine", "[ToDo]\r\n0=" + Long + "\r\n", {"   :" + Long}, "[ToDo]\r\n0=uusi\r\n0=" + Long + "\r\n\r\n"},
+        {"CrOnly", "[A]\ra=1\r[ToDo]\r0=a\r0=b", {"   :a", "   :b"}, "[A]\r\na=1\r\n\r\n[ToDo]\r\n0=uusi\r\n0=a\r\n0=b\r\n\r\n"},
+        {"LfOnly", "[ToDo]\n0=a\n12.11.2024=b", {"   :a", "12.11. Ti:b"},
+         "[ToDo]\r\n0=uusi\r\n0=a\r\n12.11.2024=b\r\n\r\n"},
+        {"BlanksAroundKey", "[ToDo]\r\n 12.11.2024 =a\r\n", {"12.11. Ti:a"}, "[ToDo]\r\n0=uusi\r\n12.11.2024=a\r\n\r\n"},
+        {"EqualsInText", "[ToDo]\r\n0=a=b==\r\n", {"   :a=b=="}, "[ToDo]\r\n0=uusi\r\n0=a=b==\r\n\r\n"},
+        {"ToDoInTheMiddle", "[A]\r\na=1\r\n[ToDo]\r\n0=a\r\n[B]\r\nb=2\r\n", {"   :a"},
+         "[A]\r\na=1\r\n\r\n[B]\r\nb=2\r\n\r\n[ToDo]\r\n0=uusi\r\n0=a\r\n\r\n"},
+    };
+    for (const auto& C : Cases) {
+        TTaskList Fresh;
+        WriteData(C.Bytes);
+        Fresh.LoadTasks(true);
+        EXPECT_EQ(Fresh.Lines(), C.Loaded) << C.Name;
+        Fresh.InsertTask(Task(0, "uusi"));
+        EXPECT_EQ(ReadData(), C.Saved) << C.Name;
+    }
+}
+
+TEST_F(TaskListTest, KeyWithASpaceInsideIsKeptAsItStood) {
+    WriteData("[ToDo]\r\n12. 11.2024=a\r\n0=b\r\n");
+    EXPECT_THROW(List.LoadTasks(true), EConvertError);
+    List.SaveTasks();
+    EXPECT_EQ(ReadData(), "[ToDo]\r\n0=b\r\n12. 11.2024=a\r\n\r\n");
+}
+
+// --- Insert, delete, archive ----------------------------------------------------------------
+
+TEST_F(TaskListTest, InsertionOrder) {
+    Load("");
+    List.InsertTask(Task(D(2024, 11, 12), "b"));
+    List.InsertTask(Task(0, "vanha"));
+    List.InsertTask(Task(D(2024, 7, 1), "a"));
+    List.InsertTask(Task(D(2024, 11, 12), "c"));  // after the tasks of its day
+    List.InsertTask(Task(D(2025, 1, 10), "d"));
+    List.InsertTask(Task(0, "uusi"));  // the very top
+    EXPECT_EQ(List.Lines(), (Lines{"   :uusi", "   :vanha", "01.07. Ma:a", "12.11. Ti:b", "12.11. Ti:c",
+                                   "10.01.. Pe:d"}));
+}
+
+TEST_F(TaskListTest, ObserverFollowsEveryChange) {
+    Load("[ToDo]\r\n0=a\r\n12.11.2024=b\r\n");
+    List.InsertTask(Task(D(2024, 12, 1), "c"));
+    List.DeleteTask(0, true);
+    EXPECT_EQ(Seen.Calls, (Lines{"reset", "ins 2", "rem 0"}));
+}
+
+TEST_F(TaskListTest, DeleteAsksAndAlwaysSaves) {
+    struct {
+        const char* Name;
+        int32_t Index;
+        int32_t Answer;  // 0: no question expected
+        Lines After;
+    } Cases[] = {
+        {"Ok", 1, IDOK, {"   :a", "12.11. Ti:c"}},
+        {"Cancel", 1, IDCANCEL, {"   :a", "12.11. Ti:b", "12.11. Ti:c"}},
+        {"NoSelection", -1, 0, {"   :a", "12.11. Ti:b", "12.11. Ti:c"}},
+        {"BeyondTheList", 3, 0, {"   :a", "12.11. Ti:b", "12.11. Ti:c"}},
+    };
+    for (const auto& C : Cases) {
+        ScriptedMsgBox Box;
+        Load("[ToDo]\r\n0=a\r\n12.11.2024=b\r\n12.11.2024=c\r\n");
+        MarkFile();
+        if (C.Answer) Box.Answer(C.Answer);
+        List.DeleteTask(C.Index, false);
+        EXPECT_EQ(List.Lines(), C.After) << C.Name;
+        EXPECT_TRUE(Rewritten()) << C.Name;
+        ASSERT_EQ(Box.Shown().size(), C.Answer ? 1u : 0u) << C.Name;
+        if (C.Answer) {
+            EXPECT_EQ(Box.Shown()[0].Title, TaskTitle);
+            EXPECT_EQ(Box.Shown()[0].Text, DeleteText);
+        }
+    }
+}
+
+TEST_F(TaskListTest, SilentDeleteNeitherAsksNorSaves) {
+    Load("[ToDo]\r\n0=a\r\n0=b\r\n");
+    MarkFile();
+    List.DeleteTask(0, true);
+    EXPECT_EQ(List.Lines(), Lines{"   :b"});
+    EXPECT_FALSE(Rewritten());
+}
+
+TEST_F(TaskListTest, ArchiveWithOkAppendsTheLineRemovesTheTaskAndSaves) {
+    Load("[ToDo]\r\n0=Soita\r\n12.11.2024=Kokous 14:00\r\n");
+    Boxes.Answer(IDOK);
+    List.ArchiveTask(1);
+    EXPECT_EQ(TempDir::Read(Dir.File("Ormelin.log")), "12.11.2024\tTi\tKokous 14:00\r\n");
+    Boxes.Answer(IDOK);
+    List.ArchiveTask(0);
+    EXPECT_EQ(TempDir::Read(Dir.File("Ormelin.log")), "12.11.2024\tTi\tKokous 14:00\r\n\t\tSoita\r\n");
+    EXPECT_EQ(List.Count(), 0);
+    EXPECT_EQ(ReadData(), "[ToDo]\r\n\r\n");
+    ASSERT_EQ(Boxes.Shown().size(), 2u);
+    EXPECT_EQ(Boxes.Shown()[0].Title, TaskTitle);
+    EXPECT_EQ(Boxes.Shown()[0].Text, ArchiveText);
+}
+
+TEST_F(TaskListTest, ArchiveWithCancelOrAFailedAppendKeepsTheTaskAndStillSaves) {
+    Load("[ToDo]\r\n0=a\r\n");
+    MarkFile();
+    Boxes.Answer(IDCANCEL);
+    List.ArchiveTask(0);
+    EXPECT_EQ(List.Lines(), Lines{"   :a"});
+    EXPECT_TRUE(Rewritten());
+    EXPECT_FALSE(TempDir::Exists(Dir.File("Ormelin.log")));
+
+    // An archive that cannot be appended to: no message, the task stays.
+    mkdir(Dir.File("Ormelin.log").c_str(), 0755);
+    MarkFile();
+    Boxes.Answer(IDOK);
+    List.ArchiveTask(0);
+    EXPECT_EQ(List.Lines(), Lines{"   :a"});
+    EXPECT_TRUE(Rewritten());
+
+    // No selection: no question, still a save.
+    MarkFile();
+    List.ArchiveTask(-1);
+    EXPECT_TRUE(Rewritten());
+    EXPECT_EQ(Boxes.Shown().size(), 2u);
+}
+
+// --- Commands by dialog result --------------------------------------------------------------
+
+TEST_F(TaskListTest, AddCommandOpensTheDialogWithTheCalendarDate) {
+    Load("[ToDo]\r\n0=a\r\n12.11.2024=b\r\n");
+    TTodo Shown;
+    List.AddTodoCommand(D(2024, 11, 12), [&](TTodo& T) {
+        Shown = T;
+        T.Text = "c";
+        return mrTodoAccept;
+    });
+    EXPECT_EQ(Shown.Date, D(2024, 11, 12));
+    EXPECT_EQ(Shown.Text, "");
+    EXPECT_EQ(List.Lines(), (Lines{"   :a", "12.11. Ti:b", "12.11. Ti:c"}));
+    MarkFile();
+    List.AddTodoCommand(D(2024, 7, 1), [](TTodo& T) {
+        T.Text = "x";
+        return mrTodoCancel;
+    });
+    EXPECT_EQ(List.Count(), 3);
+    EXPECT_FALSE(Rewritten());
+}
+
+TEST_F(TaskListTest, OpenCommandByDialogResult) {
+    const std::string File = "[ToDo]\r\n0=a\r\n01.07.2024=b\r\n12.11.2024=c\r\n12.11.2024=d\r\n";
+    struct {
+        const char* Name;
+        int32_t Result;
+        TDateTime NewDate;  // -1: unchanged
+        const char* NewText;
+        int32_t Answer;  // the question's answer; 0: none expected
+        Lines After;
+        const char* Archive;
+    } Cases[] = {
+        {"AcceptNewDateMoves", mrTodoAccept, D(2024, 12, 1), "b", 0,
+         {"   :a", "12.11. Ti:c", "12.11. Ti:d", "01.12. Su:b"}, ""},
+        {"AcceptSameDayGoesBehind", mrTodoAccept, -1, "c2", 0, {"   :a", "01.07. Ma:b", "12.11. Ti:d", "12.11. Ti:c2"}, ""},
+        {"Cancel", mrTodoCancel, D(2024, 12, 1), "x", 0, {"   :a", "01.07. Ma:b", "12.11. Ti:c", "12.11. Ti:d"}, ""},
+        {"DeleteOk", mrTodoDelete, -1, "", IDOK, {"   :a", "01.07. Ma:b", "12.11. Ti:d"}, ""},
+        {"DeleteCancel", mrTodoDelete, -1, "", IDCANCEL, {"   :a", "01.07. Ma:b", "12.11. Ti:c", "12.11. Ti:d"}, ""},
+        {"ArchiveOk", mrTodoArchive, -1, "", IDOK, {"   :a", "01.07. Ma:b", "12.11. Ti:d"}, "12.11.2024\tTi\tc\r\n"},
+    };
+    for (const auto& C : Cases) {
+        ScriptedMsgBox Box;
+        unlink(Dir.File("Ormelin.log").c_str());
+        Load(File);
+        int32_t Selected = C.Name[0] == 'A' && C.NewDate > 0 ? 1 : 2;
+        std::string ShownText;
+        if (C.Answer) Box.Answer(C.Answer);
+        List.TodoCommand([&] { return Selected; }, [&](TTodo& T) {
+            ShownText = T.Text;
+            if (C.NewDate >= 0) T.Date = C.NewDate;
+            if (*C.NewText) T.Text = C.NewText;
+            return C.Result;
+        });
+        EXPECT_EQ(ShownText, Selected == 1 ? "b" : "c") << C.Name;
+        EXPECT_EQ(List.Lines(), C.After) << C.Name;
+        EXPECT_EQ(TempDir::Read(Dir.File("Ormelin.log")), C.Archive) << C.Name;
+        EXPECT_EQ(Box.Pending(), 0u) << C.Name;
+    }
+}
+
+TEST_F(TaskListTest, OpenCommandWithoutASelectionShowsNoDialog) {
+    Load("[ToDo]\r\n0=a\r\n");
+    bool Shown = false;
+    List.TodoCommand([] { return -1; }, [&](TTodo&) {
+        Shown = true;
+        return mrTodoAccept;
+    });
+    EXPECT_FALSE(Shown);
+    EXPECT_EQ(List.Lines(), Lines{"   :a"});
+}
+
+TEST_F(TaskListTest, ReloadWhileTheDialogIsOpenWaitsUntilTheCommandEnds) {
+    Load("[ToDo]\r\n0=a\r\n12.11.2024=b\r\n");
+    // Someone else adds a task to the file while the dialog is open and the program is
+    // activated more than a minute after the last load.
+    List.TodoCommand([] { return 1; }, [&](TTodo& T) {
+        WriteData("[ToDo]\r\n0=uusi muualla\r\n0=a\r\n12.11.2024=b\r\n");
+        Clock.Advance(2 * Minute);
+        List.AppActivate();
+        EXPECT_EQ(List.Count(), 2);  // the list stays as the dialog saw it
+        T.Text = "b2";
+        return mrTodoAccept;
+    });
+    // The right line was replaced, not a second copy added; the save came before the reload.
+    EXPECT_EQ(List.Lines(), (Lines{"   :a", "12.11. Ti:b2"}));
+    EXPECT_EQ(ReadData(), "[ToDo]\r\n0=a\r\n12.11.2024=b2\r\n\r\n");
+    EXPECT_FALSE(List.Busy());
+}
+
+TEST_F(TaskListTest, DeferredReloadRunsAfterACancelledDialog) {
+    Load("[ToDo]\r\n0=a\r\n");
+    List.TodoCommand([] { return 0; }, [&](TTodo&) {
+        WriteData("[ToDo]\r\n0=muualla\r\n");
+        Clock.Advance(2 * Minute);
+        List.AppActivate();
+        return mrTodoCancel;
+    });
+    EXPECT_EQ(List.Lines(), Lines{"   :muualla"});
+}
+
+// --- Today's mark and bold days -------------------------------------------------------------
+
+TEST_F(TaskListTest, DueMarkAndHint) {
+    Load("");
+    std::string Caption, Hint;
+    List.DueMark(Caption, Hint);
+    EXPECT_EQ(Caption, " ");
+    EXPECT_EQ(Hint, "");
+
+    Load("[ToDo]\r\n0=ilman p\xE4iv\xE4\xE4\r\n15.06.2024=Kokous 14:00\r\n15.06.2024=\r\n16.06.2024=huomenna\r\n"
+         "15.06.2024=Soita\r\n");
+    List.DueMark(Caption, Hint);
+    EXPECT_EQ(Caption, "#");
+    EXPECT_EQ(Hint, "Kokous 14:00\nSoita");
+
+    Clock.Set(2024, 6, 15, 23, 59, 59);
+    List.DueMark(Caption, Hint);
+    EXPECT_EQ(Caption, "#");
+    Clock.Advance(1000);  // midnight
+    List.DueMark(Caption, Hint);
+    EXPECT_EQ(Caption, "#");
+    EXPECT_EQ(Hint, "huomenna");
+    Clock.Set(2024, 6, 17, 0, 0, 0);
+    List.DueMark(Caption, Hint);
+    EXPECT_EQ(Caption, " ");
+    EXPECT_EQ(Hint, "");
+}
+
+TEST_F(TaskListTest, TaskWithAnEmptyTextMarksTheDayAndAddsNothing) {
+    Load("[ToDo]\r\n15.06.2024=\r\n");
+    std::string Text;
+    EXPECT_TRUE(List.TasksOfDay(Now(), Text));
+    EXPECT_EQ(Text, "");
+    Load("[ToDo]\r\n15.06.2024=a\r\n15.06.2024=\r\n15.06.2024=b\r\n15.06.2024=\r\n");
+    EXPECT_TRUE(List.TasksOfDay(Now(), Text));
+    EXPECT_EQ(Text, "a\nb");
+}
+
+TEST_F(TaskListTest, BoldDaysOfAMonth) {
+    Load("[ToDo]\r\n0=a\r\n12.11.2024=b\r\n12.11.2024=c\r\n30.11.2024=d\r\n12.11.2025=seuraava vuosi\r\n"
+         "03.11.2026=kahden vuoden\r\n01.12.2024=e\r\n05.01.2024=kauan sitten\r\n");
+    struct {
+        uint32_t Month;
+        uint32_t In;
+        uint32_t Out;
+    } Cases[] = {
+        {11, 0, (1u << 11) | (1u << 29) | (1u << 2)},
+        {12, 0, 1u},
+        {1, 0, 1u << 4},        // 05.01. is long past: next January, the day is the same
+        {2, 0, 0},              // no task: the set as passed
+        {2, 0x80u, 0x80u},
+    };
+    for (const auto& C : Cases) {
+        uint32_t Bold = C.In;
+        List.MonthCalendarGetMonthInfo(C.Month, Bold);
+        EXPECT_EQ(Bold, C.Out) << C.Month;
+    }
+}
+
+}  // namespace
