@@ -1,6 +1,5 @@
 #include "tasks/Todo.h"
 
-#include "lib/VornStrNum.h"
 #include "lib/VornTimes.h"
 
 #include <cmath>
@@ -75,18 +74,15 @@ bool IsLongPast(TDateTime Date, const TTaskMoment& Moment) { return Moment.Now -
 std::string FormatDateColumn(TDateTime Date) { return FormatDateColumn(Date, TTaskMoment::Current()); }
 
 std::string FormatDateColumn(TDateTime Date, const TTaskMoment& Moment) {
-    std::string Result = DateToStr(Date);
-    size_t First = Result.find('.');
-    size_t Second = First == std::string::npos ? std::string::npos : Result.find('.', First + 1);
-    if (Second == std::string::npos) {
-        // Not a short date form with two dots: keep the whole text, as a position of 0 would.
-        Second = Result.size() - 1;
-    }
-    int32_t Year = TextToInt(Result.substr(Second + 1));
-    Result.resize(Second + 1);
-    int32_t Ahead = Year - Moment.Year;
+    // The short date text dd.mm.yyyy up to its second dot, built straight from the date's parts
+    // (the text DateToStr would give, without formatting and reading back its year).
+    uint16_t Year, Month, Day;
+    DecodeDate(Date, Year, Month, Day);
+    char Buf[6] = {static_cast<char>('0' + Day / 10 % 10), static_cast<char>('0' + Day % 10), '.',
+                   static_cast<char>('0' + Month / 10 % 10), static_cast<char>('0' + Month % 10), '.'};
+    std::string Result(Buf, sizeof Buf);
+    int32_t Ahead = static_cast<int32_t>(Year) - Moment.Year;
     if (Ahead > 0) Result.append(static_cast<size_t>(Ahead), '.');
-    if (Result.size() < 6) Result.insert(0, 6 - Result.size(), ' ');
     return Result;
 }
 

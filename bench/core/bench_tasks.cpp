@@ -1,0 +1,264 @@
+// The task list's costs with long lists: load and save of the data file, an insert, the tick's
+// due mark, the bold days of a month, the text forms of the task record, and the cleaning of a
+// 1 MB archive. The raw read and line split of the same data file is the floor for the load.
+#include "lib/VornTxtCnv.h"
+#include "rtl/Clock.h"
+#include "rtl/MemIniFile.h"
+#include "rtl/SysUtils.h"
+#include "tasks/Mirror.h"
+#include "tasks/TaskList.h"
+#include "tasks/Todo.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The clock the examples use, 15.06.2024 10:00, so every run sees the same years.
+struct FixedNow {
+    FixedNow() {
+        SetClockSource([] {
+            TSystemTime T;
+            T.Year = 2024;
+            T.Month = 6;
+            T.Day = 15;
+            T.Hour = 10;
+            return T;
+        });
+    }
+};
+const FixedNow TheClock;
+
+// A folder removed with everything in it at the end of the run.
+class BenchDir {
+public:
+    BenchDir() {
+        std::string Tmpl = (std::filesystem::temp_directory_path() / "ormelo-bench-XXXXXX").string();
+        if (!mkdtemp(Tmpl.data())) std::abort();
+        Path = Tmpl;
+    }
+    ~BenchDir() {
+        std::error_code Ec;
+        std::filesystem::remove_all(Path, Ec);
+    }
+    std::string Path;
+};
+BenchDir& Dir() {
+    static BenchDir D;
+    return D;
+}
+
+const char* const Texts[] = {"Kokous 14:00", "Soita pankkiin", "Hammasl\xE4\xE4k\xE4ri klo 9.15",
+                             "Laskut: s\xE4hk\xF6, vesi = 120 e", "Syntym\xE4p\xE4iv\xE4 - muista kortti",
+                             "Auton katsastus"};
+
+// Task entries: one in eight undated, the rest spread over three years around the clock's date.
+std::vector<std::string> Entries(int Count) {
+    std::vector<std::string> Result;
+    Result.reserve(static_cast<size_t>(Count));
+    TDateTime First = EncodeDate(2024, 1, 1);
+    for (int I = 0; I < Count; ++I) {
+        std::string Text = Texts[I % 6];
+        Text += " #" + std::to_string(I);
+        if (I % 8 == 0)
+            Result.push_back("0=" + Text);
+        else
+            Result.push_back(DateToStr(First + (I * 37) % 1096) + "=" + Text);
+    }
+    return Result;
+}
+
+std::string DataFileText(int Count) {
+    std::string Bytes = "[Asetus]\r\nFont=Courier New\r\nFontSize=10\r\n\r\n[ToDo]\r\n";
+    for (const auto& E : Entries(Count)) Bytes += E + "\r\n";
+    return Bytes + "\r\n";
+}
+
+std::string WriteDataFile(int Count) {
+    std::string Path = Dir().Path + "/tasks" + std::to_string(Count) + ".ini";
+    std::ofstream(Path, std::ios::binary) << DataFileText(Count);
+    return Path;
+}
+
+std::vector<std::string> TaskLines(int Count) {
+    std::vector<std::string> Result;
+    TTodo T;
+    for (const auto& E : Entries(Count)) {
+        T.FromTaskEntry(E);
+        Result.push_back(T.TaskLine());
+    }
+    return Result;
+}
+
+// A list loaded from a data file of Count tasks, with DataFileName pointing at it.
+TTaskList& LoadedList(int Count) {
+    static TTaskList List;
+    static int Loaded = -1;
+    DataFileName = WriteDataFile(Count);
+    MirrorFileName.clear();
+    if (Loaded != Count) {
+        List.LoadTasks(true);
+        Loaded = Count;
+    }
+    return List;
+}
+
+void BM_RawReadAndSplit(benchmark::State& State) {
+    std::string Path = WriteDataFile(static_cast<int>(State.range(0)));
+    for (auto _ : State) {
+        std::string Bytes;
+        ReadWholeFile(Path, Bytes);
+        std::vector<std::string> Lines;
+        size_t Start = 0;
+        for (size_t I = 0; I < Bytes.size(); ++I)
+            if (Bytes[I] == '\n') {
+                size_t End = I > Start && Bytes[I - 1] == '\r' ? I - 1 : I;
+                Lines.emplace_back(Bytes, Start, End - Start);
+                Start = I + 1;
+            }
+        benchmark::DoNotOptimize(Lines.data());
+    }
+    State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+BENCHMARK(BM_RawReadAndSplit)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_LoadTasks(benchmark::State& State) {
+    DataFileName = WriteDataFile(static_cast<int>(State.range(0)));
+    MirrorFileName.clear();
+    TTaskList List;
+    for (auto _ : State) {
+        List.LoadTasks(true);
+        benchmark::DoNotOptimize(List.Lines().data());
+    }
+    State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+BENCHMARK(BM_LoadTasks)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Includes the flush and sync of the safe write.
+void BM_SaveTasks(benchmark::State& State) {
+    TTaskList& List = LoadedList(static_cast<int>(State.range(0)));
+    for (auto _ : State) List.SaveTasks();
+    State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+BENCHMARK(BM_SaveTasks)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// An insert into the middle of 10,000 tasks, with its save.
+void BM_InsertTask(benchmark::State& State) {
+    TTaskList& List = LoadedList(10000);
+    TTodo Task;
+    Task.Date = EncodeDate(2025, 6, 1);
+    Task.Text = "Uusi teht\xE4v\xE4";
+    for (auto _ : State) {
+        List.InsertTask(Task);
+        State.PauseTiming();
+        for (int32_t I = 0; I < List.Count(); ++I)
+            if (TTodo::TextOfLine(List.Line(I)) == Task.Text) {
+                List.DeleteTask(I, true);
+                break;
+            }
+        State.ResumeTiming();
+    }
+}
+BENCHMARK(BM_InsertTask)->Unit(benchmark::kMillisecond);
+
+// What the clock tick asks once a second while the date panel shows.
+void BM_TasksOfDay(benchmark::State& State) {
+    TTaskList& List = LoadedList(10000);
+    std::string Caption, Hint;
+    for (auto _ : State) {
+        List.DueMark(Caption, Hint);
+        benchmark::DoNotOptimize(Hint.data());
+    }
+    State.SetItemsProcessed(State.iterations() * List.Count());
+}
+BENCHMARK(BM_TasksOfDay)->Unit(benchmark::kMicrosecond);
+
+void BM_BoldDays(benchmark::State& State) {
+    TTaskList& List = LoadedList(10000);
+    uint32_t Month = 0;
+    for (auto _ : State) {
+        uint32_t Bold = 0;
+        List.MonthCalendarGetMonthInfo(Month % 12 + 1, Bold);
+        benchmark::DoNotOptimize(Bold);
+        ++Month;
+    }
+    State.SetItemsProcessed(State.iterations() * List.Count());
+}
+BENCHMARK(BM_BoldDays)->Unit(benchmark::kMicrosecond);
+
+// The text forms over 10,000 task lines; items per second give the cost of one line.
+void BM_FormatDateColumn(benchmark::State& State) {
+    std::vector<TDateTime> Dates;
+    TTodo T;
+    for (const auto& E : Entries(10000)) {
+        T.FromTaskEntry(E);
+        Dates.push_back(T.Date == 0 ? EncodeDate(2024, 6, 15) : T.Date);
+    }
+    TTaskMoment Moment = TTaskMoment::Current();
+    for (auto _ : State)
+        for (TDateTime D : Dates) benchmark::DoNotOptimize(FormatDateColumn(D, Moment));
+    State.SetItemsProcessed(State.iterations() * static_cast<int64_t>(Dates.size()));
+}
+BENCHMARK(BM_FormatDateColumn)->Unit(benchmark::kMillisecond);
+
+// The same, each call reading the clock itself as the plain routine does.
+void BM_FormatDateColumnWithClock(benchmark::State& State) {
+    TDateTime First = EncodeDate(2024, 1, 1);
+    for (auto _ : State)
+        for (int I = 0; I < 10000; ++I) benchmark::DoNotOptimize(FormatDateColumn(First + I % 1096));
+    State.SetItemsProcessed(State.iterations() * 10000);
+}
+BENCHMARK(BM_FormatDateColumnWithClock)->Unit(benchmark::kMillisecond);
+
+void BM_ParseDateColumn(benchmark::State& State) {
+    std::vector<std::string> Lines;
+    for (auto& L : TaskLines(10000))
+        if (L.compare(0, 3, "   ") != 0) Lines.push_back(L);
+    TTaskMoment Moment = TTaskMoment::Current();
+    for (auto _ : State)
+        for (const auto& L : Lines) benchmark::DoNotOptimize(ParseDateColumn(L, Moment));
+    State.SetItemsProcessed(State.iterations() * static_cast<int64_t>(Lines.size()));
+}
+BENCHMARK(BM_ParseDateColumn)->Unit(benchmark::kMillisecond);
+
+void BM_FromTaskLine(benchmark::State& State) {
+    std::vector<std::string> Lines = TaskLines(10000);
+    TTodo T;
+    for (auto _ : State)
+        for (const auto& L : Lines) {
+            T.FromTaskLine(L);
+            benchmark::DoNotOptimize(T.Date);
+        }
+    State.SetItemsProcessed(State.iterations() * static_cast<int64_t>(Lines.size()));
+}
+BENCHMARK(BM_FromTaskLine)->Unit(benchmark::kMillisecond);
+
+// Cleaning a 1 MB archive line by line for the text view.
+void BM_PrepareViewLine(benchmark::State& State) {
+    std::vector<std::string> Archive;
+    size_t Size = 0;
+    TTodo T;
+    for (int I = 0; Size < 1024 * 1024; ++I) {
+        T.FromTaskEntry(Entries(64)[static_cast<size_t>(I % 64)]);
+        std::string Line = T.ArchiveLine();
+        if (I % 50 == 0) Line += "\x1B[1mlihava\x1B[0m \x84\x94";  // an escape sequence, DOS letters
+        Size += Line.size() + 2;
+        Archive.push_back(std::move(Line));
+    }
+    for (auto _ : State)
+        for (const auto& L : Archive) {
+            std::string Copy = L;
+            PrepareViewLine(Copy);
+            benchmark::DoNotOptimize(Copy.data());
+        }
+    State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(Size));
+}
+BENCHMARK(BM_PrepareViewLine)->Unit(benchmark::kMillisecond);
+
+}  // namespace
