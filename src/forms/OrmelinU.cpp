@@ -65,6 +65,7 @@ TMainForm::TMainForm(QWidget* Parent) : TVornTrayForm(Parent) {
     move(735, 117);
     CreateComponents();
     CreateMenu();
+    ConnectCommands();
     SetClientSize(500, 581);
     FormCreate();
 }

@@ -111,6 +111,37 @@ public:
     TDateTime CalendarDate() const;
     void SetCalendarDate(TDateTime Date);
 
+    // ---- keyboard, mouse and task commands (MainKeys.cpp, MainCommands.cpp) ----
+    // Connects the menu's commands, the key preview and the mouse actions; run once at creation.
+    void ConnectCommands();
+    // The window's key map; runs before the focused control and never consumes the key.
+    void FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
+    void StepSelectedDate(uint8_t Unit, int32_t Amount);
+    // The task list's font by one point (never below 8), the task dialog's with it.
+    void ChangeListFontSize(int32_t Delta);
+    int32_t ListFontSize() const;  // points
+    // Enter outside the list: the first task on or after the day, then the task list view.
+    void GoToTasksOfDay();
+    // F10: the menu at the window's left + 20, top + 50.
+    void PopupMenuAtKey();
+    void MonthCalendarDblClick();
+    void PanelDateDblClick();
+    void LabelAlarmClick();
+    void LabelAlarmDblClick();
+    void popAddTodoClick();
+    void popTodoClick();
+    void ListBoxKeyDown(int Key, Qt::KeyboardModifiers Shift);
+    void ListBoxDblClick();
+    void popTanaanClick();
+    void popEropaivinaClick();
+    void popEtsiverkostaClick();
+    void popArcViewClick();
+    void popAboutClick();
+    // The task dialog at the window's corner, shown modally for the record; gives its result.
+    int32_t ShowTodoDialog(TTodo& Todo);
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    bool AlarmDblClicked_ = false;  // the release that ends a double click is no click
+
 protected:
     void SetClientSize(int Width, int Height) override;
     void contextMenuEvent(QContextMenuEvent* Event) override;
