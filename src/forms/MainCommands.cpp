@@ -1,0 +1,62 @@
+// The window side of the task commands and the menu commands: adding and opening tasks through
+// the task dialog, Del and Enter in the task list and its double click, and the menu items
+// that hand over to the menu command helpers and the text view window.
+//
+// The task commands run in the core (TTaskList), which holds off every reload of the list while
+// the dialog or a question is open: a reload would clear the selection, and OK would then add
+// the edited task a second time. An activation that came meanwhile loads after the dialog.
+#include "forms/OrmelinU.h"
+
+#include "forms/MenuCommands.h"
+#include "forms/TodoEdit.h"
+#include "forms/TxtForm.h"
+#include "framework/VornApp.h"
+
+#include <QAction>
+#include <QListView>
+#include <QMenu>
+
+int32_t TMainForm::ShowTodoDialog(TTodo& Todo) {
+    TodoForm->move(Left(), Top());
+    TodoForm->Todo = Todo;
+    const int32_t Result = TodoForm->ShowModal();
+    Todo = TodoForm->Todo;
+    return Result;
+}
+
+void TMainForm::popAddTodoClick() {
+    // Works whatever is in view, also while the task list is hidden.
+    Tasks.AddTodoCommand(CalendarDate(), [this](TTodo& Todo) { return ShowTodoDialog(Todo); });
+}
+
+void TMainForm::popTodoClick() {
+    TodoForm->move(Left(), Top());
+    if (!PanelTodoVisible() || SelectedIndex() < 0) return;
+    // The selection is read again after the dialog: that is the line the result acts on.
+    Tasks.TodoCommand([this] { return SelectedIndex(); }, [this](TTodo& Todo) { return ShowTodoDialog(Todo); });
+}
+
+void TMainForm::ListBoxKeyDown(int Key, Qt::KeyboardModifiers Shift) {
+    if ((Shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != Qt::NoModifier) return;
+    if (QGuiApplication::mouseButtons() != Qt::NoButton) return;
+    if (Key == Qt::Key_Delete)
+        Tasks.DeleteTask(SelectedIndex(), false);
+    else if (Key == Qt::Key_Return || Key == Qt::Key_Enter)
+        popTodoClick();
+}
+
+void TMainForm::ListBoxDblClick() { popTodoClick(); }
+
+void TMainForm::popTanaanClick() { GoToToday(MonthCalendar, ListBox); }
+
+void TMainForm::popEropaivinaClick() { ShowDayDifference(CalendarDate()); }
+
+void TMainForm::popEtsiverkostaClick() {
+    const int32_t Index = SelectedIndex();
+    if (!PanelTodoVisible() || Index < 0 || Index >= Tasks.Count()) return;
+    SearchWeb(TodoForm->Todo, Tasks.Line(Index));
+}
+
+void TMainForm::popArcViewClick() { TextViewForm->Show(TTaskList::ArchiveFileName(), "Arkisto", true); }
+
+void TMainForm::popAboutClick() { ShowAbout(this); }

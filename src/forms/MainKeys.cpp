@@ -1,0 +1,241 @@
+// Keyboard and mouse control of the main window: the menu's shortcuts wherever the focus is,
+// the window's own key map (FormKeyDown) seen before the focused control, the task list's font
+// size, F10 for the menu, and the double clicks and clicks that switch views.
+//
+// Keys: an application event filter is the window's key preview. It sees a key once for every
+// object the key passes through, so it acts only where the key arrives first: at the window's
+// focus widget (or the window itself when nothing has the focus).
+#include "forms/OrmelinU.h"
+
+#include "forms/MonthGrid.h"
+#include "forms/TaskListModel.h"
+#include "forms/TodoEdit.h"
+#include "framework/VornApp.h"
+#include "lib/VornTimes.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include <cmath>
+
+namespace {
+
+constexpr Qt::KeyboardModifiers ShiftState = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+
+// Shift, Ctrl and Alt of a key: every test is on this exact set.
+Qt::KeyboardModifiers ShiftOf(Qt::KeyboardModifiers Modifiers) { return Modifiers & ShiftState; }
+
+// Font sizes: points at 96 dots per inch, as the window's fonts are set in pixels.
+int32_t PointsOfPixels(int Pixels) { return static_cast<int32_t>(std::lround(Pixels * 72.0 / 96.0)); }
+int PixelsOfPoints(int32_t Points) { return static_cast<int>(std::lround(Points * 96.0 / 72.0)); }
+
+int PixelSizeOf(const QFont& Font) {
+    return Font.pixelSize() > 0 ? Font.pixelSize() : PixelsOfPoints(static_cast<int32_t>(std::lround(Font.pointSizeF())));
+}
+
+bool IsArrow(int Key) {
+    return Key == Qt::Key_Left || Key == Qt::Key_Right || Key == Qt::Key_Up || Key == Qt::Key_Down;
+}
+
+// The keys with which FormKeyDown moves the calendar's date (rows 1 to 8).
+bool IsDateKey(int Key, Qt::KeyboardModifiers Shift) {
+    if (Key == Qt::Key_PageDown || Key == Qt::Key_PageUp)
+        return Shift == Qt::NoModifier || Shift == Qt::ControlModifier;
+    return IsArrow(Key) && Shift == Qt::NoModifier;
+}
+
+}  // namespace
+
+void TMainForm::ConnectCommands() {
+    auto Bind = [this](QAction* A, void (TMainForm::*Handler)()) {
+        connect(A, &QAction::triggered, this, [this, Handler] { SafeCall([this, Handler] { (this->*Handler)(); }); });
+    };
+    Bind(popTanaan, &TMainForm::popTanaanClick);
+    Bind(popEropaivina, &TMainForm::popEropaivinaClick);
+    Bind(popTodo, &TMainForm::popTodoClick);
+    Bind(popAddTodo, &TMainForm::popAddTodoClick);
+    Bind(popEtsiverkosta, &TMainForm::popEtsiverkostaClick);
+    Bind(popArcView, &TMainForm::popArcViewClick);
+    Bind(popAbout, &TMainForm::popAboutClick);
+    qApp->installEventFilter(this);
+}
+
+// ---- the key map ----
+
+void TMainForm::FormKeyDown(int Key, Qt::KeyboardModifiers Modifiers) {
+    const Qt::KeyboardModifiers Shift = ShiftOf(Modifiers);
+    const bool None = Shift == Qt::NoModifier;
+    const bool Ctrl = Shift == Qt::ControlModifier;
+    if (MonthViewActive() && IsDateKey(Key, Shift)) {
+        if (Key == Qt::Key_PageDown && Ctrl)
+            StepSelectedDate(suYears, 1);
+        else if (Key == Qt::Key_PageUp && Ctrl)
+            StepSelectedDate(suYears, -1);
+        else if (Key == Qt::Key_PageDown)
+            StepSelectedDate(suMonths, 1);
+        else if (Key == Qt::Key_PageUp)
+            StepSelectedDate(suMonths, -1);
+        else if (Key == Qt::Key_Up)
+            StepSelectedDate(suDays, -7);
+        else if (Key == Qt::Key_Down)
+            StepSelectedDate(suDays, 7);
+        else if (Key == Qt::Key_Left)
+            StepSelectedDate(suDays, -1);
+        else if (Key == Qt::Key_Right)
+            StepSelectedDate(suDays, 1);
+    } else if (PanelTodoVisible() && Ctrl && Key == Qt::Key_Plus) {
+        // The keypad's plus and the main keyboard's plus key (= on layouts where plus is shifted).
+        ChangeListFontSize(1);
+    } else if (PanelTodoVisible() && Ctrl && Key == Qt::Key_Equal) {
+        ChangeListFontSize(1);
+    } else if (PanelTodoVisible() && Ctrl && Key == Qt::Key_Minus) {
+        ChangeListFontSize(-1);
+    } else if (Key == Qt::Key_Escape && None) {
+        if (IsYearView())
+            ShowMonthView();
+        else
+            ShowDatePanelView();
+    } else if ((Key == Qt::Key_Return || Key == Qt::Key_Enter) && None && focusWidget() != ListBox) {
+        GoToTasksOfDay();
+    } else if (Key == Qt::Key_Tab && Ctrl) {
+        SwitchView();
+    } else if (Key == Qt::Key_F10 && None) {
+        PopupMenuAtKey();
+    }
+}
+
+void TMainForm::StepSelectedDate(uint8_t Unit, int32_t Amount) {
+    TDateTime Date = CalendarDate();
+    // A year step from 29 February raises here and the calendar keeps its date.
+    ShiftDate(Date, Unit, Amount);
+    SetCalendarDate(std::trunc(Date));
+}
+
+int32_t TMainForm::ListFontSize() const { return PointsOfPixels(PixelSizeOf(ListBox->font())); }
+
+void TMainForm::ChangeListFontSize(int32_t Delta) {
+    const int32_t Size = ListFontSize();
+    if (Size <= 8 && Delta <= 0) return;
+    QFont F = ListBox->font();
+    F.setPixelSize(PixelsOfPoints(Size + Delta));
+    ListBox->setFont(F);
+    if (TodoForm) {
+        const int Now = TodoForm->FontPixelSize();
+        TodoForm->ChangeFontSize(PixelsOfPoints(PointsOfPixels(Now) + Delta) - Now);
+    }
+}
+
+void TMainForm::GoToTasksOfDay() {
+    const TDateTime Day = MonthViewActive() ? CalendarDate() : Now();
+    // The dialog's record serves as the scratch record, as the other commands borrow it.
+    TTodo Scratch;
+    TTodo& Ref = TodoForm ? TodoForm->Todo : Scratch;
+    Ref.Date = Day;
+    const TTaskMoment Moment = TTaskMoment::Current();
+    for (int32_t I = 0; I < Tasks.Count(); ++I) {
+        if (!Ref.CompareDay(2, Tasks.Line(I), Moment)) {
+            ListBox->setCurrentIndex(ListModel->index(I, 0));
+            break;
+        }
+    }
+    ShowTaskListView();
+}
+
+void TMainForm::PopupMenuAtKey() { PopupMenu->popup(QPoint(Left() + 20, Top() + 50)); }
+
+// ---- mouse ----
+
+void TMainForm::MonthCalendarDblClick() { ShowTaskListView(); }
+
+void TMainForm::PanelDateDblClick() { ShowMonthView(); }
+
+void TMainForm::LabelAlarmClick() {
+    ShowTaskListView();
+    if (Tasks.Count() > 0) ListBox->setCurrentIndex(ListModel->index(0, 0));
+}
+
+void TMainForm::LabelAlarmDblClick() { ShowTaskListView(); }
+
+// ---- the key preview and the mouse actions ----
+
+bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
+    const QEvent::Type Type = Event->type();
+    if (Type != QEvent::ShortcutOverride && Type != QEvent::KeyPress && Type != QEvent::MouseButtonDblClick &&
+        Type != QEvent::MouseButtonRelease)
+        return false;
+    if (!Watched->isWidgetType()) return false;
+    auto* W = static_cast<QWidget*>(Watched);
+    if (W->window() != this) return false;
+
+    if (Type == QEvent::ShortcutOverride || Type == QEvent::KeyPress) {
+        auto* K = static_cast<QKeyEvent*>(Event);
+        // Where the key arrives first; its passing on to the parents is not a new key.
+        QWidget* Target = focusWidget() ? focusWidget() : this;
+        if (W != Target) return false;
+        const QKeySequence Pressed(QKeyCombination(K->modifiers() & ~Qt::KeypadModifier, Qt::Key(K->key())));
+        QAction* Item = nullptr;
+        for (QAction* A : actions())
+            if (!A->isSeparator() && !A->shortcut().isEmpty() && A->shortcut() == Pressed) Item = A;
+        if (Type == QEvent::ShortcutOverride) {
+            // The menu's shortcuts win over the focused control's own use of the key.
+            if (!Item) return false;
+            Event->ignore();
+            return true;
+        }
+        if (Item) {
+            // An enabled item's shortcut reaches here only when the window's shortcut map did
+            // not take it; a disabled item's key is consumed without effect.
+            if (Item->isEnabled()) Item->trigger();
+            return true;
+        }
+        const int Key = K->key();
+        const Qt::KeyboardModifiers Shift = ShiftOf(K->modifiers());
+        // Focus moves: plain Tab and Shift+Tab are the control's; an arrow on a panel moves
+        // the focus and goes no further.
+        if ((Key == Qt::Key_Tab && Shift == Qt::NoModifier) || Key == Qt::Key_Backtab) return false;
+        if (IsArrow(Key) && Shift == Qt::NoModifier && (W == PanelDate || W == PanelTodo || W == this)) {
+            focusNextPrevChild(Key == Qt::Key_Right || Key == Qt::Key_Down);
+            return true;
+        }
+        const bool CalendarHasKey = MonthGrid->isAncestorOf(W) && MonthViewActive() && IsDateKey(Key, Shift);
+        SafeCall([&] {
+            FormKeyDown(Key, K->modifiers());
+            if (W == ListBox) ListBoxKeyDown(Key, K->modifiers());
+        });
+        // The calendar control would move its date a second time.
+        return CalendarHasKey;
+    }
+
+    auto* M = static_cast<QMouseEvent*>(Event);
+    if (M->button() != Qt::LeftButton) return false;
+    if (Type == QEvent::MouseButtonRelease) {
+        if (W != LabelAlarm) return false;
+        if (AlarmDblClicked_) {
+            AlarmDblClicked_ = false;
+            return false;
+        }
+        if (!LabelAlarm->rect().contains(M->position().toPoint())) return false;
+        SafeCall([this] { LabelAlarmClick(); });
+        return true;
+    }
+    if (W == LabelAlarm) {
+        AlarmDblClicked_ = true;
+        SafeCall([this] { LabelAlarmDblClick(); });
+    } else if (W == PanelDate || W == LabelDate || W == LabelDay || W == LabelTime) {
+        SafeCall([this] { PanelDateDblClick(); });
+    } else if (W == MonthGrid || MonthGrid->isAncestorOf(W)) {
+        SafeCall([this] { MonthCalendarDblClick(); });
+    } else if (W == ListBox || ListBox->isAncestorOf(W)) {
+        SafeCall([this] { ListBoxDblClick(); });
+    } else {
+        return false;
+    }
+    return true;
+}
