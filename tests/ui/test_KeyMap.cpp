@@ -1,0 +1,353 @@
+// The main window's keyboard and mouse: the date keys of the month view, the keys that switch
+// views, the menu's shortcuts wherever the focus is (a disabled item's key consumed until the
+// menu opens again with it enabled), the list's font size, F10 and the double clicks.
+#include "forms/MonthGrid.h"
+#include "forms/OrmelinU.h"
+#include "forms/TodoEdit.h"
+#include "framework/VornScreen.h"
+#include "lib/VornFilW32.h"
+#include "lib/VornFiles.h"
+#include "lib/VornWin.h"
+#include "support/FixedClock.h"
+#include "support/ScriptedMsgBox.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QThread>
+
+#include <vector>
+
+namespace {
+
+struct ShellCall {
+    std::string File;
+};
+
+class KeyMapTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetScreenSize(1920, 1080);
+        SetTrayAvailability(1);
+        SetProgramPathForTesting(Dir.File("Ormelin"));
+        PlacementFileName = Dir.File("Ormelin.ini");
+        DataFileName = Dir.File("data.ini");
+        MirrorFileName.clear();
+        SetShellOpener([this](const std::string& File, const std::string&, int32_t) { Opened.push_back({File}); });
+    }
+    void TearDown() override {
+        delete Form;
+        delete TodoForm;
+        TodoForm = nullptr;
+        SetShellOpener(nullptr);
+        SetScreenSize(0, 0);
+        SetTrayAvailability(-1);
+    }
+    // The window shown and active (so its shortcuts work) with the data file's tasks loaded.
+    TMainForm& Make(const std::string& Data = "") {
+        if (!Data.empty()) Dir.Write("data.ini", Data);
+        Form = new TMainForm;
+        TodoForm = new TTodoForm;
+        Form->show();
+        Form->activateWindow();
+        QElapsedTimer T;
+        T.start();
+        while (QApplication::activeWindow() != Form && T.elapsed() < 3000) {
+            QApplication::processEvents();
+            QThread::msleep(5);
+        }
+        EXPECT_EQ(QApplication::activeWindow(), Form);
+        Form->LoadTasks(true);
+        return *Form;
+    }
+    // A key as the window system gives it: to the focused control, the shortcuts first.
+    void Key(int Code, Qt::KeyboardModifiers Modifiers = Qt::NoModifier, const QString& Text = QString()) {
+        QWidget* Target = Form->focusWidget() ? Form->focusWidget() : Form;
+        QKeyEvent Press(QEvent::KeyPress, Code, Modifiers, Text);
+        QApplication::sendEvent(Target, &Press);
+        QKeyEvent Release(QEvent::KeyRelease, Code, Modifiers, Text);
+        QApplication::sendEvent(Target, &Release);
+    }
+    void Mouse(QWidget* W, QEvent::Type Type) {
+        const QPointF At(W->width() / 2.0, W->height() / 2.0);
+        QMouseEvent E(Type, At, W->mapToGlobal(At), Qt::LeftButton,
+                      Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(W, &E);
+    }
+    void DoubleClick(QWidget* W) {
+        Mouse(W, QEvent::MouseButtonPress);
+        Mouse(W, QEvent::MouseButtonRelease);
+        Mouse(W, QEvent::MouseButtonDblClick);
+        Mouse(W, QEvent::MouseButtonRelease);
+    }
+    void MonthView() {
+        Form->ShowMonthView();
+        ASSERT_TRUE(Form->MonthViewActive());
+    }
+    std::string Selected() const { return FormatDate(Form->CalendarDate()); }
+    static std::string FormatDate(TDateTime D) { return DateToStr(D); }
+    void Select(const char* Date) { Form->SetCalendarDate(StrToDate(Date)); }
+    void OpenAndCloseMenu() {
+        Key(Qt::Key_F10);
+        ASSERT_TRUE(Form->PopupMenu->isVisible());
+        Form->PopupMenu->hide();
+        QApplication::processEvents();
+    }
+
+    FixedClock Clock{2024, 6, 15, 10, 0, 0};
+    TempDir Dir;
+    TMainForm* Form = nullptr;
+    std::vector<ShellCall> Opened;
+};
+
+struct DateKeyCase {
+    const char* Name;
+    const char* From;
+    int Code;
+    Qt::KeyboardModifiers Modifiers;
+    const char* To;
+};
+
+TEST_F(KeyMapTest, DateKeysOfTheMonthView) {
+    const DateKeyCase Cases[] = {
+        {"PgDn cuts the day to February's 28", "31.01.2024", Qt::Key_PageDown, Qt::NoModifier, "28.02.2024"},
+        {"PgUp a month back", "31.03.2024", Qt::Key_PageUp, Qt::NoModifier, "28.02.2024"},
+        {"Right into the next month", "31.01.2024", Qt::Key_Right, Qt::NoModifier, "01.02.2024"},
+        {"Left over New Year", "01.01.2025", Qt::Key_Left, Qt::NoModifier, "31.12.2024"},
+        {"Down a week on", "28.02.2024", Qt::Key_Down, Qt::NoModifier, "06.03.2024"},
+        {"Up a week back", "06.03.2024", Qt::Key_Up, Qt::NoModifier, "28.02.2024"},
+        {"Ctrl+PgDn a year on", "15.03.2024", Qt::Key_PageDown, Qt::ControlModifier, "15.03.2025"},
+        {"Ctrl+PgUp a year back", "15.03.2024", Qt::Key_PageUp, Qt::ControlModifier, "15.03.2023"},
+        {"Shift+PgDn is no date key", "15.03.2024", Qt::Key_PageDown, Qt::ShiftModifier, "15.03.2024"},
+        {"Ctrl+Right is no date key", "15.03.2024", Qt::Key_Right, Qt::ControlModifier, "15.03.2024"},
+        {"Ctrl+Alt+PgDn is no date key", "15.03.2024", Qt::Key_PageDown, Qt::ControlModifier | Qt::AltModifier,
+         "15.03.2024"},
+    };
+    TMainForm& F = Make();
+    MonthView();
+    for (const DateKeyCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Select(C.From);
+        Key(C.Code, C.Modifiers);
+        EXPECT_EQ(Selected(), C.To);
+        EXPECT_EQ(F.focusWidget(), F.EditBox);
+    }
+}
+
+TEST_F(KeyMapTest, DateKeysAreInertOutsideTheMonthView) {
+    TMainForm& F = Make("[ToDo]\r\n0=A\r\n0=B\r\n");
+    Select("15.03.2024");
+    ASSERT_TRUE(F.PanelDateVisible());  // compact layout, date panel view
+    for (int Code : {Qt::Key_PageDown, Qt::Key_Right, Qt::Key_Down}) Key(Code);
+    Key(Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(Selected(), "15.03.2024");
+
+    F.ShowTaskListView();
+    ASSERT_EQ(F.focusWidget(), F.ListBox);
+    for (int Code : {Qt::Key_PageDown, Qt::Key_Left, Qt::Key_Down}) Key(Code);
+    EXPECT_EQ(Selected(), "15.03.2024");
+    EXPECT_EQ(F.SelectedIndex(), 1) << "Down moved the list's own selection";
+}
+
+TEST_F(KeyMapTest, SideLayoutsMoveTheDateUnlessTheListHasTheFocus) {
+    TMainForm& F = Make();
+    F.popOrderClick();  // vertical
+    Select("15.03.2024");
+    F.EditBox->setFocus();
+    Key(Qt::Key_Right);
+    EXPECT_EQ(Selected(), "16.03.2024");
+    // The calendar control itself: the date moves once, not twice.
+    F.MonthCalendar->setFocus();
+    Key(Qt::Key_Right);
+    EXPECT_EQ(Selected(), "17.03.2024");
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(Selected(), "17.04.2024");
+    F.ListBox->setFocus();
+    Key(Qt::Key_Right);
+    EXPECT_EQ(Selected(), "17.04.2024");
+}
+
+TEST_F(KeyMapTest, YearStepFromLeapDayIsReportedAndTheDateStays) {
+    TMainForm& F = Make();
+    MonthView();
+    Select("29.02.2024");
+    ScriptedMsgBox Boxes;
+    Boxes.Answer(IDOK);
+    Key(Qt::Key_PageDown, Qt::ControlModifier);
+    ASSERT_EQ(Boxes.Shown().size(), 1u);
+    EXPECT_EQ(Boxes.Shown()[0].Text, "Invalid argument to date encode");
+    EXPECT_EQ(Selected(), "29.02.2024");
+    (void)F;
+}
+
+TEST_F(KeyMapTest, ViewKeys) {
+    TMainForm& F = Make();
+    // Space wherever the focus is: date panel -> month -> task list -> date panel.
+    Key(Qt::Key_Space, Qt::NoModifier, " ");
+    EXPECT_TRUE(F.MonthViewActive());
+    EXPECT_EQ(F.focusWidget(), F.EditBox);
+    Key(Qt::Key_Space, Qt::NoModifier, " ");
+    EXPECT_TRUE(F.PanelTodoVisible());
+    EXPECT_EQ(F.focusWidget(), F.ListBox);
+    Key(Qt::Key_Space, Qt::NoModifier, " ");  // in the list: the menu's command, not a list action
+    EXPECT_TRUE(F.PanelDateVisible());
+    EXPECT_FALSE(F.PanelTodoVisible());
+    // Ctrl+Tab the same cycle.
+    Key(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(F.MonthViewActive());
+    // Esc: the date panel view; in the whole-year view the month view.
+    Key(Qt::Key_Escape);
+    EXPECT_TRUE(F.PanelDateVisible());
+    F.popOrderClick();  // vertical
+    F.popYearClick();
+    ASSERT_TRUE(F.IsYearView());
+    F.ListBox->setFocus();
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(F.focusWidget(), F.EditBox);
+}
+
+TEST_F(KeyMapTest, HomeRunsTodayWhereverTheFocusIs) {
+    TMainForm& F = Make("[ToDo]\r\n0=A\r\n0=B\r\n");
+    F.ShowTaskListView();
+    F.ListBox->setCurrentIndex(F.ListBox->model()->index(1, 0));
+    Select("01.01.2024");
+    Key(Qt::Key_Home);
+    EXPECT_EQ(Selected(), "15.06.2024");
+    EXPECT_EQ(F.SelectedIndex(), 0);
+    MonthView();
+    Select("01.01.2024");
+    Key(Qt::Key_Home);
+    EXPECT_EQ(Selected(), "15.06.2024");
+}
+
+struct EnterCase {
+    const char* Name;
+    const char* Data;
+    int Expected;
+};
+
+TEST_F(KeyMapTest, EnterInTheMonthViewSelectsTheFirstLineOnOrAfterTheDay) {
+    const EnterCase Cases[] = {
+        {"an undated line comes first", "[ToDo]\r\n0=Undated\r\n12.11.2024=A\r\n20.11.2024=B\r\n", 0},
+        {"the first dated line not before the day", "[ToDo]\r\n12.11.2024=A\r\n20.11.2024=B\r\n", 1},
+        {"a line of the day itself", "[ToDo]\r\n12.11.2024=A\r\n15.11.2024=B\r\n20.11.2024=C\r\n", 1},
+        {"every line before the day: no selection", "[ToDo]\r\n10.11.2024=A\r\n12.11.2024=B\r\n", -1},
+    };
+    for (const EnterCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TMainForm& F = Make(C.Data);
+        MonthView();
+        Select("15.11.2024");
+        Key(Qt::Key_Return);
+        EXPECT_TRUE(F.PanelTodoVisible());
+        EXPECT_EQ(F.focusWidget(), F.ListBox);
+        EXPECT_EQ(F.SelectedIndex(), C.Expected);
+        delete Form;
+        Form = nullptr;
+        delete TodoForm;
+        TodoForm = nullptr;
+    }
+}
+
+TEST_F(KeyMapTest, EnterOutsideTheMonthViewGoesFromToday) {
+    TMainForm& F = Make("[ToDo]\r\n14.06.2024=A\r\n15.06.2024=B\r\n20.11.2024=C\r\n");
+    Select("15.11.2024");  // not the reference: the date panel view shows
+    Key(Qt::Key_Return);
+    EXPECT_EQ(F.SelectedIndex(), 1);
+}
+
+TEST_F(KeyMapTest, CtrlFFollowsTheItemStateOfTheLastOpening) {
+    TMainForm& F = Make("[ToDo]\r\n0=kokous 14:00\r\n");
+    F.ShowTaskListView();
+    OpenAndCloseMenu();  // no line selected
+    EXPECT_FALSE(F.popEtsiverkosta->isEnabled());
+    F.ListBox->setCurrentIndex(F.ListBox->model()->index(0, 0));
+    ASSERT_EQ(F.SelectedIndex(), 0);
+    Key(Qt::Key_F, Qt::ControlModifier, QString(QChar(6)));
+    EXPECT_TRUE(Opened.empty());
+    EXPECT_FALSE(TempDir::Exists(Dir.File("Ormelin.htm")));
+
+    OpenAndCloseMenu();  // now with the line selected
+    EXPECT_TRUE(F.popEtsiverkosta->isEnabled());
+    Key(Qt::Key_F, Qt::ControlModifier, QString(QChar(6)));
+    ASSERT_EQ(Opened.size(), 1u);
+    EXPECT_EQ(Opened[0].File, Dir.File("Ormelin.htm"));
+    EXPECT_NE(TempDir::Read(Dir.File("Ormelin.htm")).find("q=kokous%2014%3A00"), std::string::npos);
+}
+
+TEST_F(KeyMapTest, F10OpensTheMenuAtTheWindowsCornerWithItsStates) {
+    TMainForm& F = Make();
+    F.move(100, 80);
+    QApplication::processEvents();
+    Key(Qt::Key_F10);
+    ASSERT_TRUE(F.PopupMenu->isVisible());
+    EXPECT_EQ(F.PopupMenu->pos(), QPoint(F.Left() + 20, F.Top() + 50));
+    EXPECT_FALSE(F.popTodo->isEnabled());  // the task panel is hidden
+    EXPECT_FALSE(F.popYear->isChecked());
+    F.PopupMenu->hide();
+}
+
+TEST_F(KeyMapTest, ListFontSizeStepsByPointsWithAFloorOfEight) {
+    TMainForm& F = Make();
+    ASSERT_EQ(F.ListFontSize(), 10);
+    ASSERT_EQ(TodoForm->FontPixelSize(), 13);
+    Key(Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, "+");
+    EXPECT_EQ(F.ListFontSize(), 10) << "the task panel is hidden in the date panel view";
+
+    F.ShowTaskListView();
+    Key(Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, "+");
+    EXPECT_EQ(F.ListFontSize(), 11);
+    EXPECT_EQ(TodoForm->FontPixelSize(), 15);  // 11 points
+    Key(Qt::Key_Plus, Qt::ControlModifier, "+");
+    EXPECT_EQ(F.ListFontSize(), 12);
+    const struct {
+        int Code;
+        Qt::KeyboardModifiers Modifiers;
+        int32_t Size;
+    } Steps[] = {{Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier, 11},
+                 {Qt::Key_Minus, Qt::ControlModifier, 10},
+                 {Qt::Key_Minus, Qt::ControlModifier, 9},
+                 {Qt::Key_Minus, Qt::ControlModifier, 8},
+                 {Qt::Key_Minus, Qt::ControlModifier, 8},
+                 {Qt::Key_Minus, Qt::ControlModifier, 8}};
+    for (const auto& S : Steps) {
+        Key(S.Code, S.Modifiers, "-");
+        EXPECT_EQ(F.ListFontSize(), S.Size);
+    }
+    EXPECT_EQ(TodoForm->FontPixelSize(), 11);  // 8 points
+    EXPECT_EQ(F.ListBox->font().pixelSize(), 11);
+}
+
+TEST_F(KeyMapTest, DoubleClicksAndTheAlarmMarkSwitchViews) {
+    TMainForm& F = Make("[ToDo]\r\n0=A\r\n15.06.2024=B\r\n");
+    DoubleClick(F.LabelTime);
+    EXPECT_TRUE(F.MonthViewActive());
+    const int MonthWidth = F.Width();
+    DoubleClick(F.MonthCalendar->findChild<QAbstractItemView*>()->viewport());
+    EXPECT_TRUE(F.PanelTodoVisible());
+    EXPECT_EQ(F.Width(), MonthWidth + F.Height());
+    F.ShowDatePanelView();
+    DoubleClick(F.PanelDate);
+    EXPECT_TRUE(F.MonthViewActive());
+
+    // A click on the mark: the task list with its first line selected.
+    F.ShowDatePanelView();
+    F.TimerTimer();
+    ASSERT_EQ(F.LabelAlarm->text(), "#");
+    Mouse(F.LabelAlarm, QEvent::MouseButtonPress);
+    Mouse(F.LabelAlarm, QEvent::MouseButtonRelease);
+    EXPECT_TRUE(F.PanelTodoVisible());
+    EXPECT_EQ(F.SelectedIndex(), 0);
+}
+
+}  // namespace
