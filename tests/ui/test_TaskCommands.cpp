@@ -1,0 +1,299 @@
+// The task commands through the window: Insert, Enter and double click in the list open the task
+// dialog, Del deletes after the question, and the dialog's results change, delete or archive,
+// each saved at once. While the dialog or a question is open no reload touches the list.
+#include "forms/OrmelinU.h"
+#include "forms/TodoEdit.h"
+#include "framework/VornScreen.h"
+#include "lib/VornWin.h"
+#include "support/FixedClock.h"
+#include "support/ScriptedMsgBox.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// Runs the action on the task dialog as soon as it is the modal window; the action ends it.
+// A dialog that opens although none was expected is cancelled and fails the test.
+class OnTaskDialog {
+public:
+    explicit OnTaskDialog(std::function<void(TTodoForm&)> Action, bool Expected = true)
+        : Action_(std::move(Action)), Expected_(Expected) {
+        Timer_.setInterval(0);
+        QObject::connect(&Timer_, &QTimer::timeout, [this] {
+            if (QApplication::activeModalWidget() != TodoForm || Opened_) return;
+            Opened_ = true;
+            Timer_.stop();
+            if (Expected_)
+                Action_(*TodoForm);
+            else
+                TodoForm->reject();
+        });
+        Timer_.start();
+    }
+    ~OnTaskDialog() { EXPECT_EQ(Opened_, Expected_) << (Expected_ ? "the task dialog never opened" : "the task dialog opened"); }
+
+private:
+    std::function<void(TTodoForm&)> Action_;
+    bool Expected_;
+    bool Opened_ = false;
+    QTimer Timer_;
+};
+
+class TaskCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetScreenSize(1920, 1080);
+        SetTrayAvailability(1);
+        PlacementFileName = Dir.File("Ormelin.ini");
+        DataFileName = Dir.File("data.ini");
+        MirrorFileName.clear();
+    }
+    void TearDown() override {
+        delete Form;
+        delete TodoForm;
+        TodoForm = nullptr;
+        SetScreenSize(0, 0);
+        SetTrayAvailability(-1);
+    }
+    TMainForm& Make(const std::string& Data) {
+        Dir.Write("data.ini", Data);
+        Form = new TMainForm;
+        TodoForm = new TTodoForm;
+        Form->show();
+        Form->activateWindow();
+        QElapsedTimer T;
+        T.start();
+        while (QApplication::activeWindow() != Form && T.elapsed() < 3000) {
+            QApplication::processEvents();
+            QThread::msleep(5);
+        }
+        EXPECT_EQ(QApplication::activeWindow(), Form);
+        Form->LoadTasks(true);
+        return *Form;
+    }
+    void Key(int Code, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
+        QWidget* Target = Form->focusWidget() ? Form->focusWidget() : Form;
+        QKeyEvent Press(QEvent::KeyPress, Code, Modifiers);
+        QApplication::sendEvent(Target, &Press);
+        QKeyEvent Release(QEvent::KeyRelease, Code, Modifiers);
+        QApplication::sendEvent(Target, &Release);
+    }
+    // The task list view with the line at Index selected.
+    void SelectLine(int Index) {
+        Form->ShowTaskListView();
+        Form->ListBox->setCurrentIndex(Form->ListBox->model()->index(Index, 0));
+        ASSERT_EQ(Form->SelectedIndex(), Index);
+    }
+    std::string Data() const { return TempDir::Read(DataFileName); }
+    static void Accept(TTodoForm& D, const char* Text, const char* Date) {
+        D.TodoEdit->setText(QString::fromUtf8(Text));
+        D.DateEdit->setText(Date);
+        D.OkBtn->click();
+    }
+
+    FixedClock Clock{2024, 6, 15, 10, 0, 0};
+    TempDir Dir;
+    TMainForm* Form = nullptr;
+};
+
+TEST_F(TaskCommandsTest, InsertOpensTheDialogAtTheCornerWithTheCalendarsDate) {
+    TMainForm& F = Make("[ToDo]\r\n0=Vanha\r\n15.06.2024=A\r\n20.06.2024=C\r\n");
+    F.move(120, 90);
+    QApplication::processEvents();
+    {
+        OnTaskDialog Dialog([&](TTodoForm& D) {
+            EXPECT_EQ(D.pos(), QPoint(F.Left(), F.Top()));
+            EXPECT_TRUE(D.TodoEdit->text().isEmpty());
+            EXPECT_EQ(D.DateEdit->text(), "15.06.2024");
+            Accept(D, "B", "15.06.2024");
+        });
+        Key(Qt::Key_Insert);  // in the date panel view: the task list need not be shown
+    }
+    EXPECT_EQ(Data(), "[ToDo]\r\n0=Vanha\r\n15.06.2024=A\r\n15.06.2024=B\r\n20.06.2024=C\r\n\r\n");
+    {
+        OnTaskDialog Dialog([&](TTodoForm& D) { Accept(D, "Ilman", ""); });
+        Key(Qt::Key_Insert);
+    }
+    EXPECT_EQ(Data(), "[ToDo]\r\n0=Ilman\r\n0=Vanha\r\n15.06.2024=A\r\n15.06.2024=B\r\n20.06.2024=C\r\n\r\n");
+    EXPECT_EQ(F.Tasks.Count(), 5);
+}
+
+TEST_F(TaskCommandsTest, CancelledInsertChangesNothing) {
+    const std::string File = "[ToDo]\r\n0=A\r\n[Muu]\r\nb=2\r\n";
+    TMainForm& F = Make(File);
+    {
+        OnTaskDialog Dialog([](TTodoForm& D) {
+            D.TodoEdit->setText("ei");
+            D.CancelBtn->click();
+        });
+        Key(Qt::Key_Insert);
+    }
+    EXPECT_EQ(Data(), File);
+    EXPECT_EQ(F.Tasks.Count(), 1);
+}
+
+TEST_F(TaskCommandsTest, EnterOpensTheSelectedTaskAndANewDateMovesIt) {
+    TMainForm& F = Make("[ToDo]\r\n0=U\r\n14.06.2024=A\r\n16.06.2024=B\r\n");
+    SelectLine(1);
+    {
+        OnTaskDialog Dialog([](TTodoForm& D) {
+            EXPECT_EQ(D.TodoEdit->text(), "A");
+            EXPECT_EQ(D.DateEdit->text(), "14.06.2024");
+            Accept(D, "A muutettu", "17.06.2024");
+        });
+        Key(Qt::Key_Return);
+    }
+    EXPECT_EQ(Data(), "[ToDo]\r\n0=U\r\n16.06.2024=B\r\n17.06.2024=A muutettu\r\n\r\n");
+    EXPECT_EQ(F.Tasks.Count(), 3);
+}
+
+TEST_F(TaskCommandsTest, DoubleClickOpensTheSelectedTask) {
+    TMainForm& F = Make("[ToDo]\r\n0=U\r\n14.06.2024=A\r\n");
+    SelectLine(0);
+    {
+        OnTaskDialog Dialog([](TTodoForm& D) { Accept(D, "U2", ""); });
+        QWidget* View = F.ListBox->viewport();
+        const QPointF At(5, 5);
+        QMouseEvent E(QEvent::MouseButtonDblClick, At, View->mapToGlobal(At), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(View, &E);
+    }
+    EXPECT_EQ(Data(), "[ToDo]\r\n0=U2\r\n14.06.2024=A\r\n\r\n");
+}
+
+TEST_F(TaskCommandsTest, OpenDoesNothingWithoutAVisibleSelectedLine) {
+    TMainForm& F = Make("[ToDo]\r\n0=U\r\n");
+    F.ListBox->setCurrentIndex(F.ListBox->model()->index(0, 0));  // selected, but the panel is hidden
+    {
+        OnTaskDialog Dialog([](TTodoForm&) {}, false);
+        F.popTodo->trigger();
+        F.ShowTaskListView();
+        F.ListBox->clearSelection();
+        F.popTodo->trigger();
+        QApplication::processEvents();
+    }
+}
+
+struct DeleteCase {
+    const char* Name;
+    int Answer;
+    const char* After;
+};
+
+TEST_F(TaskCommandsTest, DelAsksAndSavesAlsoAfterCancel) {
+    // [ToDo] goes last on every save, which shows that the file was written.
+    const DeleteCase Cases[] = {
+        {"OK removes the line", IDOK, "[Muu]\r\nb=2\r\n\r\n[ToDo]\r\n0=B\r\n\r\n"},
+        {"Cancel keeps it but saves", IDCANCEL, "[Muu]\r\nb=2\r\n\r\n[ToDo]\r\n0=A\r\n0=B\r\n\r\n"},
+    };
+    for (const DeleteCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TMainForm& F = Make("[ToDo]\r\n0=A\r\n0=B\r\n[Muu]\r\nb=2\r\n");
+        SelectLine(0);
+        ScriptedMsgBox Boxes;
+        Boxes.Answer(C.Answer);
+        Key(Qt::Key_Delete);
+        ASSERT_EQ(Boxes.Shown().size(), 1u);
+        EXPECT_EQ(Boxes.Shown()[0].Title, "Teht\xe4v\xe4");
+        EXPECT_EQ(Boxes.Shown()[0].Text, "Poistetaan valittu teht\xe4v\xe4");
+        EXPECT_EQ(Data(), C.After);
+        delete Form;
+        Form = nullptr;
+        delete TodoForm;
+        TodoForm = nullptr;
+    }
+}
+
+TEST_F(TaskCommandsTest, DelWithShiftOrWithoutSelectionAsksNothing) {
+    TMainForm& F = Make("[ToDo]\r\n0=A\r\n[Muu]\r\nb=2\r\n");
+    SelectLine(0);
+    Key(Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(Data(), "[ToDo]\r\n0=A\r\n[Muu]\r\nb=2\r\n");
+    F.ListBox->clearSelection();
+    Key(Qt::Key_Delete);  // no question, but the list is written
+    EXPECT_EQ(Data(), "[Muu]\r\nb=2\r\n\r\n[ToDo]\r\n0=A\r\n\r\n");
+}
+
+TEST_F(TaskCommandsTest, DeleteAndArchiveFromTheDialogAskAgain) {
+    TMainForm& F = Make("[ToDo]\r\n0=U\r\n14.06.2024=A\r\n16.06.2024=B\r\n");
+    SelectLine(2);
+    ScriptedMsgBox Boxes;
+    Boxes.Answer(IDOK);
+    {
+        OnTaskDialog Dialog([](TTodoForm& D) { D.DelBtn->click(); });
+        Key(Qt::Key_Return);
+    }
+    EXPECT_EQ(Data(), "[ToDo]\r\n0=U\r\n14.06.2024=A\r\n\r\n");
+
+    SelectLine(1);
+    Boxes.Answer(IDOK);
+    {
+        OnTaskDialog Dialog([](TTodoForm& D) { D.ArchiveBtn->click(); });
+        Key(Qt::Key_Return);
+    }
+    ASSERT_EQ(Boxes.Shown().size(), 2u);
+    EXPECT_EQ(Boxes.Shown()[0].Text, "Poistetaan valittu teht\xe4v\xe4");
+    EXPECT_EQ(Boxes.Shown()[1].Text, "Arkistoidaan valittu teht\xe4v\xe4");
+    EXPECT_EQ(Data(), "[ToDo]\r\n0=U\r\n\r\n");
+    EXPECT_EQ(TempDir::Read(Dir.File("data.log")), "14.06.2024\tPe\tA\r\n");
+
+    SelectLine(0);
+    Boxes.Answer(IDOK);
+    {
+        OnTaskDialog Dialog([](TTodoForm& D) { D.ArchiveBtn->click(); });
+        Key(Qt::Key_Return);
+    }
+    EXPECT_EQ(TempDir::Read(Dir.File("data.log")), "14.06.2024\tPe\tA\r\n\t\tU\r\n");
+    EXPECT_EQ(F.Tasks.Count(), 0);
+}
+
+TEST_F(TaskCommandsTest, NoReloadWhileTheDialogIsOpen) {
+    TMainForm& F = Make("[ToDo]\r\n0=A\r\n0=B\r\n");
+    SelectLine(1);
+    {
+        OnTaskDialog Dialog([&](TTodoForm& D) {
+            // Someone else changed the file; a minute later the program is activated.
+            Dir.Write("data.ini", "[ToDo]\r\n0=A\r\n0=B\r\n0=C\r\n");
+            Clock.Advance(120 * 1000);
+            RunApplicationOnActivate();
+            EXPECT_EQ(F.Tasks.Count(), 2);
+            EXPECT_EQ(F.SelectedIndex(), 1);
+            Accept(D, "B muutettu", "");
+        });
+        Key(Qt::Key_Return);
+    }
+    // The edited task replaced its old line; it was not added a second time.
+    EXPECT_EQ(Data(), "[ToDo]\r\n0=B muutettu\r\n0=A\r\n\r\n");
+    ASSERT_EQ(F.Tasks.Count(), 2);
+
+    // After a cancelled dialog the activation that came meanwhile loads.
+    SelectLine(0);
+    {
+        OnTaskDialog Dialog([&](TTodoForm& D) {
+            Dir.Write("data.ini", "[ToDo]\r\n0=X\r\n");
+            Clock.Advance(120 * 1000);
+            RunApplicationOnActivate();
+            EXPECT_EQ(F.Tasks.Count(), 2);
+            D.CancelBtn->click();
+        });
+        Key(Qt::Key_Return);
+    }
+    ASSERT_EQ(F.Tasks.Count(), 1);
+    EXPECT_EQ(TTodo::TextOfLine(F.Tasks.Line(0)), "X");
+}
+
+}  // namespace
