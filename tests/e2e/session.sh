@@ -1,0 +1,212 @@
+#!/usr/bin/env bash
+# A user's session with the real program under Xvfb and openbox, driven by xdotool, with a data
+# file and a mirror in a temporary folder and a temporary HOME: show the window (from the tray
+# when trayer is there, otherwise the window is shown at start), add a dated and an undated task
+# with Insert, open a task with Enter and move its date, delete one with Del and OK, archive one
+# from the task dialog, open the archive view and close the program. After each step the data
+# file, the mirror and the archive must hold exactly what the program has to write.
+#
+# Usage: session.sh PROGRAM
+# ORMELO_E2E_NOTRAY=1 runs without a tray host; ORMELO_E2E_SHOTS=DIR keeps screenshots there.
+set -uo pipefail
+PROGRAM="$1"
+for tool in Xvfb openbox xdotool; do
+    command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
+done
+USE_TRAY=1
+if [ "${ORMELO_E2E_NOTRAY:-0}" = 1 ] || ! command -v trayer >/dev/null; then USE_TRAY=0; fi
+
+WORK=$(mktemp -d)
+PIDS=()
+cleanup() {
+    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+STEP="start"
+fail() {
+    echo "FAIL ($STEP): $*"
+    [ -f "$WORK/app.log" ] && sed 's/^/  app: /' "$WORK/app.log" | tail -20
+    exit 1
+}
+
+# A display of our own: :99 is kept for people working by hand.
+DISPLAY_NO=""
+for n in $(seq 150 199); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { DISPLAY_NO=$n; break; }
+done
+[ -n "$DISPLAY_NO" ] || fail "no free display"
+export DISPLAY=":$DISPLAY_NO"
+export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_RUNTIME_DIR="$WORK/run"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
+export TZ=Europe/Helsinki ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=xcb LANG=C.UTF-8
+unset DBUS_SESSION_BUS_ADDRESS
+
+Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+PIDS+=($!)
+for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >"$WORK/openbox.log" 2>&1 &
+PIDS+=($!)
+sleep 1
+if [ "$USE_TRAY" = 1 ]; then
+    trayer --edge top --align right --widthtype pixel --width 100 --height 24 >"$WORK/trayer.log" 2>&1 &
+    PIDS+=($!)
+    sleep 1
+fi
+
+# ---- helpers ----
+# Waits up to 10 s for a command to succeed.
+waitfor() { for _ in $(seq 100); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done; return 1; }
+# The id of a visible window whose name matches, other than the ids given after the name.
+window_named() {
+    local name="$1" w skip found
+    shift
+    for w in $(xdotool search --onlyvisible --name "$name" 2>/dev/null); do
+        found=1
+        for skip in "$@"; do [ "$w" = "$skip" ] && found=0; done
+        [ "$found" = 1 ] && { echo "$w"; return 0; }
+    done
+    return 1
+}
+wait_window() {
+    local id
+    for _ in $(seq 100); do
+        id=$(window_named "$@") && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+wait_gone() { for _ in $(seq 100); do xdotool search --onlyvisible --name "$1" 2>/dev/null | grep -qx "$2" || return 0; sleep 0.1; done; return 1; }
+focus() { xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1"; sleep 0.3; }
+key() { xdotool key --delay 60 "$@"; sleep 0.3; }
+type_text() { xdotool type --delay 60 "$1"; sleep 0.3; }
+shot() {
+    [ -n "${ORMELO_E2E_SHOTS:-}" ] || return 0
+    mkdir -p "$ORMELO_E2E_SHOTS"
+    import -window root "$ORMELO_E2E_SHOTS/$1.png" 2>/dev/null || true
+}
+# Bytes of a file as printf reads the expected text; waits for the file to hold them.
+expect_file() {
+    local file="$1" want="$2" what="$3"
+    printf "$want" >"$WORK/want"
+    for _ in $(seq 100); do cmp -s "$WORK/want" "$file" && return 0; sleep 0.1; done
+    echo "--- expected $what:"; od -c "$WORK/want" | head -20
+    echo "--- found:"; od -c "$file" 2>/dev/null | head -20
+    fail "$what differs"
+}
+check_files() {
+    expect_file "$DATA" "$1" "data file"
+    expect_file "$MIRROR" "$1" "mirror"
+    if [ -n "${2:-}" ]; then expect_file "$ARCHIVE" "$2" "archive"; else [ ! -e "$ARCHIVE" ] || fail "archive written"; fi
+}
+# dd.mm.yyyy of today plus a number of days, and its two-letter Finnish weekday.
+day_text() { date -d "today + $1 days" +%d.%m.%Y; }
+weekday() { local n; n=$(date -d "today + $1 days" +%u); set -- Ma Ti Ke To Pe La Su; eval echo "\${$n}"; }
+
+# ---- the program, its files in a folder of their own ----
+mkdir -p "$WORK/app" "$WORK/files" "$WORK/mirror"
+cp "$PROGRAM" "$WORK/app/Ormelin"
+DATA="$WORK/files/tehtavat.ini"
+MIRROR="$WORK/mirror/tehtavat.ini"
+ARCHIVE="$WORK/files/tehtavat.log"
+"$WORK/app/Ormelin" "$DATA" "$MIRROR" >"$WORK/app.log" 2>&1 &
+APP=$!
+PIDS+=($APP)
+
+STEP="show the window"
+if [ "$USE_TRAY" = 1 ]; then
+    tray_icon() {
+        local w geo
+        for w in $(xdotool search --class Ormelin 2>/dev/null); do
+            [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "Ormelo" ] && continue
+            geo=$(xdotool getwindowgeometry "$w" 2>/dev/null | awk '/Geometry/ {print $2}')
+            [ -n "$geo" ] && [ "${geo%x*}" -le 32 ] && { echo "$w"; return 0; }
+        done
+        return 1
+    }
+    waitfor tray_icon || fail "no tray icon"
+    ICON=$(tray_icon)
+    sleep 0.5
+    window_named '^Ormelo$' >/dev/null && fail "window shown at start although a tray is there"
+    xdotool mousemove --window "$ICON" 8 8 click 1
+fi
+MAIN=$(wait_window '^Ormelo$') || fail "the window did not show"
+focus "$MAIN"
+# The first activation creates the data file; no task yet, no mirror to copy.
+waitfor test -e "$DATA" || fail "no data file after the first activation"
+shot 01-main
+
+STEP="add a dated task"
+DAY1=$(day_text 8)   # PgUp x1 and Shift+PgUp (+7) from today
+key Insert
+DIALOG=$(wait_window '^Teht') || fail "Insert did not open the task dialog"
+type_text "Kokous 14:00"
+key Prior shift+Prior
+shot 02-dialog
+key Return
+wait_gone '^Teht' "$DIALOG" || fail "the dialog stayed open"
+check_files "[ToDo]\r\n$DAY1=Kokous 14:00\r\n\r\n"
+
+STEP="add an undated task"
+key Insert
+wait_window '^Teht' >/dev/null || fail "Insert did not open the task dialog"
+type_text "Soita"
+key Tab ctrl+a BackSpace
+key Return
+wait_gone '^Teht' "$DIALOG" || fail "the dialog stayed open"
+check_files "[ToDo]\r\n0=Soita\r\n$DAY1=Kokous 14:00\r\n\r\n"
+
+STEP="open a task with Enter and move its date"
+# Enter on the date panel: today's tasks, the undated line first; Down to the dated one.
+key Return
+key Down
+key Return
+wait_window '^Teht' >/dev/null || fail "Enter did not open the task dialog"
+DAY2=$(day_text 15)
+key shift+Prior
+key Return
+wait_gone '^Teht' "$DIALOG" || fail "the dialog stayed open"
+check_files "[ToDo]\r\n0=Soita\r\n$DAY2=Kokous 14:00\r\n\r\n"
+
+STEP="delete a task with Del and OK"
+key Home   # "Tänään" in the list selects its first line
+key Delete
+BOX=$(wait_window '^Teht' "$DIALOG") || fail "Del asked nothing"
+shot 03-question
+key Return
+wait_gone '^Teht' "$BOX" || fail "the question stayed open"
+check_files "[ToDo]\r\n$DAY2=Kokous 14:00\r\n\r\n"
+
+STEP="archive a task from the dialog"
+key Home Return
+wait_window '^Teht' >/dev/null || fail "Enter did not open the task dialog"
+key alt+a
+BOX=$(wait_window '^Teht' "$DIALOG") || fail "Arkistoi asked nothing"
+key Return
+wait_gone '^Teht' "$BOX" || fail "the question stayed open"
+check_files "[ToDo]\r\n\r\n" "$DAY2\t$(weekday 15)\tKokous 14:00\r\n"
+
+STEP="open the archive view"
+key F10
+sleep 0.5
+key r
+VIEW=$(wait_window '^Arkisto - ') || fail "no archive view"
+[ "$(xdotool getwindowname "$VIEW")" = "Arkisto - $ARCHIVE" ] || fail "caption $(xdotool getwindowname "$VIEW")"
+shot 04-archive
+focus "$VIEW"
+key Escape
+wait_gone '^Arkisto - ' "$VIEW" || fail "Esc did not close the archive view"
+grep -q '^FontSize=9' "$WORK/app/Ormelin.ini" || fail "the view's settings were not written"
+
+STEP="close"
+focus "$MAIN"
+key F10
+sleep 0.5
+key e
+BOX=$(wait_window '^Ormelo$' "$MAIN") || fail "Sulje asked nothing"
+key Return
+for _ in $(seq 100); do kill -0 "$APP" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$APP" 2>/dev/null && fail "the program did not end"
+check_files "[ToDo]\r\n\r\n" "$DAY2\t$(weekday 15)\tKokous 14:00\r\n"
+echo "e2e session: ok (tray: $USE_TRAY)"
