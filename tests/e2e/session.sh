@@ -199,6 +199,27 @@ key Escape
 wait_gone '^Arkisto - ' "$VIEW" || fail "Esc did not close the archive view"
 grep -q '^FontSize=9' "$WORK/app/Ormelin.ini" || fail "the view's settings were not written"
 
+STEP="layout, year and about keys"
+focus "$MAIN"
+size() { xdotool getwindowgeometry "$MAIN" | awk '/Geometry/ {print $2}'; }
+key Escape   # the date panel view, the window at its smallest
+COMPACT=$(size)
+key ctrl+w
+VERTICAL=$(size)
+[ "${VERTICAL#*x}" -gt "${COMPACT#*x}" ] || fail "Ctrl+W: $COMPACT -> $VERTICAL, not the taller vertical layout"
+key alt+BackSpace
+[ "$(size)" = "500x580" ] || fail "Alt+Backspace: $(size), not the whole year"
+key alt+BackSpace ctrl+w
+HORIZONTAL=$(size)
+[ "${HORIZONTAL%x*}" -gt "${COMPACT%x*}" ] || fail "Ctrl+W: $HORIZONTAL, not the wider horizontal layout"
+key ctrl+w
+[ "$(size)" = "$COMPACT" ] || fail "Ctrl+W: $(size), not back to the compact $COMPACT"
+key F1
+BOX=$(wait_window '^Tietoja$') || fail "F1 showed no about box"
+shot 05-about
+key Return
+wait_gone '^Tietoja$' "$BOX" || fail "the about box stayed open"
+
 STEP="close"
 focus "$MAIN"
 key F10
