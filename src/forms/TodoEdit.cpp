@@ -3,6 +3,7 @@
 #include "framework/VornApp.h"
 #include "framework/VornForms.h"
 #include "lib/VornTimes.h"
+#include "rtl/Cp1252.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,7 +32,7 @@ class TCp1252Validator : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString& Input, int& /*Pos*/) const override {
-        return ToQ(FromQ(Input)) == Input ? Acceptable : Invalid;
+        return IsCp1252Representable(Input.toStdString()) ? Acceptable : Invalid;
     }
 };
 
@@ -200,6 +201,11 @@ TTodoForm::TTodoForm(QWidget* Parent) : QDialog(Parent) {
 }
 
 TTodoForm::~TTodoForm() {
+    // The children go after this object: no handler of the form may run for their last events.
+    for (QWidget* W : findChildren<QWidget*>()) {
+        W->removeEventFilter(this);
+        W->disconnect(this);
+    }
     if (TodoForm == this) TodoForm = nullptr;
 }
 

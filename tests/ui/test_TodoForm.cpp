@@ -1,0 +1,281 @@
+// The task dialog: its controls, the date field and its stepping keys, and the four results.
+#include "forms/TodoEdit.h"
+
+#include "framework/VornForms.h"
+#include "lib/VornWin.h"
+#include "support/FixedClock.h"
+#include "support/ScriptedMsgBox.h"
+#include "support/ui/dialogs_Input.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+class TodoFormTest : public ::testing::Test {
+protected:
+    FixedClock Clock;  // 15.06.2024 10:00
+    ScriptedMsgBox Boxes;
+    TTodoForm Form;
+
+    // Fills the record as a caller does and shows the dialog (non-modally, so the test can type).
+    void Open(const std::string& Text, TDateTime Date) {
+        Form.Todo.Text = Text;
+        Form.Todo.Date = Date;
+        Form.show();
+        QApplication::setActiveWindow(&Form);
+    }
+    QWidget* Focused() { return Form.focusWidget(); }
+    std::string DateField() { return FromQ(Form.DateEdit->text()); }
+    std::string DayName() { return FromQ(Form.DayLabel->text()); }
+};
+
+TEST_F(TodoFormTest, ControlsCarryTheirNamesCaptionsAndHints) {
+    struct Row {
+        const char* Name;
+        const char* Caption;
+        const char* Hint;
+    };
+    const Row Rows[] = {
+        {"TodoEdit", "", "Teht\xe4v\xe4n kuvaus"},
+        {"DateEdit", "", "Teht\xe4v\xe4n p\xe4iv\xe4ys, voi olla tyhj\xe4"},
+        {"SpinButtonPv", "", "Siirtyminen p\xe4iv\xe4ll\xe4 (yl\xf6s/alas) [PgUp/PgDn]"},
+        {"SpinButtonVk", "", "Siirtyminen viikolla (yl\xf6s/alas) [Shift-PgUp/PgDn]"},
+        {"SpinButtonKk", "", "Siirtyminen kuukaudella (yl\xf6s/alas) [Ctrl-PgUp/PgDn]"},
+        {"OkBtn", "OK", "Hyv\xe4ksy muutokset"},
+        {"CancelBtn", "Peru", "Perutaan muutokset"},
+        {"DelBtn", "P&oista", "Poistetaan teht\xe4v\xe4"},
+        {"ArchiveBtn", "&Arkistoi", "Arkistoidaan teht\xe4v\xe4"},
+        {"Label1", "pvm", ""},
+        {"PvLb", "pv", ""},
+        {"VkLb", "vk", ""},
+        {"KkLb", "kk", ""},
+    };
+    for (const Row& R : Rows) {
+        SCOPED_TRACE(R.Name);
+        QWidget* W = Form.findChild<QWidget*>(R.Name);
+        ASSERT_NE(W, nullptr);
+        EXPECT_EQ(FromQ(W->toolTip()), R.Hint);
+        if (auto* B = qobject_cast<QAbstractButton*>(W)) EXPECT_EQ(FromQ(B->text()), R.Caption);
+        if (auto* L = qobject_cast<QLabel*>(W)) EXPECT_EQ(FromQ(L->text()), R.Caption);
+    }
+    EXPECT_EQ(FromQ(Form.windowTitle()), "Teht\xe4v\xe4");
+    EXPECT_EQ(Form.DateEdit->placeholderText(), "12.11.2020");
+    EXPECT_TRUE(Form.OkBtn->isDefault());
+}
+
+TEST_F(TodoFormTest, ShowingFillsTheFieldsAndFitsTheButtons) {
+    Open("Hammasl\xe4\xe4k\xe4ri", EncodeDate(2024, 6, 17));
+    EXPECT_EQ(FromQ(Form.TodoEdit->text()), "Hammasl\xe4\xe4k\xe4ri");
+    EXPECT_EQ(DateField(), "17.06.2024");
+    EXPECT_EQ(DayName(), "Maanantai");
+    EXPECT_EQ(Focused(), Form.TodoEdit);
+    // 10 px below and to the right of the lowest, rightmost button at the design font.
+    EXPECT_EQ(Form.size(), QSize(166, 155));
+    EXPECT_FALSE(Form.PermanentChk->isVisible());
+}
+
+TEST_F(TodoFormTest, TabOrderSkipsTheHiddenCheckBox) {
+    Open("x", 0);
+    std::vector<std::string> Order;
+    for (int I = 0; I < 9; ++I) {
+        Order.push_back(Focused()->objectName().toStdString());
+        SendKey(Focused(), Qt::Key_Tab);
+    }
+    const std::vector<std::string> Expected = {"TodoEdit", "DateEdit",  "SpinButtonPv", "SpinButtonVk", "SpinButtonKk",
+                                               "OkBtn",    "CancelBtn", "DelBtn",       "ArchiveBtn"};
+    EXPECT_EQ(Order, Expected);
+}
+
+TEST_F(TodoFormTest, TaskWithoutDateShowsEmptyFieldAndDay) {
+    Open("Soita", 0);
+    EXPECT_EQ(DateField(), "");
+    EXPECT_EQ(DayName(), "");
+}
+
+struct StepRow {
+    const char* Name;
+    TDateTime Start;  // 0: empty field
+    int Key;
+    Qt::KeyboardModifiers Modifiers;
+    const char* Expected;
+    const char* Weekday;
+};
+
+class TodoFormStepTest : public TodoFormTest, public ::testing::WithParamInterface<StepRow> {};
+
+TEST_P(TodoFormStepTest, PageKeysStepTheDate) {
+    const StepRow& R = GetParam();
+    Open("kokous", R.Start);
+    SendKey(Focused(), R.Key, R.Modifiers);
+    EXPECT_EQ(DateField(), R.Expected);
+    EXPECT_EQ(DayName(), R.Weekday);
+    // The record follows the field as a whole day; the text field is untouched by the key.
+    EXPECT_EQ(Form.Todo.Date, StrToDate(R.Expected));
+    EXPECT_EQ(FromQ(Form.TodoEdit->text()), "kokous");
+}
+
+const TDateTime Jan31 = EncodeDate(2024, 1, 31);
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TodoFormStepTest,
+    ::testing::Values(StepRow{"EmptyPgUpIsTomorrow", 0, Qt::Key_PageUp, Qt::NoModifier, "16.06.2024", "Sunnuntai"},
+                      StepRow{"EmptyPgDnIsYesterday", 0, Qt::Key_PageDown, Qt::NoModifier, "14.06.2024", "Perjantai"},
+                      StepRow{"EmptyShiftPgUpIsAWeekOn", 0, Qt::Key_PageUp, Qt::ShiftModifier, "22.06.2024", "Lauantai"},
+                      StepRow{"EmptyCtrlPgUpIsAMonthOn", 0, Qt::Key_PageUp, Qt::ControlModifier, "15.07.2024", "Maanantai"},
+                      StepRow{"CtrlPgUpFrom31JanIs28Feb", Jan31, Qt::Key_PageUp, Qt::ControlModifier, "28.02.2024", "Keskiviikko"},
+                      StepRow{"CtrlPgDnFrom31JanIs31Dec", Jan31, Qt::Key_PageDown, Qt::ControlModifier, "31.12.2023", "Sunnuntai"},
+                      StepRow{"ShiftPgDnIsAWeekBack", Jan31, Qt::Key_PageDown, Qt::ShiftModifier, "24.01.2024", "Keskiviikko"},
+                      StepRow{"CtrlShiftPgUpIsOneDay", Jan31, Qt::Key_PageUp, Qt::ControlModifier | Qt::ShiftModifier, "01.02.2024", "Torstai"},
+                      StepRow{"AltPgDnIsOneDay", Jan31, Qt::Key_PageDown, Qt::AltModifier, "30.01.2024", "Tiistai"},
+                      StepRow{"KeypadPgUpIsOneDay", Jan31, Qt::Key_PageUp, Qt::KeypadModifier, "01.02.2024", "Torstai"}),
+    [](const ::testing::TestParamInfo<StepRow>& I) { return std::string(I.param.Name); });
+
+TEST_F(TodoFormTest, PageKeysWorkWhereverTheFocusIs) {
+    Open("kokous", Jan31);
+    FocusOn(Form.CancelBtn);
+    SendKey(Focused(), Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(DateField(), "28.02.2024");
+    FocusOn(Form.SpinButtonVk);
+    SendKey(Focused(), Qt::Key_PageDown);
+    EXPECT_EQ(DateField(), "27.02.2024");
+}
+
+TEST_F(TodoFormTest, SpinArrowsAndTheirKeysStepTheDate) {
+    Open("kokous", Jan31);
+    Form.SpinButtonKk->UpButton()->click();
+    EXPECT_EQ(DateField(), "28.02.2024");
+    Form.SpinButtonVk->DownButton()->click();
+    EXPECT_EQ(DateField(), "21.02.2024");
+    FocusOn(Form.SpinButtonPv);
+    SendKey(Focused(), Qt::Key_Up);
+    EXPECT_EQ(DateField(), "22.02.2024");
+}
+
+TEST_F(TodoFormTest, SpinLabelsAreUpperCaseWhileTheirButtonHasTheFocus) {
+    Open("x", 0);
+    FocusOn(Form.SpinButtonVk);
+    EXPECT_EQ(Form.PvLb->text(), "pv");
+    EXPECT_EQ(Form.VkLb->text(), "VK");
+    EXPECT_EQ(Form.KkLb->text(), "kk");
+    FocusOn(Form.SpinButtonKk);
+    EXPECT_EQ(Form.VkLb->text(), "vk");
+    EXPECT_EQ(Form.KkLb->text(), "KK");
+    FocusOn(Form.OkBtn);
+    EXPECT_EQ(Form.KkLb->text(), "kk");
+}
+
+TEST_F(TodoFormTest, TypedDayAndMonthIsRewrittenInFull) {
+    Open("x", 0);
+    FocusOn(Form.DateEdit);
+    TypeText(Focused(), "12.1");
+    EXPECT_EQ(DateField(), "12.01.2024");
+    EXPECT_EQ(DayName(), "Perjantai");
+    EXPECT_EQ(Form.Todo.Date, EncodeDate(2024, 1, 12));
+}
+
+TEST_F(TodoFormTest, EmptiedFieldWithEnterGivesNoDate) {
+    Open("kokous", EncodeDate(2024, 6, 20));
+    FocusOn(Form.DateEdit);
+    Form.DateEdit->clear();
+    SendKey(Focused(), Qt::Key_Return);
+    EXPECT_EQ(Form.result(), TTodoForm::mrOk);
+    EXPECT_FALSE(Form.isVisible());
+    EXPECT_EQ(Form.Todo.Date, 0);
+    EXPECT_EQ(Form.Todo.Text, "kokous");
+}
+
+TEST_F(TodoFormTest, LeavingAFieldThatIsNoDateShowsTheLastDateAgain) {
+    Open("kokous", EncodeDate(2024, 6, 20));
+    FocusOn(Form.DateEdit);
+    Form.DateEdit->clear();
+    EXPECT_EQ(Form.Todo.Date, EncodeDate(2024, 6, 20));
+    SendKey(Focused(), Qt::Key_Tab);
+    EXPECT_EQ(DateField(), "20.06.2024");
+    EXPECT_EQ(DayName(), "Torstai");
+}
+
+TEST_F(TodoFormTest, OkTakesTheTypedTextAsItIs) {
+    Open("vanha", 0);
+    Form.TodoEdit->setText("  uusi: teksti = 1 ");
+    Form.OkBtn->click();
+    EXPECT_EQ(Form.result(), TTodoForm::mrOk);
+    EXPECT_EQ(Form.Todo.Text, "  uusi: teksti = 1 ");
+}
+
+TEST_F(TodoFormTest, OkWithAFieldThatIsNoDateReportsItAndKeepsTheLastDate) {
+    Open("vanha", EncodeDate(2024, 6, 20));
+    FocusOn(Form.DateEdit);
+    Form.TodoEdit->setText("uusi");
+    Form.DateEdit->setText("12.");
+    Boxes.Answer(IDOK);
+    SendKey(Focused(), Qt::Key_Return);
+    ASSERT_EQ(Boxes.Shown().size(), 1u);
+    EXPECT_EQ(Boxes.Shown()[0].Text, "'12.' is not a valid date");
+    EXPECT_EQ(Form.result(), TTodoForm::mrOk);
+    EXPECT_EQ(Form.Todo.Text, "uusi");
+    EXPECT_EQ(Form.Todo.Date, EncodeDate(2024, 6, 20));
+}
+
+TEST_F(TodoFormTest, KeysAndButtonsGiveTheirResults) {
+    struct Row {
+        const char* Name;
+        int Key;
+        Qt::KeyboardModifiers Modifiers;
+        int Result;
+    };
+    const Row Rows[] = {
+        {"Esc", Qt::Key_Escape, Qt::NoModifier, TTodoForm::mrCancel},
+        {"AltO", Qt::Key_O, Qt::AltModifier, TTodoForm::mrDelete},
+        {"AltA", Qt::Key_A, Qt::AltModifier, TTodoForm::mrArchive},
+        {"Enter", Qt::Key_Return, Qt::NoModifier, TTodoForm::mrOk},
+    };
+    for (const Row& R : Rows) {
+        SCOPED_TRACE(R.Name);
+        Open("teht\xe4v\xe4", EncodeDate(2024, 6, 20));
+        Form.TodoEdit->setText("muutettu");
+        SendKey(Focused(), R.Key, R.Modifiers);
+        EXPECT_TRUE(WaitUntil([&] { return !Form.isVisible(); }));
+        EXPECT_EQ(Form.result(), R.Result);
+        // Only OK takes the edited text into the record.
+        EXPECT_EQ(Form.Todo.Text, R.Result == TTodoForm::mrOk ? "muutettu" : "teht\xe4v\xe4");
+    }
+    for (auto [Button, Result] : {std::pair<QPushButton*, int>{Form.CancelBtn, TTodoForm::mrCancel},
+                                  {Form.DelBtn, TTodoForm::mrDelete},
+                                  {Form.ArchiveBtn, TTodoForm::mrArchive}}) {
+        Open("x", 0);
+        Button->click();
+        EXPECT_EQ(Form.result(), Result) << Button->objectName().toStdString();
+    }
+}
+
+TEST_F(TodoFormTest, ShowModalGivesTheResult) {
+    Form.Todo.Text = "x";
+    ModalAnswer Archive([](QWidget* Modal) { SendKey(Modal->focusWidget(), Qt::Key_A, Qt::AltModifier); });
+    EXPECT_EQ(Form.ShowModal(), TTodoForm::mrArchive);
+}
+
+TEST_F(TodoFormTest, TextFieldTakesOnlyWhatTheDataFileCanHold) {
+    Open("", 0);
+    TypeText(Focused(), QString::fromUtf8("\xc3\x84\xe2\x82\xac"));  // Ä and the euro sign: in code page 1252
+    TypeText(Focused(), QString::fromUtf8("\xe2\x86\x92\xce\xa9"));  // an arrow and omega: not
+    EXPECT_EQ(Form.TodoEdit->text(), QString::fromUtf8("\xc3\x84\xe2\x82\xac"));
+    Form.OkBtn->click();
+    EXPECT_EQ(Form.Todo.Text, "\xc4\x80");
+}
+
+TEST_F(TodoFormTest, FontSizeChangesScaleTheDialog) {
+    Form.ChangeFontSize(+13);
+    EXPECT_EQ(Form.FontPixelSize(), 26);
+    Open("x", 0);
+    EXPECT_EQ(Form.size(), QSize(332, 310));
+    Form.ChangeFontSize(-13);
+    EXPECT_EQ(Form.size(), QSize(166, 155));
+}
+
+}  // namespace
