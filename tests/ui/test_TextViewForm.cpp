@@ -1,0 +1,170 @@
+// The text view window: its font settings under [Raportti], the grid and text box forms, the
+// caption, closing with Esc and where the placement goes.
+#include "forms/TxtForm.h"
+
+#include "framework/VornForms.h"
+#include "framework/VornScreen.h"
+#include "lib/VornIni.h"
+#include "support/FixedClock.h"
+#include "support/ScriptedMsgBox.h"
+#include "support/TempDir.h"
+#include "support/ui/dialogs_Input.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+
+
+namespace {
+
+class TextViewFormTest : public ::testing::Test {
+protected:
+    TextViewFormTest() {
+        SetScreenSize(1920, 1080);
+        SavedPlacementFile_ = PlacementFileName;
+        PlacementFileName = Dir.File("Ormelin.ini");
+    }
+    ~TextViewFormTest() override {
+        PlacementFileName = SavedPlacementFile_;
+        SetScreenSize(0, 0);
+    }
+    std::string Setting(const std::string& Key) {
+        std::string Value;
+        ReadIniString("Raportti", Key, "(none)", PlacementFileName, Value);
+        return Value;
+    }
+
+    FixedClock Clock;
+    ScriptedMsgBox Boxes;
+    TempDir Dir;
+    TTextViewForm Form;
+
+private:
+    std::string SavedPlacementFile_;
+};
+
+TEST_F(TextViewFormTest, FontSettingsAreRepairedWhenMissingOrTooSmall) {
+    struct Row {
+        const char* Name;
+        const char* Settings;  // the settings file before the first showing
+        const char* Font;      // then in use and stored
+        const char* FontSize;
+    };
+    const Row Rows[] = {
+        {"NoSection", "[Ormelo]\r\nPaikka=1,2,3,4\r\n", "Courier New", "9"},
+        {"SizeBelowFive", "[Raportti]\r\nFont=Liberation Sans\r\nFontSize=4\r\n", "Liberation Sans", "9"},
+        {"SizeNoNumber", "[Raportti]\r\nFontSize=kello\r\n", "Courier New", "9"},
+        {"SizeFiveKept", "[Raportti]\r\nFontSize=5\r\n", "Courier New", "5"},
+        {"SizeTwelveKept", "[RAPORTTI]\r\nFONT=DejaVu Sans Mono\r\nFONTSIZE=12\r\n", "DejaVu Sans Mono", "12"},
+    };
+    for (const Row& R : Rows) {
+        SCOPED_TRACE(R.Name);
+        TTextViewForm View;
+        Dir.Write("Ormelin.ini", R.Settings);
+        View.Show(Dir.File("puuttuu.log"), "Arkisto", true);
+        EXPECT_EQ(View.FontName, R.Font);
+        EXPECT_EQ(View.FontSize, std::stoi(R.FontSize));
+        EXPECT_EQ(Setting("Font"), R.Font);
+        EXPECT_EQ(Setting("FontSize"), R.FontSize);
+        // Rows are twice the font size high, in pixels; the font is the stored one.
+        EXPECT_EQ(View.StringGrid->rowHeight(0), 2 * std::stoi(R.FontSize));
+        EXPECT_EQ(View.StringGrid->font().family().toStdString(), R.Font);
+        EXPECT_EQ(View.StringGrid->font().pointSize(), std::stoi(R.FontSize));
+    }
+    // The file's other sections stay as they were.
+    Dir.Write("Ormelin.ini", "[Ormelo]\r\nPaikka=1,2,3,4\r\n");
+    Form.Show(Dir.File("puuttuu.log"), "", true);
+    std::string Other;
+    ReadIniString("Ormelo", "Paikka", "", PlacementFileName, Other);
+    EXPECT_EQ(Other, "1,2,3,4");
+    EXPECT_EQ(Setting("FontSize"), "9");
+}
+
+TEST_F(TextViewFormTest, GridShowsEachCleanedLineInItsOwnRow) {
+    // A tab, DOS letters and a terminal colour sequence, with CR LF, CR and LF line ends.
+    const std::string File = Dir.Write("tehtavat.log", "15.06.2024\tLa\tkokous\r\n\x8e\x84\x99\x94\r\x1b[1;31mPunainen\x1b[0m\n");
+    Form.Show(File, "Arkisto", true);
+    EXPECT_TRUE(Form.isVisible());
+    EXPECT_EQ(Form.Caption(), "Arkisto - " + File);
+    EXPECT_FALSE(Form.StringGrid->isHidden());
+    EXPECT_TRUE(Form.Memo->isHidden());
+    ASSERT_EQ(Form.RowCount(), 3);
+    EXPECT_EQ(Form.StringGrid->columnCount(), 1);
+    EXPECT_EQ(Form.Cell(0, 0), "15.06.2024      La      kokous");
+    EXPECT_EQ(Form.Cell(0, 1), "\xc4\xe4\xd6\xf6");
+    EXPECT_EQ(Form.Cell(0, 2), "Punainen");
+    EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget() : Form.focusWidget(), Form.StringGrid);
+}
+
+TEST_F(TextViewFormTest, MemoShowsTheLinesReadOnly) {
+    const std::string File = Dir.Write("muistio.txt", "eka\r\n\ttoka\r\n");
+    Form.Show(File, "", false);
+    EXPECT_EQ(Form.Caption(), File);
+    EXPECT_TRUE(Form.StringGrid->isHidden());
+    EXPECT_FALSE(Form.Memo->isHidden());
+    EXPECT_EQ(Form.Memo->toPlainText().toStdString(), "eka\n        toka");
+    EXPECT_TRUE(Form.Memo->isReadOnly());
+    EXPECT_EQ(Form.Memo->textCursor().position(), 0);
+}
+
+TEST_F(TextViewFormTest, MissingFileGivesAnEmptyView) {
+    const std::string File = Dir.File("puuttuu.log");
+    Form.Show(File, "Arkisto", true);
+    EXPECT_EQ(Form.Caption(), "Arkisto - " + File);
+    EXPECT_EQ(Form.RowCount(), 1);
+    EXPECT_EQ(Form.Cell(0, 0), "");
+    Form.Show(File, "", false);
+    EXPECT_EQ(Form.Memo->toPlainText().toStdString(), "");
+}
+
+TEST_F(TextViewFormTest, ShowingAgainShowsOnlyTheFileAsItIsNow) {
+    const std::string File = Dir.Write("tehtavat.log", "yksi\r\nkaksi\r\nkolme\r\n");
+    Form.Show(File, "Arkisto", false);
+    Form.Show(File, "Arkisto", true);
+    EXPECT_EQ(Form.RowCount(), 3);
+    Dir.Write("tehtavat.log", "uusi\r\n");
+    Form.Show(File, "Arkisto", true);
+    EXPECT_EQ(Form.RowCount(), 1);
+    EXPECT_EQ(Form.Cell(0, 0), "uusi");
+    Form.Show(File, "Arkisto", false);
+    EXPECT_EQ(Form.Memo->toPlainText().toStdString(), "uusi");
+}
+
+TEST_F(TextViewFormTest, EscClosesAndStoresThePlacementUnderRaportti) {
+    const std::string File = Dir.Write("tehtavat.log", "rivi\r\n");
+    Form.Show(File, "Arkisto", true);
+    Form.move(100, 120);
+    Form.resize(400, 300);
+    SendKey(Form.focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(Form.isVisible());
+    EXPECT_EQ(Form.Caption(), "Raportti");
+    EXPECT_EQ(Setting("Paikka"), "100,120,400,300");
+    // The next showing takes that placement back.
+    Form.move(0, 0);
+    Form.Show(File, "Arkisto", true);
+    EXPECT_EQ(Form.pos(), QPoint(100, 120));
+    EXPECT_EQ(Form.size(), QSize(400, 300));
+}
+
+TEST_F(TextViewFormTest, ColumnFillsTheWindowWidth) {
+    Form.Show(Dir.File("puuttuu.log"), "", true);
+    Form.resize(500, 200);
+    EXPECT_EQ(Form.StringGrid->columnWidth(0), Form.Width() - 2);
+}
+
+TEST_F(TextViewFormTest, ReadErrorNamesTheFileAndKeepsTheView) {
+    Form.Show(Dir.File("puuttuu.log"), "Arkisto", true);
+    // A folder opens but cannot be read: the error the platform raises for a failed read.
+    try {
+        Form.LoadFile(Dir.Path());
+        FAIL() << "no error raised";
+    } catch (const EInOutError& E) {
+        EXPECT_NE(std::string(E.what()).find(Dir.Path()), std::string::npos) << E.what();
+    }
+    EXPECT_TRUE(Form.isVisible());
+    EXPECT_EQ(Form.RowCount(), 1);
+}
+
+}  // namespace
