@@ -62,8 +62,11 @@ TEST_F(TodoFormTest, ControlsCarryTheirNamesCaptionsAndHints) {
         QWidget* W = Form.findChild<QWidget*>(R.Name);
         ASSERT_NE(W, nullptr);
         EXPECT_EQ(FromQ(W->toolTip()), R.Hint);
-        if (auto* B = qobject_cast<QAbstractButton*>(W)) EXPECT_EQ(FromQ(B->text()), R.Caption);
-        if (auto* L = qobject_cast<QLabel*>(W)) EXPECT_EQ(FromQ(L->text()), R.Caption);
+        if (auto* B = qobject_cast<QAbstractButton*>(W)) {
+            EXPECT_EQ(FromQ(B->text()), R.Caption);
+        } else if (auto* L = qobject_cast<QLabel*>(W)) {
+            EXPECT_EQ(FromQ(L->text()), R.Caption);
+        }
     }
     EXPECT_EQ(FromQ(Form.windowTitle()), "Teht\xe4v\xe4");
     EXPECT_EQ(Form.DateEdit->placeholderText(), "12.11.2020");
