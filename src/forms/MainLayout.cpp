@@ -13,10 +13,25 @@
 #include <algorithm>
 
 namespace {
+// A panel that fills what it is given and asks for nothing: its size hint and minimum count
+// for nothing in the layout.
 void Release(QWidget* W) {
     W->setMinimumSize(0, 0);
     W->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     W->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+}
+
+// A panel aligned to an edge keeps only its height (top and bottom) or its width (left and
+// right). The kept side must be Fixed, not Ignored: an ignored side gives a size hint of 0,
+// and a grid with room to spare hands a row or column no more than its hint, so the
+// calendar took the panels' space and the panels lay over it or outside the window.
+void AlignTopOrBottom(QWidget* W, int Height) {
+    W->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    W->setFixedHeight(Height);
+}
+void AlignLeftOrRight(QWidget* W, int Width) {
+    W->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
+    W->setFixedWidth(Width);
 }
 }  // namespace
 
@@ -47,16 +62,16 @@ void TMainForm::PlaceInLayout() {
         Grid_->setRowStretch(0, 1);
         Grid_->setColumnStretch(0, 1);
     } else if (LayoutMode < 0) {
-        PanelDate->setFixedHeight(160);
-        PanelTodo->setFixedHeight(143);
+        AlignTopOrBottom(PanelDate, 160);
+        AlignTopOrBottom(PanelTodo, 143);
         Grid_->addWidget(PanelDate, 0, 0);
         Grid_->addWidget(MonthGrid, 1, 0);
         Grid_->addWidget(PanelTodo, 2, 0);
         Grid_->setRowStretch(1, 1);
         Grid_->setColumnStretch(0, 1);
     } else {
-        PanelDate->setFixedWidth(162);
-        PanelTodo->setFixedWidth(161);
+        AlignLeftOrRight(PanelDate, 162);
+        AlignLeftOrRight(PanelTodo, 161);
         Grid_->addWidget(PanelDate, 0, 0);
         Grid_->addWidget(MonthGrid, 0, 1);
         Grid_->addWidget(PanelTodo, 0, 2);

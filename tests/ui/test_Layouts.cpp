@@ -1,0 +1,205 @@
+// Where the main window's parts end up in each layout, view and year view: the parts lie
+// inside the window without covering each other, and the month widgets that can be seen show
+// whole months in order from the selected date's month.
+#include "forms/MonthGrid.h"
+#include "forms/OrmelinU.h"
+#include "framework/VornScreen.h"
+#include "support/FixedClock.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QListView>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+class LayoutsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetScreenSize(1920, 1080);
+        SetTrayAvailability(1);
+        PlacementFileName = Dir.File("Ormelin.ini");
+        DataFileName = Dir.File("data.ini");
+        MirrorFileName.clear();
+        Form = new TMainForm;
+        Form->show();
+    }
+    void TearDown() override {
+        delete Form;
+        SetScreenSize(0, 0);
+        SetTrayAvailability(-1);
+    }
+
+    // The part's rectangle in the window's client coordinates.
+    QRect Place(QWidget* W) const { return QRect(W->mapTo(Form, QPoint(0, 0)), W->size()); }
+
+    // The month widgets on display: each visible, whole (not below a month's minimum), inside
+    // the calendar area, none over another, the first showing June 2024 and the others the
+    // months after it in order. Hidden cells are not shown.
+    void ExpectMonths(int Count, const std::string& Where) const {
+        SCOPED_TRACE(Where);
+        const TMonthGrid* G = Form->MonthGrid;
+        ASSERT_EQ(G->VisibleMonths(), Count);
+        const QSize Month = Form->MonthCalendar->minimumSizeHint();
+        std::vector<QRect> Seen;
+        for (int I = 0; I < Count; ++I) {
+            QCalendarWidget* Cal = G->Cell(I);
+            const QDate Expected = QDate(2024, 6, 1).addMonths(I);
+            EXPECT_TRUE(Cal->isVisible()) << "month " << I;
+            EXPECT_EQ(Cal->yearShown(), Expected.year()) << "month " << I;
+            EXPECT_EQ(Cal->monthShown(), Expected.month()) << "month " << I;
+            const QRect R = Cal->geometry();
+            EXPECT_TRUE(G->rect().contains(R)) << "month " << I << " outside the calendar area";
+            EXPECT_GE(R.width(), Month.width()) << "month " << I << " cut";
+            EXPECT_GE(R.height(), Month.height()) << "month " << I << " cut";
+            for (const QRect& Other : Seen) EXPECT_FALSE(R.intersects(Other)) << "month " << I << " overlaps";
+            Seen.push_back(R);
+        }
+        // The cells beyond those are hidden.
+        for (QCalendarWidget* Cal : G->findChildren<QCalendarWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            bool Shown = false;
+            for (int I = 0; I < Count; ++I) Shown = Shown || G->Cell(I) == Cal;
+            if (!Shown) EXPECT_FALSE(Cal->isVisible()) << Cal->objectName().toStdString();
+        }
+    }
+
+    // Side by side: all three parts visible, inside the window, none over another, in the
+    // layout's order (top to bottom or left to right), and together filling the window.
+    void ExpectSideBySide(bool Vertical, const std::string& Where) const {
+        SCOPED_TRACE(Where);
+        QWidget* Parts[] = {Form->PanelDate, Form->MonthGrid, Form->PanelTodo};
+        const QRect Client = Form->rect();
+        for (QWidget* W : Parts) {
+            EXPECT_TRUE(W->isVisible()) << W->objectName().toStdString();
+            EXPECT_TRUE(Client.contains(Place(W))) << W->objectName().toStdString() << " outside the window";
+        }
+        const QRect D = Place(Form->PanelDate), M = Place(Form->MonthGrid), T = Place(Form->PanelTodo);
+        EXPECT_FALSE(D.intersects(M));
+        EXPECT_FALSE(M.intersects(T));
+        EXPECT_FALSE(D.intersects(T));
+        if (Vertical) {
+            EXPECT_EQ(D.height(), 160);
+            EXPECT_EQ(T.height(), 143);
+            EXPECT_EQ(D.top(), 0);
+            EXPECT_EQ(M.top(), D.bottom() + 1);
+            EXPECT_EQ(T.top(), M.bottom() + 1);
+            EXPECT_EQ(T.bottom(), Client.bottom());
+            for (const QRect& R : {D, M, T}) EXPECT_EQ(R.width(), Client.width());
+        } else {
+            EXPECT_EQ(D.width(), 162);
+            EXPECT_EQ(T.width(), 161);
+            EXPECT_EQ(D.left(), 0);
+            EXPECT_EQ(M.left(), D.right() + 1);
+            EXPECT_EQ(T.left(), M.right() + 1);
+            EXPECT_EQ(T.right(), Client.right());
+            for (const QRect& R : {D, M, T}) EXPECT_EQ(R.height(), Client.height());
+        }
+        EXPECT_TRUE(Form->ListBox->isVisible());
+        EXPECT_EQ(Form->ListBox->size(), Form->PanelTodo->size());
+    }
+
+    FixedClock Clock{2024, 6, 15, 10, 0, 0};
+    TempDir Dir;
+    TMainForm* Form = nullptr;
+};
+
+TEST_F(LayoutsTest, SideBySideLayoutsShowEveryPartOnceAndOneWholeMonth) {
+    Form->popOrder->trigger();
+    ExpectSideBySide(true, "vertical");
+    ExpectMonths(1, "vertical");
+    Form->popOrder->trigger();
+    ExpectSideBySide(false, "horizontal");
+    ExpectMonths(1, "horizontal");
+    // And again after hiding to the tray and showing, and after another round of layouts.
+    Form->TrayIconMessage(QSystemTrayIcon::Context);
+    Form->TrayIconMessage(QSystemTrayIcon::Trigger);
+    ExpectSideBySide(false, "horizontal shown again");
+    ExpectMonths(1, "horizontal shown again");
+    for (int I = 0; I < 2; ++I) Form->popOrder->trigger();
+    ExpectSideBySide(true, "vertical, second round");
+    ExpectMonths(1, "vertical, second round");
+}
+
+TEST_F(LayoutsTest, VerticalYearViewShowsTwoMonthsBetweenThePanelsAndGoesBack) {
+    Form->popOrder->trigger();
+    const QSize Min = Form->size();
+    Form->popYear->trigger();
+    ASSERT_EQ(Form->size(), QSize(500, 580));
+    ExpectSideBySide(true, "vertical year view");
+    // 500 x (580 - 160 - 143) holds two months side by side, whatever the font's sizes, as
+    // long as one month fits in 250 x 277.
+    ExpectMonths(500 / Form->MonthCalendar->minimumSizeHint().width() >= 2 ? 2 : 1, "vertical year view");
+    Form->popYear->trigger();
+    EXPECT_EQ(Form->size(), Min);
+    ExpectSideBySide(true, "vertical after the year view");
+    ExpectMonths(1, "vertical after the year view");
+}
+
+TEST_F(LayoutsTest, HorizontalYearCommandKeepsTheLayoutWhole) {
+    Form->popOrder->trigger();
+    Form->popOrder->trigger();
+    const QSize Min = Form->size();
+    Form->popYear->trigger();  // wider than 400 already: only shrinks to the minimum
+    EXPECT_EQ(Form->size(), Min);
+    ExpectSideBySide(false, "horizontal after the year command");
+    ExpectMonths(1, "horizontal after the year command");
+}
+
+TEST_F(LayoutsTest, CompactViewsShowOnePartFillingTheWindow) {
+    const QRect Client = Form->rect();
+    // Date panel view.
+    EXPECT_TRUE(Form->PanelDate->isVisible());
+    EXPECT_FALSE(Form->PanelTodo->isVisible());
+    EXPECT_EQ(Place(Form->PanelDate), Client);
+    // Month view: one whole month in the whole window.
+    Form->popVaihda->trigger();
+    EXPECT_FALSE(Form->PanelDate->isVisible());
+    EXPECT_FALSE(Form->PanelTodo->isVisible());
+    EXPECT_EQ(Place(Form->MonthGrid), Client);
+    ExpectMonths(1, "compact month view");
+    // Task list view: the widened window is all task list.
+    Form->popVaihda->trigger();
+    EXPECT_TRUE(Form->PanelTodo->isVisible());
+    EXPECT_EQ(Place(Form->PanelTodo), Form->rect());
+    EXPECT_EQ(Form->ListBox->size(), Form->size());
+    // Back to the date panel view at the first size.
+    Form->popVaihda->trigger();
+    EXPECT_EQ(Form->rect(), Client);
+    EXPECT_EQ(Place(Form->PanelDate), Client);
+}
+
+TEST_F(LayoutsTest, CompactYearViewFillsWithWholeMonthsAndGoesBackToOne) {
+    Form->popYear->trigger();
+    ASSERT_EQ(Form->size(), QSize(500, 580));
+    EXPECT_EQ(Place(Form->MonthGrid), Form->rect());
+    // As many as fit of the calendar area's one-month minimum.
+    const QSize Month = Form->MonthGrid->minimumSizeHint();
+    ExpectMonths(std::min(12, (500 / Month.width()) * (580 / Month.height())), "compact year view");
+    Form->popYear->trigger();
+    ExpectMonths(1, "compact after the year view");
+    EXPECT_EQ(Place(Form->MonthGrid), Form->rect());
+}
+
+TEST_F(LayoutsTest, EveryLayoutAfterAYearViewInAnotherIsWhole) {
+    // Year view in the compact layout, then straight on to the side-by-side layouts.
+    Form->popYear->trigger();
+    Form->popOrder->trigger();
+    ExpectSideBySide(true, "vertical after the compact year view");
+    ExpectMonths(1, "vertical after the compact year view");
+    Form->popYear->trigger();
+    Form->popOrder->trigger();
+    ExpectSideBySide(false, "horizontal after the vertical year view");
+    ExpectMonths(1, "horizontal after the vertical year view");
+    Form->popOrder->trigger();
+    EXPECT_EQ(Place(Form->PanelDate), Form->rect());
+    EXPECT_FALSE(Form->PanelTodo->isVisible());
+    EXPECT_EQ(Form->MonthGrid->VisibleMonths(), 1);
+}
+
+}  // namespace
