@@ -5,6 +5,7 @@
 #include "forms/TxtForm.h"
 #include "framework/VornApp.h"
 #include "framework/VornForms.h"
+#include "framework/VornShellQt.h"
 #include "lib/VornFiles.h"
 #include "lib/VornWin.h"
 
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
     InstallFontSubstitutions();
     InstallSystemTranslations();
     InstallQtMessageBoxes();
+    // Documents open with the desktop's handler, which needs the application object.
+    InstallDesktopShellOpener();
 
     InitFileNames();
     InitPlacementFileName();
