@@ -5,6 +5,8 @@ JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 BUILD_PACKAGES="cmake make g++ pkg-config qt6-base-dev libgl-dev fonts-liberation"
 TEST_PACKAGES="googletest libgtest-dev libgmock-dev xvfb openbox trayer xdotool x11-utils xauth"
 BENCH_PACKAGES="libbenchmark-dev"
+# The desktop's document opener, for the web search page.
+RUN_PACKAGES="xdg-utils"
 
 # ensure_packages PKG...: installs what is missing when root, else prints the line to run and exits.
 ensure_packages() {

@@ -23,7 +23,7 @@ constexpr const char* SearchHost = "https://duckduckgo.com/";
 // The about box's last three lines: the project, its licence, where faults go.
 constexpr const char* ContactLines =
     "Ormelo-projekti\n"
-    "Lisenssi: katso projektin LICENSE-tiedosto\n"
+    "Lisenssi: MIT (LICENSE-tiedosto)\n"
     "Virheet: projektin vikaseurantaan (issues)";
 
 }  // namespace

@@ -26,6 +26,8 @@ int32_t QtAnswer(const std::string& Title, const std::string& Text, int32_t Flag
     QMessageBox Box(Icon, ToQ(Title.empty() ? ApplicationTitle() : Title), ToQ(Text),
                     WithCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
                     QApplication::activeWindow());
+    // Texts may quote what the user typed: never read them as markup.
+    Box.setTextFormat(Qt::PlainText);
     Box.setDefaultButton(QMessageBox::Ok);
     // Esc and the close button give Cancel where there is one, else OK.
     Box.setEscapeButton(WithCancel ? QMessageBox::Cancel : QMessageBox::Ok);

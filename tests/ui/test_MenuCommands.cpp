@@ -139,7 +139,7 @@ TEST(AboutTest, TextNamesTheFilesAndTheVersion) {
               "Ormelo\n\nLappu-/Kuukausiormelo\nteht\xe4v\xe4luettelolla\nTiedosto: \n"
               "   /home/u/Ormelin.ini\n   /media/usb/Ormelin.ini\n\n"
               "Versio 2.13.32  15.12.2025\n"
-              "Ormelo-projekti\nLisenssi: katso projektin LICENSE-tiedosto\nVirheet: projektin vikaseurantaan (issues)");
+              "Ormelo-projekti\nLisenssi: MIT (LICENSE-tiedosto)\nVirheet: projektin vikaseurantaan (issues)");
     // Without a mirror the file block ends with a line of three spaces.
     const std::string NoMirror = AboutText("/home/u/Ormelin.ini", "");
     EXPECT_NE(NoMirror.find("Tiedosto: \n   /home/u/Ormelin.ini\n   \n\nVersio"), std::string::npos);
