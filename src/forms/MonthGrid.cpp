@@ -45,8 +45,13 @@ QCalendarWidget* TMonthGrid::MakeCell(int Index) {
     SetupMonthCalendar(Cal);
     Cells_.push_back(Cal);
     // The calendar asks for a month's bold days when it comes to show that month.
-    connect(Cal, &QCalendarWidget::currentPageChanged, this, [this, Cal](int, int) {
-        if (Cal == Cells_.front() && !Syncing_) PageOthers();
+    connect(Cal, &QCalendarWidget::currentPageChanged, this, [this, Cal](int Year, int Month) {
+        if (!Syncing_) {
+            if (Cal == Cells_.front())
+                PageOthers();
+            else
+                FollowPageOf(Cal, Year, Month);
+        }
         ApplyBoldDays(Cal);
     });
     connect(Cal, &QCalendarWidget::selectionChanged, this, [this, Cal] { SelectionChangedIn(Cal); });
@@ -86,6 +91,21 @@ void TMonthGrid::Arrange() {
     }
     if (Grew) PageOthers();
     if (Count == 1) ShowSelectionIn(MonthCalendar(), true);
+}
+
+// A further month paged on its own (its arrows, its month menu): the whole grid moves by as
+// many months, so the months stay in order and none is shown twice.
+void TMonthGrid::FollowPageOf(QCalendarWidget* Cell, int Year, int Month) {
+    int Index = 0;
+    while (Index < Visible_ && Cells_[static_cast<size_t>(Index)] != Cell) ++Index;
+    if (Index >= Visible_) return;
+    const QDate First(MonthCalendar()->yearShown(), MonthCalendar()->monthShown(), 1);
+    const QDate Was = First.addMonths(Index);
+    const int Moved = (Year - Was.year()) * 12 + (Month - Was.month());
+    if (Moved == 0) return;
+    const QDate NewFirst = First.addMonths(Moved);
+    // The first month's own page change pages the others.
+    MonthCalendar()->setCurrentPage(NewFirst.year(), NewFirst.month());
 }
 
 // The further months follow the first one, each showing the shared date when it is theirs.

@@ -37,6 +37,7 @@ private:
     QCalendarWidget* MakeCell(int Index);
     void Arrange();
     void PageOthers();
+    void FollowPageOf(QCalendarWidget* Cell, int Year, int Month);
     void ApplyBoldDays(QCalendarWidget* Cell);
     void SelectionChangedIn(QCalendarWidget* Cell);
     void ShowSelectionIn(QCalendarWidget* Cell, bool Shown);

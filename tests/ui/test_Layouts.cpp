@@ -40,9 +40,9 @@ protected:
     QRect Place(QWidget* W) const { return QRect(W->mapTo(Form, QPoint(0, 0)), W->size()); }
 
     // The month widgets on display: each visible, whole (not below a month's minimum), inside
-    // the calendar area, none over another, the first showing June 2024 and the others the
-    // months after it in order. Hidden cells are not shown.
-    void ExpectMonths(int Count, const std::string& Where) const {
+    // the calendar area, none over another, the first showing the month of First (June 2024
+    // unless told) and the others the months after it in order. Hidden cells are not shown.
+    void ExpectMonths(int Count, const std::string& Where, QDate First = QDate(2024, 6, 1)) const {
         SCOPED_TRACE(Where);
         const TMonthGrid* G = Form->MonthGrid;
         ASSERT_EQ(G->VisibleMonths(), Count);
@@ -50,7 +50,7 @@ protected:
         std::vector<QRect> Seen;
         for (int I = 0; I < Count; ++I) {
             QCalendarWidget* Cal = G->Cell(I);
-            const QDate Expected = QDate(2024, 6, 1).addMonths(I);
+            const QDate Expected = First.addMonths(I);
             EXPECT_TRUE(Cal->isVisible()) << "month " << I;
             EXPECT_EQ(Cal->yearShown(), Expected.year()) << "month " << I;
             EXPECT_EQ(Cal->monthShown(), Expected.month()) << "month " << I;
@@ -184,6 +184,19 @@ TEST_F(LayoutsTest, CompactYearViewFillsWithWholeMonthsAndGoesBackToOne) {
     Form->popYear->trigger();
     ExpectMonths(1, "compact after the year view");
     EXPECT_EQ(Place(Form->MonthGrid), Form->rect());
+}
+
+TEST_F(LayoutsTest, PagingAnyMonthOfTheYearViewMovesThemAllInOrder) {
+    Form->popYear->trigger();
+    const int Count = Form->MonthGrid->VisibleMonths();
+    ASSERT_GE(Count, 3);
+    Form->MonthGrid->Cell(2)->showNextMonth();  // its own arrow
+    ExpectMonths(Count, "after the third month's next arrow", QDate(2024, 7, 1));
+    Form->MonthGrid->Cell(1)->setCurrentPage(2025, 1);  // its month menu and year box
+    ExpectMonths(Count, "after the second month's menu", QDate(2024, 12, 1));
+    Form->MonthCalendar->showPreviousMonth();
+    ExpectMonths(Count, "after the first month's previous arrow", QDate(2024, 11, 1));
+    EXPECT_EQ(Form->MonthCalendar->selectedDate(), QDate(2024, 6, 15));  // paging selects nothing
 }
 
 TEST_F(LayoutsTest, EveryLayoutAfterAYearViewInAnotherIsWhole) {
