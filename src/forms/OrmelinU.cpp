@@ -113,6 +113,17 @@ void TMainForm::CreateComponents() {
     ListBox->setObjectName("ListBox");
     ListModel = new TTaskListModel(Tasks, ListBox);
     ListBox->setModel(ListModel);
+    // The calendar asks for its bold days again once the list has changed (a load, an insert,
+    // a delete), so the first showing and every command show the days with tasks at once.
+    // One request after a burst of changes: a zero-time single-shot timer gathers them.
+    auto* BoldAgain = new QTimer(this);
+    BoldAgain->setSingleShot(true);
+    BoldAgain->setInterval(0);
+    connect(BoldAgain, &QTimer::timeout, this, [this] { MonthGrid->RefreshBoldDays(); });
+    auto AskBoldAgain = [BoldAgain] { BoldAgain->start(); };
+    connect(ListModel, &QAbstractItemModel::modelReset, BoldAgain, AskBoldAgain);
+    connect(ListModel, &QAbstractItemModel::rowsInserted, BoldAgain, AskBoldAgain);
+    connect(ListModel, &QAbstractItemModel::rowsRemoved, BoldAgain, AskBoldAgain);
     ListBox->setUniformItemSizes(true);
     ListBox->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListBox->setSelectionMode(QAbstractItemView::SingleSelection);

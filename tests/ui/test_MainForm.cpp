@@ -128,6 +128,27 @@ TEST_F(MainFormTest, BoldDaysAskedForTheMonthShownAndOnEachChangeOfMonth) {
     EXPECT_FALSE(Bold(2024, 7, 12));
 }
 
+TEST_F(MainFormTest, BoldDaysFollowALoadAfterTheShowingAndEveryChangeOfTheList) {
+    TMainForm& F = Make("[ToDo]\r\n12.06.2024=A\r\n");
+    F.show();  // shown before the first activation: nothing is loaded yet
+    auto Bold = [&](int D) { return F.MonthCalendar->dateTextFormat(QDate(2024, 6, D)).fontWeight() == QFont::Bold; };
+    EXPECT_FALSE(Bold(12));
+    F.AppActivate();
+    QApplication::processEvents();
+    EXPECT_TRUE(Bold(12));
+
+    TTodo Task;
+    Task.Date = EncodeDate(2024, 6, 21);
+    Task.Text = "B";
+    F.Tasks.InsertTask(Task);
+    QApplication::processEvents();
+    EXPECT_TRUE(Bold(21));
+    F.Tasks.DeleteTask(0, true);
+    QApplication::processEvents();
+    EXPECT_FALSE(Bold(12));
+    EXPECT_TRUE(Bold(21));
+}
+
 TEST_F(MainFormTest, EachLayoutHasItsCaptionAndItsMinimumSize) {
     TMainForm& F = Make();
     F.show();
