@@ -83,9 +83,15 @@ void TIniFile::Load() {
     Lines.Init();
     Tail_.clear();
     Modified = false;
+    Unreadable_ = false;
     int Fd = OpenForReading(FileName);
     if (Fd < 0) Fd = OpenForReading(FileName);  // once more at once
-    if (Fd < 0) return;                          // reads as an empty file
+    if (Fd < 0) {
+        // Reads as an empty file; one that is there all the same is never replaced by these lines.
+        struct stat St;
+        Unreadable_ = stat(FileName.c_str(), &St) == 0 && !S_ISDIR(St.st_mode);
+        return;
+    }
     const std::string Bytes = ReadAll(Fd);
 
     size_t End = Bytes.find(EndOfFile);
@@ -105,7 +111,7 @@ void TIniFile::Load() {
 
 void TIniFile::Save() {
     if (!Modified) return;
-    if (FileName.empty() || ReadOnlyFile(FileName)) return;
+    if (FileName.empty() || Unreadable_ || ReadOnlyFile(FileName)) return;
     size_t Size = Tail_.size();
     for (TListaRivi* Row = Lines.First; Row; Row = Row->Next) Size += Row->Text.size() + 2;
     std::string Bytes;
@@ -124,6 +130,7 @@ void TIniFile::Close() {
     Save();
     Lines.Done();
     Tail_.clear();
+    Unreadable_ = false;
 }
 
 bool TIniFile::IsSectionHeader(const std::string& Line) {

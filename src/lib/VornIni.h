@@ -28,8 +28,8 @@ public:
     // fails after the file opened raises EInOutError.
     void Load();
     // Rewrites the file from Lines when Modified, through a temporary file renamed over it. When the
-    // file cannot be written (read-only, missing folder, full disk) the old file stays whole,
-    // Modified stays true and nothing is reported.
+    // file cannot be written (read-only, missing folder, full disk), or exists but could not be
+    // read at Load, the old file stays whole, Modified stays true and nothing is reported.
     void Save();
     // Save, then the lines are dropped; the object may be opened again.
     void Close();
@@ -51,6 +51,8 @@ public:
 private:
     // Bytes from a character of code 26 to the end of the file, written back after the lines.
     std::string Tail_;
+    // The file exists but Load could not open it: its contents are unknown, so it is not rewritten.
+    bool Unreadable_ = false;
 };
 
 // The one object of the one-shot functions below.

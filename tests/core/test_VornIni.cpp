@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "lib/SafeWrite.h"
 #include "lib/VornFiles.h"
@@ -267,6 +268,26 @@ TEST_F(VornIni, AFileThatCannotBeWrittenStaysAsItWas) {
         EXPECT_TRUE(WriteIniString("A", "x", "3", C.File)) << C.Name;  // true whatever happened
     }
     EXPECT_FALSE(TempDir::Exists(Dir.File("ei")));
+}
+
+// The settings file may be the data file: one that exists but cannot be opened for reading
+// reads as empty, and a write must not replace what it holds by the one key.
+TEST_F(VornIni, AFileThatExistsButCannotBeReadIsNotOverwritten) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    const std::string Old = "[ToDo]\r\n0=Soita\r\n";
+    const std::string File = Make(Old);
+    chmod(File.c_str(), 0200);
+    std::string Value;
+    EXPECT_FALSE(ReadIniString("Ormelo", "Paikka", "def", File, Value));
+    EXPECT_EQ(Value, "def");
+    EXPECT_TRUE(WriteIniString("Ormelo", "Paikka", "1,2", File));
+    TIniFile Ini(File);
+    Ini.WriteString("Ormelo", "Paikka", "3,4");
+    Ini.Save();
+    EXPECT_TRUE(Ini.Modified);
+    Ini.Close();
+    chmod(File.c_str(), 0600);
+    EXPECT_EQ(TempDir::Read(File), Old);
 }
 
 TEST_F(VornIni, EmptyNameMeansTheSettingsFile) {
