@@ -36,7 +36,14 @@ bool DateOfTaskLine(const std::string& Line, const TTaskMoment& Moment, TDateTim
 
 }  // namespace
 
-std::string TTaskList::ArchiveFileName() { return ChangeExtension(DataFileName, ".log"); }
+std::string TTaskList::ArchiveFileName() {
+    // Only a dot in the file's own name starts its ending: a data file without one in a folder
+    // such as ~/.config/ormelo gets tasks.log beside it, not a ".log" file in the home folder.
+    const auto Slash = DataFileName.rfind('/');
+    const auto Dot = DataFileName.rfind('.');
+    if (Dot == std::string::npos || (Slash != std::string::npos && Dot < Slash)) return DataFileName + ".log";
+    return ChangeExtension(DataFileName, ".log");
+}
 
 void TTaskList::Insert(int32_t Index, std::string Line) {
     Lines_.insert(Lines_.begin() + Index, std::move(Line));

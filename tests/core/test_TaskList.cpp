@@ -321,6 +321,25 @@ TEST_F(TaskListTest, DeleteAsksAndAlwaysSaves) {
     }
 }
 
+TEST(TaskListArchiveName, EndingOfTheDataFileReplacedOnlyInItsOwnName) {
+    const std::string Saved = DataFileName;
+    const struct {
+        const char* Data;
+        const char* Archive;
+    } Cases[] = {
+        {"/home/u/Ormelin.ini", "/home/u/Ormelin.log"},
+        {"/home/u/tasks", "/home/u/tasks.log"},
+        {"/home/u/.config/ormelo/tasks", "/home/u/.config/ormelo/tasks.log"},
+        {"/home/u/.config/ormelo/work.dat", "/home/u/.config/ormelo/work.log"},
+        {"/a.b/c.d.ini", "/a.b/c.d.log"},
+    };
+    for (const auto& C : Cases) {
+        DataFileName = C.Data;
+        EXPECT_EQ(TTaskList::ArchiveFileName(), C.Archive) << C.Data;
+    }
+    DataFileName = Saved;
+}
+
 TEST_F(TaskListTest, SilentDeleteNeitherAsksNorSaves) {
     Load("[ToDo]\r\n0=a\r\n0=b\r\n");
     MarkFile();
