@@ -4,27 +4,23 @@
 #include "forms/MonthGrid.h"
 #include "forms/OrmelinU.h"
 #include "forms/TodoEdit.h"
-#include "framework/VornScreen.h"
 #include "lib/VornFilW32.h"
 #include "lib/VornFiles.h"
 #include "lib/VornWin.h"
-#include "support/FixedClock.h"
 #include "support/ScriptedMsgBox.h"
 #include "support/TempDir.h"
+#include "support/ui/MainFormFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
-#include <QElapsedTimer>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QThread>
 
 #include <vector>
 
@@ -34,49 +30,16 @@ struct ShellCall {
     std::string File;
 };
 
-class KeyMapTest : public ::testing::Test {
+class KeyMapTest : public MainFormFixture {
 protected:
     void SetUp() override {
-        SetScreenSize(1920, 1080);
-        SetTrayAvailability(1);
+        MainFormFixture::SetUp();
         SetProgramPathForTesting(Dir.File("Ormelin"));
-        PlacementFileName = Dir.File("Ormelin.ini");
-        DataFileName = Dir.File("data.ini");
-        MirrorFileName.clear();
         SetShellOpener([this](const std::string& File, const std::string&, int32_t) { Opened.push_back({File}); });
     }
     void TearDown() override {
-        delete Form;
-        delete TodoForm;
-        TodoForm = nullptr;
         SetShellOpener(nullptr);
-        SetScreenSize(0, 0);
-        SetTrayAvailability(-1);
-    }
-    // The window shown and active (so its shortcuts work) with the data file's tasks loaded.
-    TMainForm& Make(const std::string& Data = "") {
-        if (!Data.empty()) Dir.Write("data.ini", Data);
-        Form = new TMainForm;
-        TodoForm = new TTodoForm;
-        Form->show();
-        Form->activateWindow();
-        QElapsedTimer T;
-        T.start();
-        while (QApplication::activeWindow() != Form && T.elapsed() < 3000) {
-            QApplication::processEvents();
-            QThread::msleep(5);
-        }
-        EXPECT_EQ(QApplication::activeWindow(), Form);
-        Form->LoadTasks(true);
-        return *Form;
-    }
-    // A key as the window system gives it: to the focused control, the shortcuts first.
-    void Key(int Code, Qt::KeyboardModifiers Modifiers = Qt::NoModifier, const QString& Text = QString()) {
-        QWidget* Target = Form->focusWidget() ? Form->focusWidget() : Form;
-        QKeyEvent Press(QEvent::KeyPress, Code, Modifiers, Text);
-        QApplication::sendEvent(Target, &Press);
-        QKeyEvent Release(QEvent::KeyRelease, Code, Modifiers, Text);
-        QApplication::sendEvent(Target, &Release);
+        MainFormFixture::TearDown();
     }
     void Mouse(QWidget* W, QEvent::Type Type) {
         const QPointF At(W->width() / 2.0, W->height() / 2.0);
@@ -104,9 +67,6 @@ protected:
         QApplication::processEvents();
     }
 
-    FixedClock Clock{2024, 6, 15, 10, 0, 0};
-    TempDir Dir;
-    TMainForm* Form = nullptr;
     std::vector<ShellCall> Opened;
 };
 
@@ -133,7 +93,7 @@ TEST_F(KeyMapTest, DateKeysOfTheMonthView) {
         {"Ctrl+Alt+PgDn is no date key", "15.03.2024", Qt::Key_PageDown, Qt::ControlModifier | Qt::AltModifier,
          "15.03.2024"},
     };
-    TMainForm& F = Make();
+    TMainForm& F = MakeActiveForm();
     MonthView();
     for (const DateKeyCase& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -145,7 +105,7 @@ TEST_F(KeyMapTest, DateKeysOfTheMonthView) {
 }
 
 TEST_F(KeyMapTest, DateKeysAreInertOutsideTheMonthView) {
-    TMainForm& F = Make("[ToDo]\r\n0=A\r\n0=B\r\n");
+    TMainForm& F = MakeActiveForm("[ToDo]\r\n0=A\r\n0=B\r\n");
     Select("15.03.2024");
     ASSERT_TRUE(F.PanelDateVisible());  // compact layout, date panel view
     for (int Code : {Qt::Key_PageDown, Qt::Key_Right, Qt::Key_Down}) Key(Code);
@@ -160,7 +120,7 @@ TEST_F(KeyMapTest, DateKeysAreInertOutsideTheMonthView) {
 }
 
 TEST_F(KeyMapTest, SideLayoutsMoveTheDateUnlessTheListHasTheFocus) {
-    TMainForm& F = Make();
+    TMainForm& F = MakeActiveForm();
     F.popOrderClick();  // vertical
     Select("15.03.2024");
     F.EditBox->setFocus();
@@ -178,7 +138,7 @@ TEST_F(KeyMapTest, SideLayoutsMoveTheDateUnlessTheListHasTheFocus) {
 }
 
 TEST_F(KeyMapTest, YearStepFromLeapDayIsReportedAndTheDateStays) {
-    TMainForm& F = Make();
+    TMainForm& F = MakeActiveForm();
     MonthView();
     Select("29.02.2024");
     ScriptedMsgBox Boxes;
@@ -191,7 +151,7 @@ TEST_F(KeyMapTest, YearStepFromLeapDayIsReportedAndTheDateStays) {
 }
 
 TEST_F(KeyMapTest, ViewKeys) {
-    TMainForm& F = Make();
+    TMainForm& F = MakeActiveForm();
     // Space wherever the focus is: date panel -> month -> task list -> date panel.
     Key(Qt::Key_Space, Qt::NoModifier, " ");
     EXPECT_TRUE(F.MonthViewActive());
@@ -217,7 +177,7 @@ TEST_F(KeyMapTest, ViewKeys) {
 }
 
 TEST_F(KeyMapTest, HomeRunsTodayWhereverTheFocusIs) {
-    TMainForm& F = Make("[ToDo]\r\n0=A\r\n0=B\r\n");
+    TMainForm& F = MakeActiveForm("[ToDo]\r\n0=A\r\n0=B\r\n");
     F.ShowTaskListView();
     F.ListBox->setCurrentIndex(F.ListBox->model()->index(1, 0));
     Select("01.01.2024");
@@ -245,29 +205,26 @@ TEST_F(KeyMapTest, EnterInTheMonthViewSelectsTheFirstLineOnOrAfterTheDay) {
     };
     for (const EnterCase& C : Cases) {
         SCOPED_TRACE(C.Name);
-        TMainForm& F = Make(C.Data);
+        TMainForm& F = MakeActiveForm(C.Data);
         MonthView();
         Select("15.11.2024");
         Key(Qt::Key_Return);
         EXPECT_TRUE(F.PanelTodoVisible());
         EXPECT_EQ(F.focusWidget(), F.ListBox);
         EXPECT_EQ(F.SelectedIndex(), C.Expected);
-        delete Form;
-        Form = nullptr;
-        delete TodoForm;
-        TodoForm = nullptr;
+        DropForms();
     }
 }
 
 TEST_F(KeyMapTest, EnterOutsideTheMonthViewGoesFromToday) {
-    TMainForm& F = Make("[ToDo]\r\n14.06.2024=A\r\n15.06.2024=B\r\n20.11.2024=C\r\n");
+    TMainForm& F = MakeActiveForm("[ToDo]\r\n14.06.2024=A\r\n15.06.2024=B\r\n20.11.2024=C\r\n");
     Select("15.11.2024");  // not the reference: the date panel view shows
     Key(Qt::Key_Return);
     EXPECT_EQ(F.SelectedIndex(), 1);
 }
 
 TEST_F(KeyMapTest, CtrlFFollowsTheItemStateOfTheLastOpening) {
-    TMainForm& F = Make("[ToDo]\r\n0=kokous 14:00\r\n");
+    TMainForm& F = MakeActiveForm("[ToDo]\r\n0=kokous 14:00\r\n");
     F.ShowTaskListView();
     OpenAndCloseMenu();  // no line selected
     EXPECT_FALSE(F.popEtsiverkosta->isEnabled());
@@ -286,7 +243,7 @@ TEST_F(KeyMapTest, CtrlFFollowsTheItemStateOfTheLastOpening) {
 }
 
 TEST_F(KeyMapTest, F10OpensTheMenuAtTheWindowsCornerWithItsStates) {
-    TMainForm& F = Make();
+    TMainForm& F = MakeActiveForm();
     F.move(100, 80);
     QApplication::processEvents();
     Key(Qt::Key_F10);
@@ -298,7 +255,7 @@ TEST_F(KeyMapTest, F10OpensTheMenuAtTheWindowsCornerWithItsStates) {
 }
 
 TEST_F(KeyMapTest, ListFontSizeStepsByPointsWithAFloorOfEight) {
-    TMainForm& F = Make();
+    TMainForm& F = MakeActiveForm();
     ASSERT_EQ(F.ListFontSize(), 10);
     ASSERT_EQ(TodoForm->FontPixelSize(), 13);
     Key(Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, "+");
@@ -329,7 +286,7 @@ TEST_F(KeyMapTest, ListFontSizeStepsByPointsWithAFloorOfEight) {
 }
 
 TEST_F(KeyMapTest, DoubleClicksAndTheAlarmMarkSwitchViews) {
-    TMainForm& F = Make("[ToDo]\r\n0=A\r\n15.06.2024=B\r\n");
+    TMainForm& F = MakeActiveForm("[ToDo]\r\n0=A\r\n15.06.2024=B\r\n");
     DoubleClick(F.LabelTime);
     EXPECT_TRUE(F.MonthViewActive());
     const int MonthWidth = F.Width();

@@ -3,9 +3,7 @@
 // whole months in order from the selected date's month.
 #include "forms/MonthGrid.h"
 #include "forms/OrmelinU.h"
-#include "framework/VornScreen.h"
-#include "support/FixedClock.h"
-#include "support/TempDir.h"
+#include "support/ui/MainFormFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,21 +17,11 @@
 
 namespace {
 
-class LayoutsTest : public ::testing::Test {
+class LayoutsTest : public MainFormFixture {
 protected:
     void SetUp() override {
-        SetScreenSize(1920, 1080);
-        SetTrayAvailability(1);
-        PlacementFileName = Dir.File("Ormelin.ini");
-        DataFileName = Dir.File("data.ini");
-        MirrorFileName.clear();
-        Form = new TMainForm;
-        Form->show();
-    }
-    void TearDown() override {
-        delete Form;
-        SetScreenSize(0, 0);
-        SetTrayAvailability(-1);
+        MainFormFixture::SetUp();
+        MakeForm().show();
     }
 
     // The part's rectangle in the window's client coordinates.
@@ -103,10 +91,6 @@ protected:
         EXPECT_TRUE(Form->ListBox->isVisible());
         EXPECT_EQ(Form->ListBox->size(), Form->PanelTodo->size());
     }
-
-    FixedClock Clock{2024, 6, 15, 10, 0, 0};
-    TempDir Dir;
-    TMainForm* Form = nullptr;
 };
 
 TEST_F(LayoutsTest, SideBySideLayoutsShowEveryPartOnceAndOneWholeMonth) {

@@ -2,11 +2,10 @@
 // the timer's rate, the tray picture and the tray actions.
 #include "forms/MonthGrid.h"
 #include "forms/OrmelinU.h"
-#include "framework/VornScreen.h"
 #include "lib/VornWin.h"
-#include "support/FixedClock.h"
 #include "support/ScriptedMsgBox.h"
 #include "support/TempDir.h"
+#include "support/ui/MainFormFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,34 +17,13 @@
 #include <QTimer>
 
 namespace {
-class MainFormTest : public ::testing::Test {
+class MainFormTest : public MainFormFixture {
 protected:
-    void SetUp() override {
-        SetScreenSize(1920, 1080);
-        SetTrayAvailability(1);
-        PlacementFileName = Dir.File("Ormelin.ini");
-        DataFileName = Dir.File("data.ini");
-        MirrorFileName.clear();
-    }
-    void TearDown() override {
-        delete Form;
-        SetScreenSize(0, 0);
-        SetTrayAvailability(-1);
-    }
-    TMainForm& Make(const std::string& Data = "") {
-        if (!Data.empty()) Dir.Write("data.ini", Data);
-        Form = new TMainForm;
-        return *Form;
-    }
     static std::string Text(QLabel* L) { return L->text().toStdString(); }
-
-    FixedClock Clock{2024, 6, 15, 10, 0, 0};
-    TempDir Dir;
-    TMainForm* Form = nullptr;
 };
 
 TEST_F(MainFormTest, CloseCancelKeepsWindowAndIconThenLaterCloseGoesWithoutQuestion) {
-    TMainForm& F = Make();
+    TMainForm& F = MakeForm();
     F.show();
     ScriptedMsgBox Boxes;
     Boxes.Answer(IDCANCEL);
@@ -64,7 +42,7 @@ TEST_F(MainFormTest, CloseCancelKeepsWindowAndIconThenLaterCloseGoesWithoutQuest
 }
 
 TEST_F(MainFormTest, CloseWithOkClosesAndRemovesTheIcon) {
-    TMainForm& F = Make();
+    TMainForm& F = MakeForm();
     F.show();
     ScriptedMsgBox Boxes;
     Boxes.Answer(IDOK);
@@ -74,7 +52,7 @@ TEST_F(MainFormTest, CloseWithOkClosesAndRemovesTheIcon) {
 }
 
 TEST_F(MainFormTest, TickCaptionsDropOnlyALeadingZero) {
-    TMainForm& F = Make();
+    TMainForm& F = MakeForm();
     const struct {
         uint16_t Day, Month;
         const char* Caption;
@@ -89,7 +67,7 @@ TEST_F(MainFormTest, TickCaptionsDropOnlyALeadingZero) {
 }
 
 TEST_F(MainFormTest, FirstTickAfterMidnightShowsTheNewDay) {
-    TMainForm& F = Make();
+    TMainForm& F = MakeForm();
     Clock.Set(2024, 12, 31, 23, 59, 59);
     F.TimerTimer();
     Clock.Advance(2000);
@@ -100,7 +78,7 @@ TEST_F(MainFormTest, FirstTickAfterMidnightShowsTheNewDay) {
 }
 
 TEST_F(MainFormTest, DueMarkAndHintListTodaysTasksInListOrder) {
-    TMainForm& F = Make("[ToDo]\r\n15.06.2024=Kokous 14:00\r\n0=Undated\r\n16.06.2024=Tomorrow\r\n15.06.2024=Soita\r\n");
+    TMainForm& F = MakeForm("[ToDo]\r\n15.06.2024=Kokous 14:00\r\n0=Undated\r\n16.06.2024=Tomorrow\r\n15.06.2024=Soita\r\n");
     F.TimerTimer();
     EXPECT_EQ(Text(F.LabelAlarm), " ");
     F.LoadTasks(true);
@@ -116,7 +94,7 @@ TEST_F(MainFormTest, DueMarkAndHintListTodaysTasksInListOrder) {
 }
 
 TEST_F(MainFormTest, BoldDaysAskedForTheMonthShownAndOnEachChangeOfMonth) {
-    TMainForm& F = Make("[ToDo]\r\n12.06.2024=A\r\n20.06.2024=B\r\n20.06.2024=C\r\n03.07.2024=D\r\n0=E\r\n");
+    TMainForm& F = MakeForm("[ToDo]\r\n12.06.2024=A\r\n20.06.2024=B\r\n20.06.2024=C\r\n03.07.2024=D\r\n0=E\r\n");
     F.LoadTasks(true);
     F.show();  // showing asks for the month on display
     auto Bold = [&](int Y, int M, int D) { return F.MonthCalendar->dateTextFormat(QDate(Y, M, D)).fontWeight() == QFont::Bold; };
@@ -129,7 +107,7 @@ TEST_F(MainFormTest, BoldDaysAskedForTheMonthShownAndOnEachChangeOfMonth) {
 }
 
 TEST_F(MainFormTest, BoldDaysFollowALoadAfterTheShowingAndEveryChangeOfTheList) {
-    TMainForm& F = Make("[ToDo]\r\n12.06.2024=A\r\n");
+    TMainForm& F = MakeForm("[ToDo]\r\n12.06.2024=A\r\n");
     F.show();  // shown before the first activation: nothing is loaded yet
     auto Bold = [&](int D) { return F.MonthCalendar->dateTextFormat(QDate(2024, 6, D)).fontWeight() == QFont::Bold; };
     EXPECT_FALSE(Bold(12));
@@ -150,7 +128,7 @@ TEST_F(MainFormTest, BoldDaysFollowALoadAfterTheShowingAndEveryChangeOfTheList) 
 }
 
 TEST_F(MainFormTest, EachLayoutHasItsCaptionAndItsMinimumSize) {
-    TMainForm& F = Make();
+    TMainForm& F = MakeForm();
     F.show();
     const QSize Cal = F.MonthGrid->minimumSizeHint();
     EXPECT_EQ(F.popOrder->text().toStdString(), "Asettelu (Tiivis)");
@@ -170,7 +148,7 @@ TEST_F(MainFormTest, EachLayoutHasItsCaptionAndItsMinimumSize) {
 }
 
 TEST_F(MainFormTest, CompactViewCycleWidensForTheTaskListAndSetsTheRate) {
-    TMainForm& F = Make();
+    TMainForm& F = MakeForm();
     F.show();
     const QSize Min = F.size();
     F.popVaihda->trigger();  // month view
@@ -188,7 +166,7 @@ TEST_F(MainFormTest, CompactViewCycleWidensForTheTaskListAndSetsTheRate) {
 }
 
 TEST_F(MainFormTest, TaskListViewAtTheRightEdgeShiftsLeftAndBack) {
-    TMainForm& F = Make();
+    TMainForm& F = MakeForm();
     F.show();
     F.move(1920 - F.width() - 5, 100);
     const int Left = F.x();
@@ -201,7 +179,7 @@ TEST_F(MainFormTest, TaskListViewAtTheRightEdgeShiftsLeftAndBack) {
 }
 
 TEST_F(MainFormTest, YearViewFillsWithMonthsAndTogglesBackInEveryLayout) {
-    TMainForm& F = Make();
+    TMainForm& F = MakeForm();
     F.show();
     const QSize Compact = F.size();
     F.popYear->trigger();
@@ -222,7 +200,7 @@ TEST_F(MainFormTest, YearViewFillsWithMonthsAndTogglesBackInEveryLayout) {
 }
 
 TEST_F(MainFormTest, YearViewMonthsShareOneSelectedDate) {
-    TMainForm& F = Make();
+    TMainForm& F = MakeForm();
     F.show();
     F.popYear->trigger();
     QCalendarWidget* Second = F.MonthGrid->Cell(1);
@@ -233,7 +211,7 @@ TEST_F(MainFormTest, YearViewMonthsShareOneSelectedDate) {
 }
 
 TEST_F(MainFormTest, TrayPictureIsAPageWithDayOverWeekdayOnABlueStrip) {
-    TMainForm& F = Make();
+    TMainForm& F = MakeForm();
     const QImage& Img = F.TrayBitmap;
     ASSERT_EQ(Img.size(), QSize(16, 16));
     const QRgb Blue = qRgb(0, 0, 255);
@@ -252,7 +230,7 @@ TEST_F(MainFormTest, TrayPictureIsAPageWithDayOverWeekdayOnABlueStrip) {
 }
 
 TEST_F(MainFormTest, TrayIconChangesOncePerDayOverADayOfTicks) {
-    TMainForm& F = Make();
+    TMainForm& F = MakeForm();
     const int Before = F.TrayIconChanges();
     const QImage First = F.ShownTrayImage();
     for (int I = 0; I < 8640; ++I) {  // a day in steps of ten seconds
@@ -264,7 +242,7 @@ TEST_F(MainFormTest, TrayIconChangesOncePerDayOverADayOfTicks) {
 }
 
 TEST_F(MainFormTest, TrayActionsByActivationReason) {
-    TMainForm& F = Make();
+    TMainForm& F = MakeForm();
     EXPECT_FALSE(F.isVisible());
     F.TrayIconMessage(QSystemTrayIcon::Trigger);
     EXPECT_TRUE(F.isVisible());
@@ -278,7 +256,7 @@ TEST_F(MainFormTest, TrayActionsByActivationReason) {
 }
 
 TEST_F(MainFormTest, ShowingAgainBringsBackTheCompactMinimumAndToday) {
-    TMainForm& F = Make();
+    TMainForm& F = MakeForm();
     F.show();
     const QSize Min = F.size();
     F.popYear->trigger();

@@ -3,23 +3,19 @@
 // each saved at once. While the dialog or a question is open no reload touches the list.
 #include "forms/OrmelinU.h"
 #include "forms/TodoEdit.h"
-#include "framework/VornScreen.h"
 #include "lib/VornWin.h"
-#include "support/FixedClock.h"
 #include "support/ScriptedMsgBox.h"
 #include "support/TempDir.h"
+#include "support/ui/MainFormFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 
 #include <functional>
@@ -53,45 +49,8 @@ private:
     QTimer Timer_;
 };
 
-class TaskCommandsTest : public ::testing::Test {
+class TaskCommandsTest : public MainFormFixture {
 protected:
-    void SetUp() override {
-        SetScreenSize(1920, 1080);
-        SetTrayAvailability(1);
-        PlacementFileName = Dir.File("Ormelin.ini");
-        DataFileName = Dir.File("data.ini");
-        MirrorFileName.clear();
-    }
-    void TearDown() override {
-        delete Form;
-        delete TodoForm;
-        TodoForm = nullptr;
-        SetScreenSize(0, 0);
-        SetTrayAvailability(-1);
-    }
-    TMainForm& Make(const std::string& Data) {
-        Dir.Write("data.ini", Data);
-        Form = new TMainForm;
-        TodoForm = new TTodoForm;
-        Form->show();
-        Form->activateWindow();
-        QElapsedTimer T;
-        T.start();
-        while (QApplication::activeWindow() != Form && T.elapsed() < 3000) {
-            QApplication::processEvents();
-            QThread::msleep(5);
-        }
-        EXPECT_EQ(QApplication::activeWindow(), Form);
-        Form->LoadTasks(true);
-        return *Form;
-    }
-    void Key(int Code, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
-        QWidget* Target = Form->focusWidget() ? Form->focusWidget() : Form;
-        QKeyEvent Press(QEvent::KeyPress, Code, Modifiers);
-        QApplication::sendEvent(Target, &Press);
-        QKeyEvent Release(QEvent::KeyRelease, Code, Modifiers);
-        QApplication::sendEvent(Target, &Release);
-    }
     // The task list view with the line at Index selected.
     void SelectLine(int Index) {
         Form->ShowTaskListView();
@@ -104,14 +63,10 @@ protected:
         D.DateEdit->setText(Date);
         D.OkBtn->click();
     }
-
-    FixedClock Clock{2024, 6, 15, 10, 0, 0};
-    TempDir Dir;
-    TMainForm* Form = nullptr;
 };
 
 TEST_F(TaskCommandsTest, InsertOpensTheDialogAtTheCornerWithTheCalendarsDate) {
-    TMainForm& F = Make("[ToDo]\r\n0=Vanha\r\n15.06.2024=A\r\n20.06.2024=C\r\n");
+    TMainForm& F = MakeActiveForm("[ToDo]\r\n0=Vanha\r\n15.06.2024=A\r\n20.06.2024=C\r\n");
     F.move(120, 90);
     QApplication::processEvents();
     {
@@ -134,7 +89,7 @@ TEST_F(TaskCommandsTest, InsertOpensTheDialogAtTheCornerWithTheCalendarsDate) {
 
 TEST_F(TaskCommandsTest, CancelledInsertChangesNothing) {
     const std::string File = "[ToDo]\r\n0=A\r\n[Muu]\r\nb=2\r\n";
-    TMainForm& F = Make(File);
+    TMainForm& F = MakeActiveForm(File);
     {
         OnTaskDialog Dialog([](TTodoForm& D) {
             D.TodoEdit->setText("ei");
@@ -147,7 +102,7 @@ TEST_F(TaskCommandsTest, CancelledInsertChangesNothing) {
 }
 
 TEST_F(TaskCommandsTest, EnterOpensTheSelectedTaskAndANewDateMovesIt) {
-    TMainForm& F = Make("[ToDo]\r\n0=U\r\n14.06.2024=A\r\n16.06.2024=B\r\n");
+    TMainForm& F = MakeActiveForm("[ToDo]\r\n0=U\r\n14.06.2024=A\r\n16.06.2024=B\r\n");
     SelectLine(1);
     {
         OnTaskDialog Dialog([](TTodoForm& D) {
@@ -162,7 +117,7 @@ TEST_F(TaskCommandsTest, EnterOpensTheSelectedTaskAndANewDateMovesIt) {
 }
 
 TEST_F(TaskCommandsTest, DoubleClickOpensTheSelectedTask) {
-    TMainForm& F = Make("[ToDo]\r\n0=U\r\n14.06.2024=A\r\n");
+    TMainForm& F = MakeActiveForm("[ToDo]\r\n0=U\r\n14.06.2024=A\r\n");
     SelectLine(0);
     {
         OnTaskDialog Dialog([](TTodoForm& D) { Accept(D, "U2", ""); });
@@ -176,7 +131,7 @@ TEST_F(TaskCommandsTest, DoubleClickOpensTheSelectedTask) {
 }
 
 TEST_F(TaskCommandsTest, OpenDoesNothingWithoutAVisibleSelectedLine) {
-    TMainForm& F = Make("[ToDo]\r\n0=U\r\n");
+    TMainForm& F = MakeActiveForm("[ToDo]\r\n0=U\r\n");
     F.ListBox->setCurrentIndex(F.ListBox->model()->index(0, 0));  // selected, but the panel is hidden
     {
         OnTaskDialog Dialog([](TTodoForm&) {}, false);
@@ -202,7 +157,7 @@ TEST_F(TaskCommandsTest, DelAsksAndSavesAlsoAfterCancel) {
     };
     for (const DeleteCase& C : Cases) {
         SCOPED_TRACE(C.Name);
-        TMainForm& F = Make("[ToDo]\r\n0=A\r\n0=B\r\n[Muu]\r\nb=2\r\n");
+        MakeActiveForm("[ToDo]\r\n0=A\r\n0=B\r\n[Muu]\r\nb=2\r\n");
         SelectLine(0);
         ScriptedMsgBox Boxes;
         Boxes.Answer(C.Answer);
@@ -211,15 +166,12 @@ TEST_F(TaskCommandsTest, DelAsksAndSavesAlsoAfterCancel) {
         EXPECT_EQ(Boxes.Shown()[0].Title, "Teht\xe4v\xe4");
         EXPECT_EQ(Boxes.Shown()[0].Text, "Poistetaan valittu teht\xe4v\xe4");
         EXPECT_EQ(Data(), C.After);
-        delete Form;
-        Form = nullptr;
-        delete TodoForm;
-        TodoForm = nullptr;
+        DropForms();
     }
 }
 
 TEST_F(TaskCommandsTest, DelWithShiftOrWithoutSelectionAsksNothing) {
-    TMainForm& F = Make("[ToDo]\r\n0=A\r\n[Muu]\r\nb=2\r\n");
+    TMainForm& F = MakeActiveForm("[ToDo]\r\n0=A\r\n[Muu]\r\nb=2\r\n");
     SelectLine(0);
     Key(Qt::Key_Delete, Qt::ShiftModifier);
     EXPECT_EQ(Data(), "[ToDo]\r\n0=A\r\n[Muu]\r\nb=2\r\n");
@@ -229,7 +181,7 @@ TEST_F(TaskCommandsTest, DelWithShiftOrWithoutSelectionAsksNothing) {
 }
 
 TEST_F(TaskCommandsTest, DeleteAndArchiveFromTheDialogAskAgain) {
-    TMainForm& F = Make("[ToDo]\r\n0=U\r\n14.06.2024=A\r\n16.06.2024=B\r\n");
+    TMainForm& F = MakeActiveForm("[ToDo]\r\n0=U\r\n14.06.2024=A\r\n16.06.2024=B\r\n");
     SelectLine(2);
     ScriptedMsgBox Boxes;
     Boxes.Answer(IDOK);
@@ -262,7 +214,7 @@ TEST_F(TaskCommandsTest, DeleteAndArchiveFromTheDialogAskAgain) {
 }
 
 TEST_F(TaskCommandsTest, NoReloadWhileTheDialogIsOpen) {
-    TMainForm& F = Make("[ToDo]\r\n0=A\r\n0=B\r\n");
+    TMainForm& F = MakeActiveForm("[ToDo]\r\n0=A\r\n0=B\r\n");
     SelectLine(1);
     {
         OnTaskDialog Dialog([&](TTodoForm& D) {

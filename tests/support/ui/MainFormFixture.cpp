@@ -1,0 +1,61 @@
+#include "support/ui/MainFormFixture.h"
+
+#include "forms/TodoEdit.h"
+#include "framework/VornForms.h"
+#include "framework/VornScreen.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QThread>
+
+void MainFormFixture::SetUp() {
+    SetScreenSize(1920, 1080);
+    SetTrayAvailability(1);
+    PlacementFileName = Dir.File("Ormelin.ini");
+    DataFileName = Dir.File("data.ini");
+    MirrorFileName.clear();
+}
+
+void MainFormFixture::TearDown() {
+    DropForms();
+    SetScreenSize(0, 0);
+    SetTrayAvailability(-1);
+}
+
+TMainForm& MainFormFixture::MakeForm(const std::string& Data) {
+    if (!Data.empty()) Dir.Write("data.ini", Data);
+    Form = new TMainForm;
+    return *Form;
+}
+
+TMainForm& MainFormFixture::MakeActiveForm(const std::string& Data) {
+    MakeForm(Data);
+    TodoForm = new TTodoForm;
+    Form->show();
+    Form->activateWindow();
+    QElapsedTimer T;
+    T.start();
+    while (QApplication::activeWindow() != Form && T.elapsed() < 3000) {
+        QApplication::processEvents();
+        QThread::msleep(5);
+    }
+    EXPECT_EQ(QApplication::activeWindow(), Form);
+    Form->LoadTasks(true);
+    return *Form;
+}
+
+void MainFormFixture::DropForms() {
+    delete Form;
+    Form = nullptr;
+    delete TodoForm;
+    TodoForm = nullptr;
+}
+
+void MainFormFixture::Key(int Code, Qt::KeyboardModifiers Modifiers, const QString& Text) {
+    QWidget* Target = Form->focusWidget() ? Form->focusWidget() : Form;
+    QKeyEvent Press(QEvent::KeyPress, Code, Modifiers, Text);
+    QApplication::sendEvent(Target, &Press);
+    QKeyEvent Release(QEvent::KeyRelease, Code, Modifiers, Text);
+    QApplication::sendEvent(Target, &Release);
+}
