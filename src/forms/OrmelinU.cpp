@@ -72,6 +72,11 @@ TMainForm::TMainForm(QWidget* Parent) : TVornTrayForm(Parent) {
 
 TMainForm::~TMainForm() {
     if (MainForm == this) MainForm = nullptr;
+    // The model watches Tasks: let it go while Tasks still exists (the child widgets, and with
+    // them the model, would otherwise be destroyed after this object's members).
+    ListBox->setModel(nullptr);
+    delete ListModel;
+    ListModel = nullptr;
 }
 
 void TMainForm::CreateComponents() {
