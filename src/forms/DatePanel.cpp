@@ -4,6 +4,7 @@
 #include "lib/VornTimes.h"
 
 #include <QLabel>
+#include <QTextDocument>
 #include <QTimer>
 
 namespace {
@@ -46,7 +47,10 @@ bool TMainForm::TasksOfDay(TDateTime Date, std::string& Text) const { return Tas
 void TMainForm::RefreshDueMark() {
     std::string Text;
     const bool Due = TasksOfDay(Now(), Text);
-    const QString Hint = ToQ(Text);
+    QString Hint = ToQ(Text);
+    // A tip that looks like markup would be shown as markup: escape it so task texts show as typed.
+    if (Qt::mightBeRichText(Hint))
+        Hint = "<p style='white-space:pre'>" + Hint.toHtmlEscaped().replace('\n', "<br>") + "</p>";
     SetLabel(LabelAlarm, Due ? "#" : " ");
     for (QWidget* W : {static_cast<QWidget*>(PanelDate), static_cast<QWidget*>(LabelDate),
                        static_cast<QWidget*>(LabelDay), static_cast<QWidget*>(LabelTime),

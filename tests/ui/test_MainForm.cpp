@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QTextDocument>
 #include <QTimer>
 
 namespace {
@@ -91,6 +92,15 @@ TEST_F(MainFormTest, DueMarkAndHintListTodaysTasksInListOrder) {
     F.TimerTimer();
     EXPECT_EQ(Text(F.LabelAlarm), " ");
     EXPECT_TRUE(F.LabelAlarm->toolTip().isEmpty());
+}
+
+TEST_F(MainFormTest, HintShowsATaskTextThatLooksLikeMarkupAsTyped) {
+    TMainForm& F = MakeForm("[ToDo]\r\n15.06.2024=<b>Kokous</b> & <i>muuta\r\n15.06.2024=Soita\r\n");
+    F.LoadTasks(true);
+    F.TimerTimer();
+    QTextDocument Shown;
+    Shown.setHtml(F.LabelAlarm->toolTip());
+    EXPECT_EQ(Shown.toPlainText().toStdString(), "<b>Kokous</b> & <i>muuta\nSoita");
 }
 
 TEST_F(MainFormTest, BoldDaysAskedForTheMonthShownAndOnEachChangeOfMonth) {
