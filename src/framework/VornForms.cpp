@@ -186,23 +186,24 @@ void TVornTrayForm::FormCreate() {
 
 void TVornTrayForm::FollowTray() {
     if (!TrayIcon) return;
-    if (TrayAvailable()) {
-        if (TrayPoll_) TrayPoll_->stop();
+    const bool Available = TrayAvailable();
+    if (Available && !IconAdded_) {
         // Shown anew so that Qt docks the icon into the tray that is there now.
         TrayIcon->hide();
         TrayIcon->show();
         IconAdded_ = true;
-        return;
+    } else if (!Available && IconAdded_) {
+        // The tray went away (its panel ended): a window hidden in it could not be reached.
+        IconAdded_ = false;
+        if (isHidden()) TrayIconMessage(QSystemTrayIcon::Trigger);
     }
-    // Try again after the tray appears: the desktop may start it after us.
+    // Keep watching: the desktop may start the tray after us, or restart it.
     if (!TrayPoll_) {
         TrayPoll_ = new QTimer(this);
         TrayPoll_->setInterval(2000);
-        connect(TrayPoll_, &QTimer::timeout, this, [this] {
-            if (TrayAvailable()) FollowTray();
-        });
+        connect(TrayPoll_, &QTimer::timeout, this, &TVornTrayForm::FollowTray);
     }
-    TrayPoll_->start();
+    if (!TrayPoll_->isActive()) TrayPoll_->start();
 }
 
 void TVornTrayForm::FormShow() {

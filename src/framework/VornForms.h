@@ -112,6 +112,9 @@ public:
 
     // Whether a tray host shows the icon now.
     bool TrayAvailable() const;
+    // Follows the tray host: docks the icon into a tray that has appeared, and shows the window
+    // when the tray holding it has gone, so the window can always be reached. Run every 2 s.
+    void FollowTray();
     // The picture last handed to the tray (transparent where the bottom-left colour was).
     const QImage& ShownTrayImage() const { return ShownImage_; }
     // How many times a new picture was handed to the tray.
@@ -125,7 +128,6 @@ protected:
     void changeEvent(QEvent* Event) override;
 
 private:
-    void FollowTray();
     QImage ShownImage_;
     int IconChanges_ = 0;
     bool IconAdded_ = false;

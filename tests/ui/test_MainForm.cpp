@@ -265,6 +265,25 @@ TEST_F(MainFormTest, TrayActionsByActivationReason) {
     EXPECT_EQ(F.TrayIcon->toolTip().toStdString(), "Ormelo");
 }
 
+TEST_F(MainFormTest, WindowHiddenInATrayThatGoesAwayIsShownAndTheIconDocksAgainLater) {
+    TMainForm& F = MakeForm();
+    F.TrayIconMessage(QSystemTrayIcon::Trigger);
+    F.TrayIconMessage(QSystemTrayIcon::Context);
+    ASSERT_FALSE(F.isVisible());
+    F.FollowTray();  // the tray is still there: nothing changes
+    EXPECT_FALSE(F.isVisible());
+
+    SetTrayAvailability(0);
+    F.FollowTray();
+    EXPECT_TRUE(F.isVisible());
+
+    SetTrayAvailability(1);
+    F.FollowTray();
+    EXPECT_TRUE(F.TrayIcon->isVisible());
+    F.TrayIconMessage(QSystemTrayIcon::Context);
+    EXPECT_FALSE(F.isVisible());
+}
+
 TEST_F(MainFormTest, ShowingAgainBringsBackTheCompactMinimumAndToday) {
     TMainForm& F = MakeForm();
     F.show();
