@@ -146,7 +146,7 @@ TEST_F(MirrorTest, MirrorThatIsTheDataFileItselfIsLeftAlone) {
     EXPECT_TRUE(S_ISLNK(St.st_mode));
 }
 
-TEST_F(MirrorTest, MirrorInAFolderThatCannotBeWrittenKeepsTheDataFile) {
+TEST_F(MirrorTest, MirrorInAFolderThatCannotBeWrittenKeepsTheDataFileAsUser) {
     if (geteuid() == 0) GTEST_SKIP() << "root writes everywhere";
     MakeData("[ToDo]\r\n0=data\r\n", T0 + 60);
     MakeMirror("[ToDo]\r\n0=peili\r\n", T0);

@@ -77,7 +77,7 @@ TEST_F(SafeWrite, UnwritablePlacesFail) {
     EXPECT_TRUE(std::filesystem::is_directory(Tmp.File("folder")));
 }
 
-TEST_F(SafeWrite, ReadOnlyFileIsNotReplaced) {
+TEST_F(SafeWrite, ReadOnlyFileIsNotReplacedAsUser) {
     if (geteuid() == 0) GTEST_SKIP() << "root writes every file";
     const std::string F = Tmp.Write("data.ini", "kept");
     ASSERT_EQ(chmod(F.c_str(), 0444), 0);

@@ -237,7 +237,7 @@ TEST_F(VornFilesNames, UnwritableProgramFolderUsesConfigFolder) {
     }
 }
 
-TEST_F(VornFilesNames, ReadOnlyProgramFolderUsesConfigFolder) {
+TEST_F(VornFilesNames, ReadOnlyProgramFolderUsesConfigFolderAsUser) {
     if (geteuid() == 0) GTEST_SKIP() << "root writes everywhere";
     ScopedEnv Xdg("XDG_CONFIG_HOME", Tmp.Path() + "/cfg");
     ASSERT_EQ(chmod(Prog.c_str(), 0555), 0);

@@ -272,7 +272,7 @@ TEST_F(VornIni, AFileThatCannotBeWrittenStaysAsItWas) {
 
 // The settings file may be the data file: one that exists but cannot be opened for reading
 // reads as empty, and a write must not replace what it holds by the one key.
-TEST_F(VornIni, AFileThatExistsButCannotBeReadIsNotOverwritten) {
+TEST_F(VornIni, AFileThatExistsButCannotBeReadIsNotOverwrittenAsUser) {
     if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
     const std::string Old = "[ToDo]\r\n0=Soita\r\n";
     const std::string File = Make(Old);
