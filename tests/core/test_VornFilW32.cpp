@@ -91,7 +91,9 @@ TEST(VornFilW32ShellOpen, DocumentGoesToTheDesktopHandler) {
         {"executable bit on a document", Tmp.Write("x.htm", "<html>"), true, Tmp.File("x.htm") + "|"},
     };
     for (const auto& R : Rows) {
-        if (R.Executable) ASSERT_EQ(chmod(R.File.c_str(), 0755), 0);
+        if (R.Executable) {
+            ASSERT_EQ(chmod(R.File.c_str(), 0755), 0);
+        }
         std::remove(Mark.c_str());
         ShellOpen(R.File, "ignored params", 1);
         EXPECT_TRUE(AppearsWithin(Mark, 10)) << R.Name;

@@ -53,7 +53,9 @@ protected:
         for (QCalendarWidget* Cal : G->findChildren<QCalendarWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
             bool Shown = false;
             for (int I = 0; I < Count; ++I) Shown = Shown || G->Cell(I) == Cal;
-            if (!Shown) EXPECT_FALSE(Cal->isVisible()) << Cal->objectName().toStdString();
+            if (!Shown) {
+                EXPECT_FALSE(Cal->isVisible()) << Cal->objectName().toStdString();
+            }
         }
     }
 
