@@ -3,7 +3,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 BUILD_PACKAGES="cmake make g++ pkg-config qt6-base-dev libgl-dev fonts-liberation"
-TEST_PACKAGES="googletest libgtest-dev libgmock-dev xvfb openbox trayer xdotool x11-utils xauth"
+TEST_PACKAGES="libgtest-dev libgmock-dev xvfb openbox trayer xdotool"
 BENCH_PACKAGES="libbenchmark-dev"
 # The desktop's document opener, for the web search page.
 RUN_PACKAGES="xdg-utils"
