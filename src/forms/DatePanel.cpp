@@ -31,8 +31,7 @@ void TMainForm::TimerTimer() {
     const std::string Month = NoLeadingZero(Today.substr(4, 2));
     SetLabel(LabelDate, ToQ(Day + "." + Month + "."));
     SetLabel(LabelDay, ToQ(DayName(static_cast<uint16_t>(WeekdayOfText(Today)))));
-    const std::string T = NowTimeText();
-    SetLabel(LabelTime, ToQ(T.substr(0, 2) + ":" + T.substr(2, 2) + ":" + T.substr(4, 2)));
+    SetLabel(LabelTime, ToQ(ClockTimeText(GetClockTime())));
     RefreshDueMark();
 }
 
