@@ -200,7 +200,10 @@ void TTaskList::TodoCommand(const TSelectedIndex& SelectedIndex, const TShowTodo
 }
 
 bool TTaskList::TasksOfDay(TDateTime Date, std::string& Text) const {
-    TTaskMoment Moment = TTaskMoment::Current();
+    return TasksOfDay(Date, Text, TTaskMoment::Current());
+}
+
+bool TTaskList::TasksOfDay(TDateTime Date, std::string& Text, const TTaskMoment& Moment) const {
     TTodo Day;
     Day.Date = Date;
     bool Found = false;
@@ -220,7 +223,9 @@ bool TTaskList::TasksOfDay(TDateTime Date, std::string& Text) const {
 }
 
 void TTaskList::DueMark(std::string& Caption, std::string& Hint) const {
-    Caption = TasksOfDay(Now(), Hint) ? "#" : " ";
+    // One reading of the clock gives both the day and the year of the line dates.
+    TTaskMoment Moment = TTaskMoment::Current();
+    Caption = TasksOfDay(Moment.Now, Hint, Moment) ? "#" : " ";
 }
 
 void TTaskList::MonthCalendarGetMonthInfo(uint32_t Month, uint32_t& BoldDays) const {

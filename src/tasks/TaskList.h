@@ -110,6 +110,8 @@ private:
     void Remove(int32_t Index);
     bool ValidIndex(int32_t Index) const { return Index >= 0 && Index < Count(); }
     bool Confirm(const std::string& Text);
+    // TasksOfDay against a moment the caller already read.
+    bool TasksOfDay(TDateTime Date, std::string& Text, const TTaskMoment& Moment) const;
 
     std::vector<std::string> Lines_;
     std::vector<std::string> Unread_;
