@@ -1,19 +1,13 @@
 #include "lib/VornStrNum.h"
 
 #include "lib/VornNumber.h"
+#include "lib/VornString.h"
 #include "rtl/SysUtils.h"
 
 #include <cmath>
 #include <cstdlib>
 
 namespace {
-
-// Same rule as TrimLeadingBlanks of the string unit: only tabs and spaces, only in front.
-std::string TrimLeadingBlanks(const std::string& Text) {
-    size_t Pos = 0;
-    while (Pos < Text.size() && (Text[Pos] == '\t' || Text[Pos] == ' ')) ++Pos;
-    return Text.substr(Pos);
-}
 
 int HexValue(char C) {
     if (C >= '0' && C <= '9') return C - '0';
