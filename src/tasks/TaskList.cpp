@@ -20,20 +20,6 @@ constexpr int64_t OneMinuteMs = 60 * 1000;
 // Milliseconds between two moments, rounded, so that exactly one minute counts as one minute.
 int64_t MillisecondsBetween(TDateTime From, TDateTime To) { return std::llround((To - From) * 86400000.0); }
 
-std::string_view TrimBlanks(std::string_view S) {
-    size_t I = 0;
-    while (I < S.size() && (S[I] == ' ' || S[I] == '\t')) ++I;
-    return S.substr(I);
-}
-
-// The date FromTaskLine gives a line, without building its text; false for an undated line.
-bool DateOfTaskLine(const std::string& Line, const TTaskMoment& Moment, TDateTime& Date) {
-    std::string_view Trimmed = TrimBlanks(Line);
-    if (!Trimmed.empty() && Trimmed.front() == ':') return false;
-    Date = TaskLineDate(Line, Moment);
-    return Date != 0;
-}
-
 }  // namespace
 
 std::string TTaskList::ArchiveFileName() {
@@ -211,9 +197,7 @@ bool TTaskList::TasksOfDay(TDateTime Date, std::string& Text, const TTaskMoment&
     for (const std::string& Line : Lines_) {
         if (!Day.IsSameDay(Line, Moment)) continue;
         Found = true;
-        std::string_view Trimmed = TrimBlanks(Line);
-        size_t Colon = Trimmed.find(':');
-        std::string_view Part = Colon == std::string_view::npos ? Trimmed : Trimmed.substr(Colon + 1);
+        std::string_view Part = TextPartOfLine(Line);
         // A task with an empty text adds nothing, not even a line feed.
         if (Part.empty()) continue;
         if (!Text.empty()) Text += '\n';
@@ -233,8 +217,8 @@ void TTaskList::MonthCalendarGetMonthInfo(uint32_t Month, uint32_t& BoldDays) co
     uint32_t Days = 0;
     bool Any = false;
     for (const std::string& Line : Lines_) {
-        TDateTime Date;
-        if (!DateOfTaskLine(Line, Moment, Date)) continue;
+        TDateTime Date = DateOfTaskLine(Line, Moment);
+        if (Date == 0) continue;
         uint16_t Y, M, D;
         DecodeDate(Date, Y, M, D);
         if (M != Month) continue;

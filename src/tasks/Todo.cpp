@@ -126,16 +126,23 @@ TDateTime TaskLineDate(const std::string& Line, const TTaskMoment& Moment) {
     return Result;
 }
 
+TDateTime DateOfTaskLine(const std::string& Line, const TTaskMoment& Moment) {
+    std::string_view Trimmed = TrimBlanks(Line);
+    if (!Trimmed.empty() && Trimmed.front() == ':') return 0;
+    return TaskLineDate(Line, Moment);
+}
+
+std::string_view TextPartOfLine(std::string_view Line) {
+    std::string_view Trimmed = TrimBlanks(Line);
+    size_t Colon = Trimmed.find(':');
+    return Colon == std::string_view::npos ? Trimmed : Trimmed.substr(Colon + 1);
+}
+
 void TTodo::FromTaskLine(const std::string& Line) { FromTaskLine(Line, TTaskMoment::Current()); }
 
 void TTodo::FromTaskLine(const std::string& Line, const TTaskMoment& Moment) {
-    std::string_view Trimmed = TrimBlanks(Line);
-    size_t Colon = Trimmed.find(':');
-    Text.assign(Colon == std::string_view::npos ? Trimmed : Trimmed.substr(Colon + 1));
-    if (Colon == 0)
-        Date = 0;
-    else
-        Date = TaskLineDate(Line, Moment);
+    Text.assign(TextPartOfLine(Line));
+    Date = DateOfTaskLine(Line, Moment);
 }
 
 void TTodo::FromTaskEntry(const std::string& Entry) {
@@ -232,8 +239,4 @@ bool TTodo::IsSameDay(const std::string& Line, const TTaskMoment& Moment) const 
     return WholeDay(Date) == WholeDay(ParseDateColumn(Line, Moment));
 }
 
-std::string TTodo::TextOfLine(const std::string& Line) {
-    std::string_view Trimmed = TrimBlanks(Line);
-    size_t Colon = Trimmed.find(':');
-    return std::string(Colon == std::string_view::npos ? Trimmed : Trimmed.substr(Colon + 1));
-}
+std::string TTodo::TextOfLine(const std::string& Line) { return std::string(TextPartOfLine(Line)); }

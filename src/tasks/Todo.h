@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The moment against which year dots and the 150-day rule are worked out. A routine that walks
 // the whole list takes it once, so every line of one walk sees the same year.
@@ -36,6 +37,11 @@ TDateTime ParseDateColumn(const std::string& Line, const TTaskMoment& Moment);
 // ParseDateColumn moved one year on when it lies more than 150 days back (29.02 goes to 28.02
 // of the next year), as FromTaskLine, GoesBefore and CompareDay read a line's date.
 TDateTime TaskLineDate(const std::string& Line, const TTaskMoment& Moment);
+// The date FromTaskLine gives a line, without building its text: 0 for an undated line.
+TDateTime DateOfTaskLine(const std::string& Line, const TTaskMoment& Moment);
+// What follows the first ":" of the line after its leading blanks (the whole trimmed line when
+// there is none), as a view into the line.
+std::string_view TextPartOfLine(std::string_view Line);
 
 class TTodo {
 public:
