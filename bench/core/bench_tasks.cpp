@@ -243,9 +243,10 @@ BENCHMARK(BM_FromTaskLine)->Unit(benchmark::kMillisecond);
 void BM_PrepareViewLine(benchmark::State& State) {
     std::vector<std::string> Archive;
     size_t Size = 0;
+    const std::vector<std::string> Sample = Entries(64);
     TTodo T;
     for (int I = 0; Size < 1024 * 1024; ++I) {
-        T.FromTaskEntry(Entries(64)[static_cast<size_t>(I % 64)]);
+        T.FromTaskEntry(Sample[static_cast<size_t>(I % 64)]);
         std::string Line = T.ArchiveLine();
         if (I % 50 == 0) Line += "\x1B[1mlihava\x1B[0m \x84\x94";  // an escape sequence, DOS letters
         Size += Line.size() + 2;
