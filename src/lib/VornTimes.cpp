@@ -89,7 +89,7 @@ int32_t TStopwatch::Elapsed() const {
     return Span;
 }
 
-bool LeapYear(int32_t Year) { return (Year % 4 == 0 && Year % 100 != 0) || Year % 400 == 0; }
+bool LeapYear(int32_t Year) { return IsLeapYear(Year); }
 
 int32_t DayNumber(int32_t Year, int32_t Month, int32_t Day) {
     static const int32_t Lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -123,10 +123,8 @@ bool IsValidDateText(const std::string& Text) {
     const uint16_t Y = static_cast<uint16_t>(YearOfText(Text));
     const uint16_t M = static_cast<uint16_t>(MonthOfText(Text));
     const uint16_t D = static_cast<uint16_t>(DayOfText(Text));
-    if (D < 1 || D > 31 || M < 1 || M > 12 || Y < 1000 || Y > 3000) return false;
-    if (M == 2) return D <= 28 || (D == 29 && LeapYear(Y));
-    if (M == 4 || M == 6 || M == 9 || M == 11) return D <= 30;
-    return true;
+    if (D < 1 || M < 1 || M > 12 || Y < 1000 || Y > 3000) return false;
+    return D <= DaysInMonth(Y, M);
 }
 
 int32_t DateTextToDayNumber(const std::string& Text) {
