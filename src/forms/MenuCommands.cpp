@@ -1,5 +1,6 @@
 #include "forms/MenuCommands.h"
 
+#include "forms/OrmelinU.h"
 #include "framework/VornForms.h"
 #include "lib/SafeWrite.h"
 #include "lib/VornFilW32.h"
@@ -15,9 +16,6 @@
 
 namespace {
 
-// Day 0 of the date serials.
-const QDate SerialEpoch(1899, 12, 30);
-
 constexpr const char* SearchHost = "https://duckduckgo.com/";
 
 // The about box's last three lines: the project, its licence, where faults go.
@@ -28,16 +26,10 @@ constexpr const char* ContactLines =
 
 }  // namespace
 
-QDate QDateOfSerial(TDateTime Date) {
-    return SerialEpoch.addDays(static_cast<qint64>(std::trunc(Date)));
-}
-
-TDateTime SerialOfQDate(const QDate& Date) { return static_cast<TDateTime>(SerialEpoch.daysTo(Date)); }
-
 void GoToToday(QCalendarWidget* Calendar, QAbstractItemView* List) {
     if (List && List->hasFocus() && List->model() && List->model()->rowCount() > 0)
         List->setCurrentIndex(List->model()->index(0, 0));
-    Calendar->setSelectedDate(QDateOfSerial(Date()));
+    Calendar->setSelectedDate(QDateOf(Date()));
 }
 
 int32_t DaysFromToday(TDateTime Day) {

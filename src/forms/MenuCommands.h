@@ -6,18 +6,12 @@
 #include "rtl/SysUtils.h"
 #include "tasks/Todo.h"
 
-#include <QDate>
-
 #include <cstdint>
 #include <string>
 
 class QAbstractItemView;
 class QCalendarWidget;
 class QWidget;
-
-// Whole days between date serials and the calendar's dates.
-QDate QDateOfSerial(TDateTime Date);
-TDateTime SerialOfQDate(const QDate& Date);
 
 // "&Tänään": when the task list has the focus its first line is selected; the calendar is set
 // to today. List may be null.

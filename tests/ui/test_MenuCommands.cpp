@@ -1,6 +1,7 @@
 // The menu commands "&Tänään", "Ero &päivinä", "Etsi &verkosta" and "Tieto&a ohjelmasta".
 #include "forms/MenuCommands.h"
 
+#include "forms/OrmelinU.h"
 #include "framework/VornForms.h"
 #include "lib/VornFilW32.h"
 #include "lib/VornFiles.h"
@@ -198,9 +199,9 @@ TEST(TodayTest, SelectsTodayAndTheFirstLineOnlyWhenTheListHasTheFocus) {
 }
 
 TEST(TodayTest, SerialsAndCalendarDatesMeetAtWholeDays) {
-    EXPECT_EQ(QDateOfSerial(EncodeDate(2024, 6, 15) + 0.75), QDate(2024, 6, 15));
-    EXPECT_EQ(SerialOfQDate(QDate(2024, 2, 29)), EncodeDate(2024, 2, 29));
-    EXPECT_EQ(QDateOfSerial(0), QDate(1899, 12, 30));
+    EXPECT_EQ(QDateOf(EncodeDate(2024, 6, 15) + 0.75), QDate(2024, 6, 15));
+    EXPECT_EQ(DateOfQDate(QDate(2024, 2, 29)), EncodeDate(2024, 2, 29));
+    EXPECT_EQ(QDateOf(0), QDate(1899, 12, 30));
 }
 
 }  // namespace
