@@ -7,6 +7,7 @@
 #include "support/ScriptedMsgBox.h"
 #include "support/TempDir.h"
 #include "support/ui/MainFormFixture.h"
+#include "support/ui/dialogs_Input.h"
 
 #include <gtest/gtest.h>
 
@@ -16,38 +17,19 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTimer>
 
 #include <functional>
 
 namespace {
 
 // Runs the action on the task dialog as soon as it is the modal window; the action ends it.
-// A dialog that opens although none was expected is cancelled and fails the test.
-class OnTaskDialog {
-public:
-    explicit OnTaskDialog(std::function<void(TTodoForm&)> Action, bool Expected = true)
-        : Action_(std::move(Action)), Expected_(Expected) {
-        Timer_.setInterval(0);
-        QObject::connect(&Timer_, &QTimer::timeout, [this] {
-            if (QApplication::activeModalWidget() != TodoForm || Opened_) return;
-            Opened_ = true;
-            Timer_.stop();
-            if (Expected_)
-                Action_(*TodoForm);
-            else
-                TodoForm->reject();
-        });
-        Timer_.start();
-    }
-    ~OnTaskDialog() { EXPECT_EQ(Opened_, Expected_) << (Expected_ ? "the task dialog never opened" : "the task dialog opened"); }
-
-private:
-    std::function<void(TTodoForm&)> Action_;
-    bool Expected_;
-    bool Opened_ = false;
-    QTimer Timer_;
-};
+ModalAnswer OnTaskDialog(std::function<void(TTodoForm&)> Action) {
+    return ModalAnswer([Action = std::move(Action)](QWidget* Modal) {
+        auto* Dialog = qobject_cast<TTodoForm*>(Modal);
+        ASSERT_NE(Dialog, nullptr) << "another modal window than the task dialog";
+        Action(*Dialog);
+    });
+}
 
 class TaskCommandsTest : public MainFormFixture {
 protected:
@@ -70,7 +52,7 @@ TEST_F(TaskCommandsTest, InsertOpensTheDialogAtTheCornerWithTheCalendarsDate) {
     F.move(120, 90);
     QApplication::processEvents();
     {
-        OnTaskDialog Dialog([&](TTodoForm& D) {
+        ModalAnswer Dialog = OnTaskDialog([&](TTodoForm& D) {
             EXPECT_EQ(D.pos(), QPoint(F.Left(), F.Top()));
             EXPECT_TRUE(D.TodoEdit->text().isEmpty());
             EXPECT_EQ(D.DateEdit->text(), "15.06.2024");
@@ -80,7 +62,7 @@ TEST_F(TaskCommandsTest, InsertOpensTheDialogAtTheCornerWithTheCalendarsDate) {
     }
     EXPECT_EQ(Data(), "[ToDo]\r\n0=Vanha\r\n15.06.2024=A\r\n15.06.2024=B\r\n20.06.2024=C\r\n\r\n");
     {
-        OnTaskDialog Dialog([&](TTodoForm& D) { Accept(D, "Ilman", ""); });
+        ModalAnswer Dialog = OnTaskDialog([&](TTodoForm& D) { Accept(D, "Ilman", ""); });
         Key(Qt::Key_Insert);
     }
     EXPECT_EQ(Data(), "[ToDo]\r\n0=Ilman\r\n0=Vanha\r\n15.06.2024=A\r\n15.06.2024=B\r\n20.06.2024=C\r\n\r\n");
@@ -91,7 +73,7 @@ TEST_F(TaskCommandsTest, CancelledInsertChangesNothing) {
     const std::string File = "[ToDo]\r\n0=A\r\n[Muu]\r\nb=2\r\n";
     TMainForm& F = MakeActiveForm(File);
     {
-        OnTaskDialog Dialog([](TTodoForm& D) {
+        ModalAnswer Dialog = OnTaskDialog([](TTodoForm& D) {
             D.TodoEdit->setText("ei");
             D.CancelBtn->click();
         });
@@ -105,7 +87,7 @@ TEST_F(TaskCommandsTest, EnterOpensTheSelectedTaskAndANewDateMovesIt) {
     TMainForm& F = MakeActiveForm("[ToDo]\r\n0=U\r\n14.06.2024=A\r\n16.06.2024=B\r\n");
     SelectLine(1);
     {
-        OnTaskDialog Dialog([](TTodoForm& D) {
+        ModalAnswer Dialog = OnTaskDialog([](TTodoForm& D) {
             EXPECT_EQ(D.TodoEdit->text(), "A");
             EXPECT_EQ(D.DateEdit->text(), "14.06.2024");
             Accept(D, "A muutettu", "17.06.2024");
@@ -120,7 +102,7 @@ TEST_F(TaskCommandsTest, DoubleClickOpensTheSelectedTask) {
     TMainForm& F = MakeActiveForm("[ToDo]\r\n0=U\r\n14.06.2024=A\r\n");
     SelectLine(0);
     {
-        OnTaskDialog Dialog([](TTodoForm& D) { Accept(D, "U2", ""); });
+        ModalAnswer Dialog = OnTaskDialog([](TTodoForm& D) { Accept(D, "U2", ""); });
         QWidget* View = F.ListBox->viewport();
         const QPointF At(5, 5);
         QMouseEvent E(QEvent::MouseButtonDblClick, At, View->mapToGlobal(At), Qt::LeftButton, Qt::LeftButton,
@@ -134,7 +116,7 @@ TEST_F(TaskCommandsTest, OpenDoesNothingWithoutAVisibleSelectedLine) {
     TMainForm& F = MakeActiveForm("[ToDo]\r\n0=U\r\n");
     F.ListBox->setCurrentIndex(F.ListBox->model()->index(0, 0));  // selected, but the panel is hidden
     {
-        OnTaskDialog Dialog([](TTodoForm&) {}, false);
+        NoModalWindow NoDialog;
         F.popTodo->trigger();
         F.ShowTaskListView();
         F.ListBox->clearSelection();
@@ -186,7 +168,7 @@ TEST_F(TaskCommandsTest, DeleteAndArchiveFromTheDialogAskAgain) {
     ScriptedMsgBox Boxes;
     Boxes.Answer(IDOK);
     {
-        OnTaskDialog Dialog([](TTodoForm& D) { D.DelBtn->click(); });
+        ModalAnswer Dialog = OnTaskDialog([](TTodoForm& D) { D.DelBtn->click(); });
         Key(Qt::Key_Return);
     }
     EXPECT_EQ(Data(), "[ToDo]\r\n0=U\r\n14.06.2024=A\r\n\r\n");
@@ -194,7 +176,7 @@ TEST_F(TaskCommandsTest, DeleteAndArchiveFromTheDialogAskAgain) {
     SelectLine(1);
     Boxes.Answer(IDOK);
     {
-        OnTaskDialog Dialog([](TTodoForm& D) { D.ArchiveBtn->click(); });
+        ModalAnswer Dialog = OnTaskDialog([](TTodoForm& D) { D.ArchiveBtn->click(); });
         Key(Qt::Key_Return);
     }
     ASSERT_EQ(Boxes.Shown().size(), 2u);
@@ -206,7 +188,7 @@ TEST_F(TaskCommandsTest, DeleteAndArchiveFromTheDialogAskAgain) {
     SelectLine(0);
     Boxes.Answer(IDOK);
     {
-        OnTaskDialog Dialog([](TTodoForm& D) { D.ArchiveBtn->click(); });
+        ModalAnswer Dialog = OnTaskDialog([](TTodoForm& D) { D.ArchiveBtn->click(); });
         Key(Qt::Key_Return);
     }
     EXPECT_EQ(TempDir::Read(Dir.File("data.log")), "14.06.2024\tPe\tA\r\n\t\tU\r\n");
@@ -217,7 +199,7 @@ TEST_F(TaskCommandsTest, NoReloadWhileTheDialogIsOpen) {
     TMainForm& F = MakeActiveForm("[ToDo]\r\n0=A\r\n0=B\r\n");
     SelectLine(1);
     {
-        OnTaskDialog Dialog([&](TTodoForm& D) {
+        ModalAnswer Dialog = OnTaskDialog([&](TTodoForm& D) {
             // Someone else changed the file; a minute later the program is activated.
             Dir.Write("data.ini", "[ToDo]\r\n0=A\r\n0=B\r\n0=C\r\n");
             Clock.Advance(120 * 1000);
@@ -235,7 +217,7 @@ TEST_F(TaskCommandsTest, NoReloadWhileTheDialogIsOpen) {
     // After a cancelled dialog the activation that came meanwhile loads.
     SelectLine(0);
     {
-        OnTaskDialog Dialog([&](TTodoForm& D) {
+        ModalAnswer Dialog = OnTaskDialog([&](TTodoForm& D) {
             Dir.Write("data.ini", "[ToDo]\r\n0=X\r\n");
             Clock.Advance(120 * 1000);
             RunApplicationOnActivate();

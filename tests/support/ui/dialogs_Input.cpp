@@ -65,3 +65,16 @@ ModalAnswer::~ModalAnswer() {
     delete Timer_;
     delete Guard_;
 }
+
+NoModalWindow::NoModalWindow() : Timer_(new QTimer) {
+    Timer_->setInterval(0);
+    QObject::connect(Timer_, &QTimer::timeout, [] {
+        if (QWidget* Modal = QApplication::activeModalWidget()) {
+            ADD_FAILURE() << "a modal window opened although none was expected";
+            Modal->close();
+        }
+    });
+    Timer_->start();
+}
+
+NoModalWindow::~NoModalWindow() { delete Timer_; }

@@ -40,3 +40,16 @@ private:
     QTimer* Guard_;
     bool Answered_ = false;
 };
+
+// While it lives no modal window is expected: one that opens is closed at once (a dialog gives
+// its cancel result) and fails the test.
+class NoModalWindow {
+public:
+    NoModalWindow();
+    ~NoModalWindow();
+    NoModalWindow(const NoModalWindow&) = delete;
+    NoModalWindow& operator=(const NoModalWindow&) = delete;
+
+private:
+    QTimer* Timer_;
+};
