@@ -1,5 +1,6 @@
 #include "lib/VornFilW32.h"
 
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -77,8 +78,8 @@ TEST(VornFilW32ShellOpen, DocumentGoesToTheDesktopHandler) {
     const std::string Mark = Tmp.File("handled");
     ASSERT_EQ(chmod(Tmp.Write("bin/xdg-open", "#!/bin/sh\nprintf '%s|' \"$@\" > \"$1.tmp\" && mv \"$1.tmp\" \"$ORMELO_MARK\"\n").c_str(), 0755), 0);
     const std::string OldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", (Tmp.File("bin") + ":" + OldPath).c_str(), 1);
-    setenv("ORMELO_MARK", Mark.c_str(), 1);
+    ScopedEnv Path("PATH", Tmp.File("bin") + ":" + OldPath);
+    ScopedEnv MarkVar("ORMELO_MARK", Mark);
     struct Row {
         const char* Name;
         std::string File;
@@ -99,8 +100,6 @@ TEST(VornFilW32ShellOpen, DocumentGoesToTheDesktopHandler) {
         EXPECT_TRUE(AppearsWithin(Mark, 10)) << R.Name;
         EXPECT_EQ(TempDir::Read(Mark), R.Args) << R.Name;
     }
-    setenv("PATH", OldPath.c_str(), 1);
-    unsetenv("ORMELO_MARK");
 }
 
 TEST(VornFilW32ShellOpen, EmptyProgramDoesNothing) {

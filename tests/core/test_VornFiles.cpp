@@ -2,6 +2,7 @@
 
 #include "lib/SafeWrite.h"
 #include "lib/VornFilW32.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -16,24 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Sets an environment variable (or removes it) for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* Name, std::optional<std::string> Value) : Name_(Name) {
-        if (const char* Old = std::getenv(Name)) Old_ = Old;
-        if (Value) setenv(Name, Value->c_str(), 1);
-        else unsetenv(Name);
-    }
-    ~ScopedEnv() {
-        if (Old_) setenv(Name_, Old_->c_str(), 1);
-        else unsetenv(Name_);
-    }
-
-private:
-    const char* Name_;
-    std::optional<std::string> Old_;
-};
 
 // Works in a folder for the life of the object.
 class ScopedCwd {
