@@ -16,14 +16,7 @@ done
 USE_TRAY=1
 if [ "${ORMELO_E2E_NOTRAY:-0}" = 1 ] || ! command -v trayer >/dev/null; then USE_TRAY=0; fi
 
-WORK=$(mktemp -d)
-PIDS=()
-cleanup() {
-    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null; done
-    wait 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/common.bash"
 STEP="start"
 fail() {
     echo "FAIL ($STEP): $*"
@@ -32,32 +25,10 @@ fail() {
 }
 
 # A display of our own: :99 is kept for people working by hand.
-DISPLAY_NO=""
-for n in $(seq 150 199); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { DISPLAY_NO=$n; break; }
-done
-[ -n "$DISPLAY_NO" ] || fail "no free display"
-export DISPLAY=":$DISPLAY_NO"
-export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_RUNTIME_DIR="$WORK/run"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
-export TZ=Europe/Helsinki ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=xcb LANG=C.UTF-8
-unset DBUS_SESSION_BUS_ADDRESS
-
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-PIDS+=($!)
-for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >"$WORK/openbox.log" 2>&1 &
-PIDS+=($!)
-sleep 1
-if [ "$USE_TRAY" = 1 ]; then
-    trayer --edge top --align right --widthtype pixel --width 100 --height 24 >"$WORK/trayer.log" 2>&1 &
-    PIDS+=($!)
-    sleep 1
-fi
+start_display 150 199
+[ "$USE_TRAY" = 1 ] && start_trayer
 
 # ---- helpers ----
-# Waits up to 10 s for a command to succeed.
-waitfor() { for _ in $(seq 100); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done; return 1; }
 # The id of a visible window whose name matches, other than the ids given after the name.
 window_named() {
     local name="$1" w skip found

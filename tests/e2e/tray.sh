@@ -8,35 +8,10 @@ for tool in Xvfb openbox trayer xdotool; do
     command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
 done
 
-WORK=$(mktemp -d)
-PIDS=()
-cleanup() {
-    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null; done
-    wait 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/common.bash"
 fail() { echo "FAIL: $*"; exit 1; }
+start_display 90 140
 
-# A private display that nobody uses.
-for n in $(seq 90 140); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { DISPLAY_NO=$n; break; }
-done
-export DISPLAY=":$DISPLAY_NO"
-export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_RUNTIME_DIR="$WORK/run"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
-export TZ=Europe/Helsinki ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=xcb
-unset DBUS_SESSION_BUS_ADDRESS
-
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-PIDS+=($!)
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >"$WORK/openbox.log" 2>&1 &
-PIDS+=($!)
-sleep 1
-
-# Waits up to 10 s for a command to succeed.
-waitfor() { for _ in $(seq 100); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done; return 1; }
 mainwin_visible() { xdotool search --onlyvisible --name '^Ormelo$' | grep -q .; }
 mainwin_hidden() { ! mainwin_visible; }
 tray_icon() {
@@ -69,10 +44,7 @@ start_app() {
 }
 
 # ---- with a tray ----
-trayer --edge top --align right --widthtype pixel --width 100 --height 24 >"$WORK/trayer.log" 2>&1 &
-TRAYER=$!
-PIDS+=($TRAYER)
-sleep 1
+start_trayer
 start_app tray
 waitfor tray_icon || fail "no tray icon"
 ICON=$(tray_icon)

@@ -1,0 +1,47 @@
+# The end-to-end scripts' shared set-up, sourced by each of them (not a test of its own):
+# a work folder removed at the end together with every process started, a private display
+# with a temporary HOME, and Xvfb, openbox and (on request) trayer on it.
+# The sourcing script defines fail() first.
+
+WORK=$(mktemp -d)
+PIDS=()
+cleanup() {
+    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# Waits up to 10 s for a command to succeed.
+waitfor() { for _ in $(seq 100); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done; return 1; }
+
+# A display nobody uses, the first free one of FIRST..LAST (each script has its own range, so
+# the scripts can run side by side), with Xvfb and openbox on it and the environment to use it.
+start_display() {
+    local n
+    DISPLAY_NO=""
+    for n in $(seq "$1" "$2"); do
+        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { DISPLAY_NO=$n; break; }
+    done
+    [ -n "$DISPLAY_NO" ] || fail "no free display"
+    export DISPLAY=":$DISPLAY_NO"
+    export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_RUNTIME_DIR="$WORK/run"
+    mkdir -p "$HOME" "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
+    export TZ=Europe/Helsinki ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=xcb LANG=C.UTF-8
+    unset DBUS_SESSION_BUS_ADDRESS
+
+    Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    PIDS+=($!)
+    waitfor xdotool getmouselocation
+    openbox >"$WORK/openbox.log" 2>&1 &
+    PIDS+=($!)
+    sleep 1
+}
+
+# A tray host at the top right; its process id in TRAYER.
+start_trayer() {
+    trayer --edge top --align right --widthtype pixel --width 100 --height 24 >"$WORK/trayer.log" 2>&1 &
+    TRAYER=$!
+    PIDS+=($TRAYER)
+    sleep 1
+}
