@@ -101,28 +101,22 @@ void BM_InsertTask(benchmark::State& State) {
 }
 BENCHMARK(BM_InsertTask)->Unit(benchmark::kMillisecond)->Iterations(50);
 
-void BM_DeleteTask(benchmark::State& State) {
+// The key pressed on the middle task, selected again before each press.
+void KeyOnMiddleTask(benchmark::State& State, int Code) {
     Session S;
     for (auto _ : State) {
         State.PauseTiming();
         S.Select(TaskCount / 2);
         State.ResumeTiming();
-        S.Key(Qt::Key_Delete);
+        S.Key(Code);
     }
     State.counters["tasks"] = S.Form->Tasks.Count();
 }
+
+void BM_DeleteTask(benchmark::State& State) { KeyOnMiddleTask(State, Qt::Key_Delete); }
 BENCHMARK(BM_DeleteTask)->Unit(benchmark::kMillisecond)->Iterations(50);
 
-void BM_OpenTask(benchmark::State& State) {
-    Session S;
-    for (auto _ : State) {
-        State.PauseTiming();
-        S.Select(TaskCount / 2);
-        State.ResumeTiming();
-        S.Key(Qt::Key_Return);
-    }
-    State.counters["tasks"] = S.Form->Tasks.Count();
-}
+void BM_OpenTask(benchmark::State& State) { KeyOnMiddleTask(State, Qt::Key_Return); }
 BENCHMARK(BM_OpenTask)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 }  // namespace
