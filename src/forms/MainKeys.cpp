@@ -90,10 +90,8 @@ void TMainForm::FormKeyDown(int Key, Qt::KeyboardModifiers Modifiers) {
             StepSelectedDate(suDays, -1);
         else if (Key == Qt::Key_Right)
             StepSelectedDate(suDays, 1);
-    } else if (PanelTodoVisible() && Ctrl && Key == Qt::Key_Plus) {
+    } else if (PanelTodoVisible() && Ctrl && (Key == Qt::Key_Plus || Key == Qt::Key_Equal)) {
         // The keypad's plus and the main keyboard's plus key (= on layouts where plus is shifted).
-        ChangeListFontSize(1);
-    } else if (PanelTodoVisible() && Ctrl && Key == Qt::Key_Equal) {
         ChangeListFontSize(1);
     } else if (PanelTodoVisible() && Ctrl && Key == Qt::Key_Minus) {
         ChangeListFontSize(-1);
