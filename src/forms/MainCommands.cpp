@@ -30,7 +30,6 @@ void TMainForm::popAddTodoClick() {
 }
 
 void TMainForm::popTodoClick() {
-    TodoForm->move(Left(), Top());
     if (!PanelTodoVisible() || SelectedIndex() < 0) return;
     // The selection is read again after the dialog: that is the line the result acts on.
     Tasks.TodoCommand([this] { return SelectedIndex(); }, [this](TTodo& Todo) { return ShowTodoDialog(Todo); });
