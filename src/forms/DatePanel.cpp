@@ -42,16 +42,14 @@ void TMainForm::SetTimerRate() {
     if (Timer->interval() != Rate) Timer->start(Rate);
 }
 
-bool TMainForm::TasksOfDay(TDateTime Date, std::string& Text) const { return Tasks.TasksOfDay(Date, Text); }
-
 void TMainForm::RefreshDueMark() {
-    std::string Text;
-    const bool Due = TasksOfDay(Now(), Text);
+    std::string Caption, Text;
+    Tasks.DueMark(Caption, Text);
     QString Hint = ToQ(Text);
     // A tip that looks like markup would be shown as markup: escape it so task texts show as typed.
     if (Qt::mightBeRichText(Hint))
         Hint = "<p style='white-space:pre'>" + Hint.toHtmlEscaped().replace('\n', "<br>") + "</p>";
-    SetLabel(LabelAlarm, Due ? "#" : " ");
+    SetLabel(LabelAlarm, ToQ(Caption));
     for (QWidget* W : {static_cast<QWidget*>(PanelDate), static_cast<QWidget*>(LabelDate),
                        static_cast<QWidget*>(LabelDay), static_cast<QWidget*>(LabelTime),
                        static_cast<QWidget*>(LabelAlarm)})

@@ -87,7 +87,6 @@ public:
     void TimerTimer();
     void SetTimerRate();
     void RefreshDueMark();
-    bool TasksOfDay(TDateTime Date, std::string& Text) const;
     void MonthCalendarGetMonthInfo(QCalendarWidget* Sender, uint32_t Month, uint32_t& MonthBoldInfo);
     bool PanelDateVisible() const;
     bool PanelTodoVisible() const;
