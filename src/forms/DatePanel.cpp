@@ -24,10 +24,9 @@ bool TMainForm::PanelDateVisible() const { return !PanelDate->isHidden(); }
 bool TMainForm::PanelTodoVisible() const { return !PanelTodo->isHidden(); }
 
 void TMainForm::TimerTimer() {
-    const std::string Today = TodayText();
-    // The tray picture shows only the day: drawn and masked again when the day changes.
-    if (Today != TrayDay_) RefreshTrayIcon();
+    RefreshTrayIcon();
     if (!PanelDateVisible()) return;
+    const std::string Today = TodayText();
     const std::string Day = NoLeadingZero(Today.substr(6, 2));
     const std::string Month = NoLeadingZero(Today.substr(4, 2));
     SetLabel(LabelDate, ToQ(Day + "." + Month + "."));

@@ -152,7 +152,6 @@ private:
     void PlaceInLayout();
     void WidthRestore();
     QGridLayout* Grid_ = nullptr;
-    std::string TrayDay_;  // the day (yyyymmdd) the tray picture shows
 };
 
 // The three windows, created in this order at start.

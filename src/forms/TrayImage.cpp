@@ -44,6 +44,5 @@ void TMainForm::DrawTrayImage(QImage& Bitmap) {
     DrawOpaque(P, DayFont, ToQ(Day), -3);
     DrawOpaque(P, WeekdayFont, ToQ(Weekday), 8);
     // The day text is kept for the tip, which stays the title (TipText is not shown).
-    TrayDay_ = Today;
     TipText = Weekday + " " + Today.substr(6, 2) + "." + Today.substr(4, 2) + ".";
 }
