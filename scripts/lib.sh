@@ -2,8 +2,15 @@
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
-BUILD_PACKAGES="cmake make g++ pkg-config qt6-base-dev libgl-dev fonts-liberation"
-TEST_PACKAGES="libgtest-dev libgmock-dev xvfb openbox trayer xdotool"
+# librsvg2-bin: rsvg-convert renders the icon's PNGs from its SVG at build time.
+BUILD_PACKAGES="cmake make g++ pkg-config qt6-base-dev libgl-dev fonts-liberation librsvg2-bin"
+# dex starts the program from its installed desktop entry in the end-to-end test.
+TEST_PACKAGES="libgtest-dev libgmock-dev xvfb openbox trayer xdotool dex"
+# The Debian package: dpkg-shlibdeps (dpkg-dev) and file, which CPack uses to find its libraries.
+PACKAGE_PACKAGES="dpkg-dev file"
+# The package checks (ctest label package): the desktop entry, AppStream and man page
+# validators and lintian.
+PACKAGE_TEST_PACKAGES="desktop-file-utils appstream man-db lintian"
 BENCH_PACKAGES="libbenchmark-dev"
 # The desktop's document opener, for the web search page.
 RUN_PACKAGES="xdg-utils"

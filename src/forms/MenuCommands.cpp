@@ -7,6 +7,7 @@
 #include "lib/VornFiles.h"
 #include "lib/VornStrNum.h"
 #include "lib/VornWin.h"
+#include "rtl/CommandLine.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
@@ -81,7 +82,7 @@ void SearchWeb(TTodo& Todo, const std::string& TaskLine) {
 
 std::string AboutText(const std::string& DataFile, const std::string& MirrorFile) {
     return "Ormelo\n\nLappu-/Kuukausiormelo\nteht\xe4v\xe4luettelolla\nTiedosto: \n   " + DataFile + "\n   " +
-           MirrorFile + "\n\nVersio 2.13.32  15.12.2025\n" + ContactLines;
+           MirrorFile + "\n\nVersio " + ProgramVersion() + "  " + ReleaseDateText() + "\n" + ContactLines;
 }
 
 void ShowAbout(QWidget* Parent) {

@@ -100,8 +100,11 @@ void InitFileNames() {
 
 std::string ProgramFilesDir() {
     std::string Dir = ProgramDir("");
-    if (access(Dir.c_str(), W_OK | X_OK) == 0) return Dir;
-    // An install the user cannot write to (under /usr): the settings and tasks live with the user.
+    // A program installed under /usr (by the package manager, or into /usr/local) keeps no files
+    // beside itself, not even for root, who could write there: that tree belongs to the packages.
+    const bool SystemTree = StartsWith(Dir, "/usr/");
+    if (!SystemTree && access(Dir.c_str(), W_OK | X_OK) == 0) return Dir;
+    // An install the user cannot write to: the settings and tasks live with the user.
     std::string Conf = UserConfigDir();
     if (!Conf.empty() && MakeFolders(Conf)) return Conf;
     return Dir;

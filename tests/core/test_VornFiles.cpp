@@ -220,6 +220,17 @@ TEST_F(VornFilesNames, UnwritableProgramFolderUsesConfigFolder) {
     }
 }
 
+// Installed under /usr the program never writes beside itself, even as root.
+TEST_F(VornFilesNames, ProgramUnderUsrUsesConfigFolderForEveryUser) {
+    ScopedEnv Xdg("XDG_CONFIG_HOME", Tmp.Path() + "/cfg");
+    const std::string Conf = Tmp.Path() + "/cfg/ormelo/";
+    for (const char* Path : {"/usr/bin/Ormelin", "/usr/local/bin/Ormelin"}) {
+        SetProgramPathForTesting(Path);
+        EXPECT_EQ(CompleteFileName(""), Conf + "Ormelin.ini") << Path;
+        EXPECT_EQ(CompleteFileName(".htm"), Conf + "Ormelin.htm") << Path;
+    }
+}
+
 TEST_F(VornFilesNames, ReadOnlyProgramFolderUsesConfigFolderAsUser) {
     if (geteuid() == 0) GTEST_SKIP() << "root writes everywhere";
     ScopedEnv Xdg("XDG_CONFIG_HOME", Tmp.Path() + "/cfg");

@@ -6,6 +6,7 @@
 #include "lib/VornFilW32.h"
 #include "lib/VornFiles.h"
 #include "lib/VornWin.h"
+#include "rtl/CommandLine.h"
 #include "support/FixedClock.h"
 #include "support/ScriptedMsgBox.h"
 #include "support/TempDir.h"
@@ -139,7 +140,7 @@ TEST(AboutTest, TextNamesTheFilesAndTheVersion) {
     EXPECT_EQ(AboutText("/home/u/Ormelin.ini", "/media/usb/Ormelin.ini"),
               "Ormelo\n\nLappu-/Kuukausiormelo\nteht\xe4v\xe4luettelolla\nTiedosto: \n"
               "   /home/u/Ormelin.ini\n   /media/usb/Ormelin.ini\n\n"
-              "Versio 2.13.32  15.12.2025\n"
+              "Versio " + ProgramVersion() + "  " + ReleaseDateText() + "\n" +
               "Ormelo-projekti\nLisenssi: MIT (LICENSE-tiedosto)\nVirheet: projektin vikaseurantaan (issues)");
     // Without a mirror the file block ends with a line of three spaces.
     const std::string NoMirror = AboutText("/home/u/Ormelin.ini", "");

@@ -1,0 +1,18 @@
+#include "framework/VornDesktop.h"
+
+#include <QGuiApplication>
+
+const char* const DesktopFileName = "Ormelin";
+const char* const IconName = "ormelo";
+
+QIcon BundledIcon() {
+    QIcon Icon;
+    for (int Size : {16, 22, 24, 32, 48, 64, 128, 256})
+        Icon.addFile(QStringLiteral(":/icons/%1/%2.png").arg(Size).arg(IconName), QSize(Size, Size));
+    return Icon;
+}
+
+void InstallDesktopIdentity() {
+    QGuiApplication::setDesktopFileName(DesktopFileName);
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(IconName, BundledIcon()));
+}
