@@ -8,9 +8,8 @@ set(CPACK_PACKAGE_CONTACT "${ORMELO_MAINTAINER}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desk calendar with a task list in the system tray")
-# The long description: a line per paragraph; CPack indents it and marks empty lines.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Ormelo is a small desk calendar that lives in the system tray. Its icon
+# The long description below the summary; CPack indents it and marks the empty line.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Ormelo is a small desk calendar that lives in the system tray. Its icon
 shows today's day over the weekday; one small window holds a month calendar
 with week numbers, today's date with a running clock, and a list of tasks
 with or without a date. The tasks are kept in a plain INI file that can be
@@ -27,5 +26,4 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The fonts the windows name, and the opener of the web search page.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, xdg-utils")
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "")
 include(CPack)

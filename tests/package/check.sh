@@ -53,7 +53,7 @@ case "$(field Maintainer)" in "Ormelo project <"*) ;; *) fail "Maintainer: $(fie
 for dep in fonts-liberation xdg-utils libqt6widgets6 libc6; do
     field Depends | tr ',' '\n' | grep -q "^ *$dep\b" || fail "Depends lacks $dep: $(field Depends)"
 done
-lintian --no-tag-display-limit "$DEB" >"$WORK/lintian.txt" 2>&1
+lintian --tag-display-limit 0 "$DEB" >"$WORK/lintian.txt" 2>&1
 cat "$WORK/lintian.txt"
 grep -q '^E: ' "$WORK/lintian.txt" && fail "lintian reports errors"
 echo "package checks: ok"
