@@ -6,8 +6,10 @@
 #include "framework/VornApp.h"
 #include "framework/VornForms.h"
 #include "framework/VornShellQt.h"
+#include "lib/SafeWrite.h"
 #include "lib/VornFiles.h"
 #include "lib/VornWin.h"
+#include "tasks/Mirror.h"
 
 int main(int argc, char** argv) {
     TVornApplication App(argc, argv);
@@ -25,6 +27,9 @@ int main(int argc, char** argv) {
     DataFileName = argc > 1 ? argv[1] : "";
     DataFileName = CompleteFileName(DataFileName);
     MirrorFileName = argc > 2 ? CompleteFileName(argv[2]) : std::string();
+
+    // Temporaries that a killed run left beside its files.
+    RemoveStaleTemporaries({DataFileName, BackupFileName(DataFileName), MirrorFileName, BackupFileName(MirrorFileName), SettingsFileName});
 
     ApplicationTitle() = "Ormelin";
     MainForm = new TMainForm;

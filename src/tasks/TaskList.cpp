@@ -62,7 +62,13 @@ void TTaskList::LoadTasks(bool Force) {
     TTaskMoment Moment = TTaskMoment::Current();
     if (!Force && MillisecondsBetween(LastLoad, Moment.Now) <= OneMinuteMs) return;
 
-    SyncMirror();
+    // A mirror that cannot be read is reported once the data file has been loaded.
+    std::string MirrorError;
+    try {
+        SyncMirror();
+    } catch (const EFOpenError& E) {
+        MirrorError = E.Message();
+    }
     TMemIniFile Ini;
     try {
         Ini = TMemIniFile(DataFileName);
@@ -95,6 +101,7 @@ void TTaskList::LoadTasks(bool Force) {
         if (Observer_) Observer_->TasksReset();
     }
     LastLoad = Now();
+    if (!MirrorError.empty()) throw EFOpenError(MirrorError);
     if (!FirstError.empty()) throw EConvertError(FirstError);
 }
 
@@ -115,7 +122,7 @@ void TTaskList::SaveTasks() {
     Ini.AppendSection(TodoSection, std::move(Entries));
     Ini.UpdateFile();
 
-    SyncMirror();
+    UpdateMirror();
     LastLoad = Now();
 }
 
@@ -150,7 +157,7 @@ void TTaskList::ArchiveTask(int32_t Index) {
         TTodo Todo;
         Todo.FromTaskLine(Line(Index));
         // A failed append keeps the task in the list, without a message.
-        if (Confirm(ArchiveQuestion) && AppendLine(ArchiveFileName(), Todo.ArchiveLine())) Remove(Index);
+        if (Confirm(ArchiveQuestion) && AppendLine(ArchiveFileName(), Todo.ArchiveLine(), CopyModeOf(DataFileName))) Remove(Index);
     }
     SaveTasks();
     Guard.Release();
