@@ -123,13 +123,14 @@ bool WriteFile(const std::string& FileName, const std::string& Bytes, bool Copy,
     struct stat St;
     const bool Exists = stat(Target.c_str(), &St) == 0;
     if (Exists && (!S_ISREG(St.st_mode) || access(Target.c_str(), W_OK) != 0)) return false;
-    // The old file's permissions (a copy drops those its source lacks); a new file gets the
-    // usual ones, a new copy at most its source's.
+    // The old file's permissions; a new file gets the usual ones. A copy is readable, and
+    // writable by others, only as far as its source is; its owner may always write it.
+    const mode_t CopyLimit = (SourceMode & 0666) | 0200;
     mode_t Mode;
     if (Exists)
-        Mode = St.st_mode & 07777 & (Copy ? (SourceMode & 0666) | ~mode_t(0777) : ~mode_t(0));
+        Mode = St.st_mode & 07777 & (Copy ? CopyLimit | ~mode_t(0777) : ~mode_t(0));
     else
-        Mode = (Copy ? SourceMode & 0666 : 0666) & ~CurrentUmask();
+        Mode = (Copy ? CopyLimit : 0666) & ~CurrentUmask();
 
     std::string Tmp = TempPattern(Dir, Base);
     int Fd = mkostemp(Tmp.data(), O_CLOEXEC);

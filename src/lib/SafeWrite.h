@@ -18,9 +18,10 @@
 // True when the file now holds exactly Bytes. On false the old file is untouched and no
 // temporary file is left behind.
 bool SafeWriteFile(const std::string& FileName, const std::string& Bytes);
-// The same for a copy of another file whose permission bits are SourceMode: a new file gets
-// them (less the umask, never an execute bit), a replaced one keeps its own but none that
-// SourceMode lacks.
+// The same for a copy of another file whose permission bits are SourceMode: the copy is
+// readable, and writable by others, only as far as the source is (its owner may always write
+// it; it never gets an execute bit). A new file gets those bits less the umask, a replaced one
+// keeps its own within them.
 bool SafeWriteFile(const std::string& FileName, const std::string& Bytes, uint32_t SourceMode);
 
 // Removes the temporaries of SafeWriteFile's naming that a killed run left beside each of the

@@ -248,7 +248,7 @@ bool AppendLine(const std::string& FileName, const std::string& Line, int32_t Cr
         if (FileName.empty()) return false;
         // O_CREAT creates a missing file, but never a missing folder; open itself takes the
         // umask off the permissions.
-        const mode_t Mode = CreateMode < 0 ? 0666 : static_cast<mode_t>(CreateMode & 0666);
+        const mode_t Mode = CreateMode < 0 ? 0666 : static_cast<mode_t>((CreateMode & 0666) | 0200);
         int Fd = open(FileName.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, Mode);
         if (Fd < 0) return false;
         bool Ok = WriteWhole(Fd, Line + CRLF);

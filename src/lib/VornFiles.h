@@ -66,8 +66,9 @@ bool EraseFile(const std::string& FileName);
 // that cannot be read leaves the destination as it was; the destination is replaced only whole
 // and gets no permission that the source lacks.
 void CopyFileContents(const std::string& Source, const std::string& Dest);
-// Appends the line and CR LF; a missing file in an existing folder is created, with the
-// permissions CreateMode (less the umask) when it is given. True when the line was written.
+// Appends the line and CR LF; a missing file in an existing folder is created, with the read
+// and write permissions of CreateMode when it is given (its owner may always write it; less
+// the umask). True when the line was written.
 // Never throws.
 bool AppendLine(const std::string& FileName, const std::string& Line, int32_t CreateMode = -1);
 // The read and write permission bits of a file, for a file made from it or belonging to it;

@@ -131,8 +131,17 @@ void TTaskList::AppActivate() {
         LoadTasks(false);
         return;
     }
-    LoadTasks(true);
-    if (!DataFileName.empty() && !FileFound(DataFileName)) TMemIniFile(DataFileName).UpdateFile();
+    auto CreateMissing = [] {
+        if (!DataFileName.empty() && !FileFound(DataFileName)) TMemIniFile(DataFileName).UpdateFile();
+    };
+    try {
+        LoadTasks(true);
+    } catch (const EFOpenError&) {
+        // A mirror that could not be read takes nothing from the first start.
+        CreateMissing();
+        throw;
+    }
+    CreateMissing();
 }
 
 void TTaskList::InsertTask(const TTodo& Task) {

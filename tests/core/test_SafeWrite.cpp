@@ -173,5 +173,9 @@ TEST_F(SafeWrite, CopyGetsNoMorePermissionsThanItsSource) {
     ASSERT_EQ(chmod(Narrow.c_str(), 0600), 0);
     EXPECT_TRUE(SafeWriteFile(Narrow, "x", 0644));
     EXPECT_EQ(ModeOf(Narrow), 0600u);
+    // A read-only or executable source: its owner may still write the copy, nobody run it.
+    const std::string Writable = Tmp.File("writable.ini");
+    EXPECT_TRUE(SafeWriteFile(Writable, "x", 0555));
+    EXPECT_EQ(ModeOf(Writable), 0644u);
     umask(Mask);
 }

@@ -239,6 +239,13 @@ TEST_F(TaskListTest, MirrorThatCannotBeReadIsReportedAfterTheDataFileLoaded) {
     EXPECT_EQ(List.Lines(), Lines{"   :a"});
     EXPECT_EQ(List.LastLoad, Now());
     EXPECT_EQ(ReadData(), "[ToDo]\r\n0=a\r\n");
+
+    // At a first start without a data file, the error comes and the data file is made all the same.
+    unlink(Data.c_str());
+    TTaskList First;
+    EXPECT_THROW(First.AppActivate(), EFOpenError);
+    EXPECT_TRUE(TempDir::Exists(Data));
+    EXPECT_EQ(ReadData(), "");
 }
 
 // --- Bad entries and bad input --------------------------------------------------------------
