@@ -3,7 +3,7 @@
 //
 // No copy ever loses content: an empty file never replaces one with content, a mirror that
 // cannot be read never replaces the data file, and what a load's copy replaces is kept first
-// as "<name>.bak" (one generation). A copy gets no permission that its source lacks.
+// as "<name>.bak" (one generation). A copy is no more readable than its source.
 #pragma once
 
 #include <cstdint>

@@ -165,8 +165,10 @@ void TTaskList::ArchiveTask(int32_t Index) {
     if (ValidIndex(Index)) {
         TTodo Todo;
         Todo.FromTaskLine(Line(Index));
-        // A failed append keeps the task in the list, without a message.
-        if (Confirm(ArchiveQuestion) && AppendLine(ArchiveFileName(), Todo.ArchiveLine(), CopyModeOf(DataFileName))) Remove(Index);
+        // A failed append keeps the task in the list, without a message. A new archive is no
+        // more readable than the data file.
+        if (Confirm(ArchiveQuestion) && AppendLine(ArchiveFileName(), Todo.ArchiveLine(), CopyModeOf(DataFileName)))
+            Remove(Index);
     }
     SaveTasks();
     Guard.Release();
