@@ -7,10 +7,12 @@
 #include "framework/VornDesktop.h"
 #include "framework/VornForms.h"
 #include "framework/VornShellQt.h"
+#include "lib/SafeWrite.h"
 #include "lib/VornFiles.h"
 #include "lib/VornWin.h"
 #include "rtl/CommandLine.h"
 #include "rtl/Cp1252.h"
+#include "tasks/Mirror.h"
 
 #include <cstdio>
 #include <string>
@@ -74,6 +76,9 @@ int main(int argc, char** argv) {
     DataFileName = Line.Names.size() > 0 ? Line.Names[0] : "";
     DataFileName = CompleteFileName(DataFileName);
     MirrorFileName = Line.Names.size() > 1 ? CompleteFileName(Line.Names[1]) : std::string();
+
+    // Temporaries that a killed run left beside its files.
+    RemoveStaleTemporaries({DataFileName, BackupFileName(DataFileName), MirrorFileName, BackupFileName(MirrorFileName), SettingsFileName});
 
     ApplicationTitle() = "Ormelin";
     // The desktop entry's name and the program's icon, for the window, the tray and the desktop.

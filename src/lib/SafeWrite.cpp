@@ -6,12 +6,19 @@
 #include <cstdlib>
 #include <string>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 long long FailAfter = -1;
+
+// ".tmp-" and the six letters or digits that mkstemp puts in place of "XXXXXX".
+const char* const TempMark = ".tmp-";
+constexpr size_t TempMarkLength = 5;
+constexpr size_t TempEndLength = TempMarkLength + 6;
 
 // The real file behind a chain of links; the name itself when it is no link or dangles.
 std::string ResolveTarget(const std::string& FileName) {
@@ -31,6 +38,51 @@ std::string ResolveTarget(const std::string& FileName) {
     return FileName;
 }
 
+// The folder (without a closing "/", the root excepted) and the name of a path.
+void SplitPath(const std::string& Path, std::string& Dir, std::string& Base) {
+    auto Slash = Path.rfind('/');
+    Dir = Slash == std::string::npos ? std::string(".") : Path.substr(0, Slash == 0 ? 1 : Slash);
+    Base = Slash == std::string::npos ? Path : Path.substr(Slash + 1);
+}
+
+std::string InFolder(const std::string& Dir, const std::string& Name) {
+    return (Dir == "/" ? std::string("/") : Dir + "/") + Name;
+}
+
+// The longest name the folder's file system takes.
+size_t NameMax(const std::string& Dir) {
+    long N = pathconf(Dir.c_str(), _PC_NAME_MAX);
+    return N > 0 ? static_cast<size_t>(N) : 255;
+}
+
+// The mkstemp pattern of a file's temporary: "." + name + ".tmp-XXXXXX", the name cut to fit.
+std::string TempPattern(const std::string& Dir, const std::string& Base) {
+    const size_t Max = NameMax(Dir);
+    std::string Part = Base;
+    if (1 + Part.size() + TempEndLength > Max) Part.resize(Max > 1 + TempEndLength ? Max - 1 - TempEndLength : 0);
+    return InFolder(Dir, "." + Part + TempMark + "XXXXXX");
+}
+
+bool IsLetterOrDigit(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9'); }
+
+// Whether Name is what TempPattern makes of Base in a folder whose names take at most Max bytes.
+bool IsTemporaryOf(const std::string& Name, const std::string& Base, size_t Max) {
+    if (Base.empty() || Name.size() < 1 + TempEndLength + 1 || Name[0] != '.') return false;
+    const size_t Mark = Name.size() - TempEndLength;
+    if (Name.compare(Mark, TempMarkLength, TempMark) != 0) return false;
+    for (size_t I = Mark + TempMarkLength; I < Name.size(); ++I)
+        if (!IsLetterOrDigit(Name[I])) return false;
+    const std::string Part = Name.substr(1, Mark - 1);
+    if (Part == Base) return true;
+    return Name.size() == Max && Part.size() < Base.size() && Base.compare(0, Part.size(), Part) == 0;
+}
+
+mode_t CurrentUmask() {
+    mode_t Mask = umask(0);
+    umask(Mask);
+    return Mask;
+}
+
 bool WriteAll(int Fd, const std::string& Bytes) {
     size_t Done = 0;
     size_t Limit = Bytes.size();
@@ -46,41 +98,57 @@ bool WriteAll(int Fd, const std::string& Bytes) {
     }
     return !Cut;
 }
-}  // namespace
 
-void SetSafeWriteFailAfterForTesting(long long Bytes) { FailAfter = Bytes; }
+// Writes an existing file over from its start, where its folder takes no temporary. The new
+// size is reserved before the first byte is changed.
+bool WriteInPlace(const std::string& Target, const std::string& Bytes, mode_t Mode) {
+    int Fd = open(Target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (Fd < 0) return false;
+    struct stat St;
+    bool Ok = fstat(Fd, &St) == 0 && S_ISREG(St.st_mode);
+    if (Ok && !Bytes.empty()) Ok = posix_fallocate(Fd, 0, static_cast<off_t>(Bytes.size())) == 0;
+    if (Ok) Ok = WriteAll(Fd, Bytes) && ftruncate(Fd, static_cast<off_t>(Bytes.size())) == 0 && fsync(Fd) == 0;
+    if (Ok && (St.st_mode & 07777) != Mode) fchmod(Fd, Mode);
+    Ok = (close(Fd) == 0) && Ok;
+    return Ok;
+}
 
-bool SafeWriteFile(const std::string& FileName, const std::string& Bytes) {
+bool WriteFile(const std::string& FileName, const std::string& Bytes, bool Copy, mode_t SourceMode) {
     if (FileName.empty()) return false;
     std::string Target = ResolveTarget(FileName);
-    auto Slash = Target.rfind('/');
-    std::string Dir = Slash == std::string::npos ? std::string(".") : Target.substr(0, Slash == 0 ? 1 : Slash);
-    std::string Base = Slash == std::string::npos ? Target : Target.substr(Slash + 1);
-    std::string Tmp = (Dir == "/" ? std::string("/") : Dir + "/") + "." + Base + ".tmp-XXXXXX";
+    std::string Dir, Base;
+    SplitPath(Target, Dir, Base);
 
     // A file we may not write stays as it is: a rename would replace even a read-only file.
     struct stat St;
     const bool Exists = stat(Target.c_str(), &St) == 0;
     if (Exists && (!S_ISREG(St.st_mode) || access(Target.c_str(), W_OK) != 0)) return false;
+    // The old file's permissions; a new file gets the usual ones. A copy is readable, and
+    // writable by others, only as far as its source is; its owner may always write it.
+    const mode_t CopyLimit = (SourceMode & 0666) | 0200;
+    mode_t Mode;
+    if (Exists)
+        Mode = St.st_mode & 07777 & (Copy ? CopyLimit | ~mode_t(0777) : ~mode_t(0));
+    else
+        Mode = (Copy ? CopyLimit : 0666) & ~CurrentUmask();
 
-    int Fd = mkstemp(Tmp.data());
-    if (Fd < 0) return false;
-    // Keep the old file's owner (when allowed) and permissions; a new file gets the usual ones.
-    if (Exists) {
-        if (fchown(Fd, St.st_uid, St.st_gid) != 0) {
-            // Not ours to give away: the file becomes the writer's, with its old permissions.
-        }
-        fchmod(Fd, St.st_mode & 07777);
-    } else {
-        mode_t Mask = umask(0);
-        umask(Mask);
-        fchmod(Fd, 0666 & ~Mask);
+    std::string Tmp = TempPattern(Dir, Base);
+    int Fd = mkostemp(Tmp.data(), O_CLOEXEC);
+    if (Fd < 0) {
+        if (Exists && (errno == EACCES || errno == EPERM)) return WriteInPlace(Target, Bytes, Mode);
+        return false;
     }
+    // Marks the temporary as in use, so that RemoveStaleTemporaries of another run passes it by.
+    flock(Fd, LOCK_EX);
+    if (Exists && fchown(Fd, St.st_uid, St.st_gid) != 0) {
+        // Not ours to give away: the file becomes the writer's, with its old permissions.
+    }
+    fchmod(Fd, Mode);
     bool Ok = WriteAll(Fd, Bytes) && fsync(Fd) == 0;
-    Ok = (close(Fd) == 0) && Ok;
     if (Ok && rename(Tmp.c_str(), Target.c_str()) == 0) {
+        close(Fd);
         // Make the rename itself durable.
-        int DirFd = open(Dir.c_str(), O_RDONLY | O_DIRECTORY);
+        int DirFd = open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (DirFd >= 0) {
             fsync(DirFd);
             close(DirFd);
@@ -88,5 +156,40 @@ bool SafeWriteFile(const std::string& FileName, const std::string& Bytes) {
         return true;
     }
     unlink(Tmp.c_str());
+    close(Fd);
     return false;
+}
+}  // namespace
+
+void SetSafeWriteFailAfterForTesting(long long Bytes) { FailAfter = Bytes; }
+
+bool SafeWriteFile(const std::string& FileName, const std::string& Bytes) { return WriteFile(FileName, Bytes, false, 0); }
+
+bool SafeWriteFile(const std::string& FileName, const std::string& Bytes, uint32_t SourceMode) {
+    return WriteFile(FileName, Bytes, true, static_cast<mode_t>(SourceMode));
+}
+
+void RemoveStaleTemporaries(const std::vector<std::string>& FileNames) {
+    for (const std::string& FileName : FileNames) {
+        if (FileName.empty()) continue;
+        std::string Dir, Base;
+        SplitPath(ResolveTarget(FileName), Dir, Base);
+        DIR* D = opendir(Dir.c_str());
+        if (!D) continue;
+        const size_t Max = NameMax(Dir);
+        std::vector<std::string> Found;
+        while (const dirent* E = readdir(D))
+            if (IsTemporaryOf(E->d_name, Base, Max)) Found.push_back(InFolder(Dir, E->d_name));
+        closedir(D);
+        for (const std::string& Path : Found) {
+            int Fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+            if (Fd < 0) continue;
+            // Only a plain file that no live writer holds, and still the one under that name.
+            struct stat Open, Named;
+            if (fstat(Fd, &Open) == 0 && S_ISREG(Open.st_mode) && flock(Fd, LOCK_EX | LOCK_NB) == 0 &&
+                lstat(Path.c_str(), &Named) == 0 && Named.st_dev == Open.st_dev && Named.st_ino == Open.st_ino)
+                unlink(Path.c_str());
+            close(Fd);
+        }
+    }
 }

@@ -234,17 +234,25 @@ void CopyFileContents(const std::string& Source, const std::string& Dest) {
             Bytes.append(Buf, static_cast<size_t>(N));
         }
         close(Fd);
-        SafeWriteFile(Dest, Bytes);
+        SafeWriteFile(Dest, Bytes, static_cast<uint32_t>(St.st_mode & 0777));
     } catch (const std::exception&) {
         // Nothing is reported; the destination is replaced whole or not at all.
     }
 }
 
-bool AppendLine(const std::string& FileName, const std::string& Line) {
+int32_t CopyModeOf(const std::string& FileName) {
+    struct stat St;
+    if (FileName.empty() || stat(FileName.c_str(), &St) != 0) return -1;
+    return static_cast<int32_t>(St.st_mode & 0666);
+}
+
+bool AppendLine(const std::string& FileName, const std::string& Line, int32_t CreateMode) {
     try {
         if (FileName.empty()) return false;
-        // O_CREAT creates a missing file, but never a missing folder.
-        int Fd = open(FileName.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+        // O_CREAT creates a missing file, but never a missing folder; open itself takes the
+        // umask off the permissions.
+        const mode_t Mode = CreateMode < 0 ? 0666 : static_cast<mode_t>((CreateMode & 0666) | 0200);
+        int Fd = open(FileName.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, Mode);
         if (Fd < 0) return false;
         bool Ok = WriteWhole(Fd, Line + CRLF);
         // The archive line must outlive a crash as surely as the save that dropped the task.

@@ -63,11 +63,17 @@ std::string FileStampText(const std::string& FileName);
 // True when the file was deleted.
 bool EraseFile(const std::string& FileName);
 // Copies the source's bytes over the destination. The same name twice does nothing; a source
-// that cannot be read leaves the destination as it was; the destination is replaced only whole.
+// that cannot be read leaves the destination as it was; the destination is replaced only whole
+// and gets no permission that the source lacks.
 void CopyFileContents(const std::string& Source, const std::string& Dest);
-// Appends the line and CR LF; a missing file in an existing folder is created. True when the
-// line was written. Never throws.
-bool AppendLine(const std::string& FileName, const std::string& Line);
+// Appends the line and CR LF; a missing file in an existing folder is created, with the read
+// and write permissions of CreateMode when it is given (its owner may always write it; less
+// the umask). True when the line was written.
+// Never throws.
+bool AppendLine(const std::string& FileName, const std::string& Line, int32_t CreateMode = -1);
+// The read and write permission bits of a file, for a file made from it or belonging to it;
+// -1 when the file cannot be found.
+int32_t CopyModeOf(const std::string& FileName);
 // Cuts a command into its program and parameter text, skipping START, quoted window titles and
 // /MIN (which sets ShowCmd to 0). A batch file (.BAT, .CMD) is run by "comspec" with "/C ".
 // A command without a program word gives an empty program.

@@ -1,5 +1,9 @@
-// The data file and its mirror copy: before every load and after every save the newer of the two
-// is copied byte for byte over the older one.
+// The data file and its mirror copy. Before every load the newer of the two is copied byte for
+// byte over the older one; after every save the data file is copied over the mirror.
+//
+// No copy ever loses content: an empty file never replaces one with content, a mirror that
+// cannot be read never replaces the data file, and what a load's copy replaces is kept first
+// as "<name>.bak" (one generation). A copy is no more readable than its source.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +15,19 @@ extern std::string MirrorFileName;
 
 // 1: copy the mirror over the data file; -1: the data file over the mirror; 0: nothing.
 // Decided by the first that applies: no data file name or no mirror name, or either folder
-// missing: 0; no mirror file: -1; no data file: 1; otherwise the older stamp loses, equal
-// stamps copy the data file over the mirror.
+// missing: 0; no mirror file: -1; no data file: 1; one file empty and the other not: the one
+// with content wins; otherwise the older stamp loses, equal stamps copy the data file over the
+// mirror.
 int32_t MirrorDirection();
-// Makes the copy that MirrorDirection asks for. Two names for one and the same file copy
-// nothing. Reports nothing.
+// The load's synchronisation: makes the copy that MirrorDirection asks for, keeping the
+// replaced content in its backup when it differs and is not empty (no backup, no copy). Two
+// names for one and the same file copy nothing. A mirror that is to replace the data file but
+// cannot be read, or holds a NUL byte, is not copied: raises EFOpenError "Cannot open file
+// <mirror>". Nothing else is reported.
 void SyncMirror();
+// The save's copy: the data file over the mirror, whatever the stamps, when both folders are
+// there; an empty data file never replaces a mirror with content. Reports nothing.
+void UpdateMirror();
+
+// The backup of a file that a load's copy replaces: its name and ".bak" (empty for no name).
+std::string BackupFileName(const std::string& FileName);

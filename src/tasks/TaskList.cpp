@@ -62,7 +62,13 @@ void TTaskList::LoadTasks(bool Force) {
     TTaskMoment Moment = TTaskMoment::Current();
     if (!Force && MillisecondsBetween(LastLoad, Moment.Now) <= OneMinuteMs) return;
 
-    SyncMirror();
+    // A mirror that cannot be read is reported once the data file has been loaded.
+    std::string MirrorError;
+    try {
+        SyncMirror();
+    } catch (const EFOpenError& E) {
+        MirrorError = E.Message();
+    }
     TMemIniFile Ini;
     try {
         Ini = TMemIniFile(DataFileName);
@@ -95,6 +101,7 @@ void TTaskList::LoadTasks(bool Force) {
         if (Observer_) Observer_->TasksReset();
     }
     LastLoad = Now();
+    if (!MirrorError.empty()) throw EFOpenError(MirrorError);
     if (!FirstError.empty()) throw EConvertError(FirstError);
 }
 
@@ -115,7 +122,7 @@ void TTaskList::SaveTasks() {
     Ini.AppendSection(TodoSection, std::move(Entries));
     Ini.UpdateFile();
 
-    SyncMirror();
+    UpdateMirror();
     LastLoad = Now();
 }
 
@@ -124,8 +131,17 @@ void TTaskList::AppActivate() {
         LoadTasks(false);
         return;
     }
-    LoadTasks(true);
-    if (!DataFileName.empty() && !FileFound(DataFileName)) TMemIniFile(DataFileName).UpdateFile();
+    auto CreateMissing = [] {
+        if (!DataFileName.empty() && !FileFound(DataFileName)) TMemIniFile(DataFileName).UpdateFile();
+    };
+    try {
+        LoadTasks(true);
+    } catch (const EFOpenError&) {
+        // A mirror that could not be read takes nothing from the first start.
+        CreateMissing();
+        throw;
+    }
+    CreateMissing();
 }
 
 void TTaskList::InsertTask(const TTodo& Task) {
@@ -149,8 +165,10 @@ void TTaskList::ArchiveTask(int32_t Index) {
     if (ValidIndex(Index)) {
         TTodo Todo;
         Todo.FromTaskLine(Line(Index));
-        // A failed append keeps the task in the list, without a message.
-        if (Confirm(ArchiveQuestion) && AppendLine(ArchiveFileName(), Todo.ArchiveLine())) Remove(Index);
+        // A failed append keeps the task in the list, without a message. A new archive is no
+        // more readable than the data file.
+        if (Confirm(ArchiveQuestion) && AppendLine(ArchiveFileName(), Todo.ArchiveLine(), CopyModeOf(DataFileName)))
+            Remove(Index);
     }
     SaveTasks();
     Guard.Release();

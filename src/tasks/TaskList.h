@@ -56,13 +56,14 @@ public:
     const std::vector<std::string>& UnreadLines() const { return Unread_; }
 
     // Loads [ToDo] into the list unless Force is false and the last load or save lies at most a
-    // minute back. Runs SyncMirror first. An empty or missing section leaves the list as it is.
+    // minute back. Runs SyncMirror first; a mirror that cannot be read raises its EFOpenError
+    // after the load completed. An empty or missing section leaves the list as it is.
     // Entries that cannot be read are kept aside (UnreadLines); the load completes, sets
     // LastLoad and then raises EConvertError "'<key>' is not a valid date" for the first of them.
     // A data file that cannot be read raises EFOpenError and leaves the list as it is.
     void LoadTasks(bool Force);
     // Writes the list into [ToDo] of the data file, when that file exists: other sections stay
-    // in their order, [ToDo] goes last. Then SyncMirror and LastLoad. A failed write raises
+    // in their order, [ToDo] goes last. Then UpdateMirror and LastLoad. A failed write raises
     // EFCreateError "Cannot create file <name>" and leaves the file, the mirror and LastLoad.
     void SaveTasks();
     // The application's activation: a reload at most once a minute, and at the first

@@ -1,5 +1,6 @@
 #include "tasks/Mirror.h"
 
+#include "rtl/MemIniFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,11 @@ void SetFileTime(const std::string& Path, time_t Seconds) {
 }
 
 const time_t T0 = 1718434800;  // 15.06.2024 10:00 in Helsinki
+
+mode_t ModeOf(const std::string& Path) {
+    struct stat St;
+    return stat(Path.c_str(), &St) == 0 ? (St.st_mode & 07777) : 0;
+}
 
 class MirrorTest : public ::testing::Test {
 protected:
@@ -154,6 +160,172 @@ TEST_F(MirrorTest, MirrorInAFolderThatCannotBeWrittenKeepsTheDataFileAsUser) {
     SyncMirror();
     EXPECT_EQ(TempDir::Read(Mirror), "[ToDo]\r\n0=peili\r\n");
     EXPECT_EQ(TempDir::Read(Data), "[ToDo]\r\n0=data\r\n");
+}
+
+// --- A save is the newest truth; an empty or unreadable file never wins ------------------
+
+TEST_F(MirrorTest, SaveReplacesTheMirrorWhateverItsStamp) {
+    // A stick read in another time zone: the mirror two hours ahead of every clock here.
+    MakeMirror("[ToDo]\r\n0=peili\r\n", time(nullptr) + 2 * 3600);
+    MakeData("[ToDo]\r\n0=tallennettu\r\n", T0);
+    UpdateMirror();
+    EXPECT_EQ(TempDir::Read(Mirror), "[ToDo]\r\n0=tallennettu\r\n");
+    EXPECT_EQ(TempDir::Read(Data), "[ToDo]\r\n0=tallennettu\r\n");
+    // The load still takes the newer file.
+    MakeMirror("[ToDo]\r\n0=muualla muokattu\r\n", time(nullptr) + 2 * 3600);
+    SyncMirror();
+    EXPECT_EQ(TempDir::Read(Data), "[ToDo]\r\n0=muualla muokattu\r\n");
+}
+
+TEST_F(MirrorTest, SaveCopiesNothingWithoutTheMirrorsFolderOrName) {
+    MakeData("d", T0);
+    MirrorFileName = Dir.File("pulled/Ormelin.ini");
+    UpdateMirror();
+    EXPECT_FALSE(TempDir::Exists(MirrorFileName));
+    MirrorFileName.clear();
+    UpdateMirror();
+    MirrorFileName = Data;
+    UpdateMirror();
+    EXPECT_EQ(TempDir::Read(Data), "d");
+}
+
+TEST_F(MirrorTest, AnEmptyFileNeverReplacesOneWithContent) {
+    struct Row {
+        const char* Name;
+        const char *DataBytes, *MirrorBytes;
+        time_t DataTime, MirrorTime;
+        bool Save;  // the copy after a save, otherwise the load's
+        const char *WantData, *WantMirror;
+    };
+    const Row Rows[] = {
+        // The first start with the stick out made an empty data file; the stick comes back.
+        {"LoadEmptyNewerData", "", "[ToDo]\r\n0=a\r\n", T0 + 60, T0, false, "[ToDo]\r\n0=a\r\n", "[ToDo]\r\n0=a\r\n"},
+        {"LoadEmptyNewerMirror", "[ToDo]\r\n0=a\r\n", "", T0, T0 + 60, false, "[ToDo]\r\n0=a\r\n", "[ToDo]\r\n0=a\r\n"},
+        {"SaveEmptyData", "", "[ToDo]\r\n0=a\r\n", T0, T0, true, "", "[ToDo]\r\n0=a\r\n"},
+        {"SaveOverEmptyMirror", "[ToDo]\r\n0=a\r\n", "", T0, T0 + 60, true, "[ToDo]\r\n0=a\r\n", "[ToDo]\r\n0=a\r\n"},
+        {"LoadBothEmpty", "", "", T0, T0 + 60, false, "", ""},
+    };
+    for (const Row& R : Rows) {
+        MakeData(R.DataBytes, R.DataTime);
+        MakeMirror(R.MirrorBytes, R.MirrorTime);
+        if (R.Save)
+            UpdateMirror();
+        else
+            SyncMirror();
+        EXPECT_EQ(TempDir::Read(Data), R.WantData) << R.Name;
+        EXPECT_EQ(TempDir::Read(Mirror), R.WantMirror) << R.Name;
+    }
+}
+
+TEST_F(MirrorTest, NewerMirrorThatCannotBeReadLeavesTheDataFile) {
+    const std::string Good = "[ToDo]\r\n0=hyv\xE4\r\n";
+    MakeData(Good, T0);
+    MakeMirror(std::string("[ToDo]\r\n0=\0\0\0\r\n", 15), T0 + 60);
+    try {
+        SyncMirror();
+        ADD_FAILURE() << "no error";
+    } catch (const EFOpenError& E) {
+        EXPECT_EQ(E.Message(), "Cannot open file " + Mirror);
+    }
+    EXPECT_EQ(TempDir::Read(Data), Good);
+    EXPECT_FALSE(TempDir::Exists(Data + ".bak"));
+}
+
+TEST_F(MirrorTest, NewerMirrorWithoutTheRightToReadItLeavesTheDataFileAsUser) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    MakeData("[ToDo]\r\n0=a\r\n", T0);
+    MakeMirror("[ToDo]\r\n0=b\r\n", T0 + 60);
+    ASSERT_EQ(chmod(Mirror.c_str(), 0200), 0);
+    EXPECT_THROW(SyncMirror(), EFOpenError);
+    EXPECT_EQ(TempDir::Read(Data), "[ToDo]\r\n0=a\r\n");
+}
+
+// --- One generation of backup; copies no more readable than their source --------------------
+
+TEST_F(MirrorTest, LoadKeepsTheReplacedContentAsBackupWithItsPermissions) {
+    struct Row {
+        const char* Name;
+        time_t DataTime, MirrorTime;
+        bool MirrorWins;
+    };
+    for (const Row& R : {Row{"NewerMirror", T0, T0 + 60, true}, Row{"NewerData", T0 + 60, T0, false}}) {
+        TempDir Fresh;
+        DataFileName = Fresh.Write("data/Ormelin.ini", "[ToDo]\r\n0=data\r\n");
+        MirrorFileName = Fresh.Write("usb/Ormelin.ini", "[ToDo]\r\n0=peili\r\n");
+        ASSERT_EQ(chmod(DataFileName.c_str(), 0640), 0);
+        ASSERT_EQ(chmod(MirrorFileName.c_str(), 0600), 0);
+        SetFileTime(DataFileName, R.DataTime);
+        SetFileTime(MirrorFileName, R.MirrorTime);
+        SyncMirror();
+        const std::string& Replaced = R.MirrorWins ? DataFileName : MirrorFileName;
+        const std::string& Kept = R.MirrorWins ? MirrorFileName : DataFileName;
+        EXPECT_EQ(TempDir::Read(Replaced), TempDir::Read(Kept)) << R.Name;
+        EXPECT_EQ(TempDir::Read(Replaced + ".bak"), R.MirrorWins ? "[ToDo]\r\n0=data\r\n" : "[ToDo]\r\n0=peili\r\n")
+            << R.Name;
+        EXPECT_EQ(ModeOf(Replaced + ".bak"), R.MirrorWins ? 0640u : 0600u) << R.Name;
+        EXPECT_FALSE(TempDir::Exists(Kept + ".bak")) << R.Name;
+    }
+}
+
+TEST_F(MirrorTest, BackupIsOneGenerationAndOnlyOfDifferentContent) {
+    MakeData("[ToDo]\r\n0=1\r\n", T0);
+    MakeMirror("[ToDo]\r\n0=2\r\n", T0 + 60);
+    SyncMirror();
+    MakeMirror("[ToDo]\r\n0=3\r\n", T0 + 120);
+    SetFileTime(Data, T0 + 60);
+    SyncMirror();
+    EXPECT_EQ(TempDir::Read(Data), "[ToDo]\r\n0=3\r\n");
+    EXPECT_EQ(TempDir::Read(Data + ".bak"), "[ToDo]\r\n0=2\r\n");
+    // The same content over again, or over an empty file: the backup stays as it is.
+    MakeMirror("[ToDo]\r\n0=3\r\n", T0 + 180);
+    SyncMirror();
+    MakeData("", T0);
+    SyncMirror();
+    EXPECT_EQ(TempDir::Read(Data + ".bak"), "[ToDo]\r\n0=2\r\n");
+    // The save's copy keeps no backup.
+    MakeMirror("[ToDo]\r\n0=4\r\n", T0);
+    UpdateMirror();
+    EXPECT_EQ(TempDir::Read(Mirror), "[ToDo]\r\n0=3\r\n");
+    EXPECT_FALSE(TempDir::Exists(Mirror + ".bak"));
+}
+
+TEST_F(MirrorTest, CopiesAreNoMoreReadableThanTheirSource) {
+    struct Row {
+        const char* Name;
+        bool MirrorExists, DataExists;
+        mode_t DataMode, MirrorMode;
+        bool Save;
+        mode_t Want;  // of the file that was written
+    };
+    const Row Rows[] = {
+        {"NewMirrorAtLoad", false, true, 0600, 0, false, 0600},
+        {"NewMirrorAtSave", false, true, 0600, 0, true, 0600},
+        {"NewDataFileFromTheMirror", true, false, 0, 0600, false, 0600},
+        {"WiderMirrorNarrowedAtSave", true, true, 0600, 0644, true, 0600},
+        {"NarrowerMirrorStaysNarrow", true, true, 0644, 0600, true, 0600},
+    };
+    mode_t Mask = umask(022);
+    for (const Row& R : Rows) {
+        TempDir Fresh;
+        mkdir(Fresh.File("data").c_str(), 0755);
+        mkdir(Fresh.File("usb").c_str(), 0755);
+        DataFileName = Fresh.File("data/Ormelin.ini");
+        MirrorFileName = Fresh.File("usb/Ormelin.ini");
+        if (R.DataExists) {
+            Fresh.Write("data/Ormelin.ini", "[ToDo]\r\n0=a\r\n");
+            chmod(DataFileName.c_str(), R.DataMode);
+        }
+        if (R.MirrorExists) {
+            Fresh.Write("usb/Ormelin.ini", "[ToDo]\r\n0=b\r\n");
+            chmod(MirrorFileName.c_str(), R.MirrorMode);
+        }
+        if (R.Save)
+            UpdateMirror();
+        else
+            SyncMirror();
+        EXPECT_EQ(ModeOf(R.DataExists ? MirrorFileName : DataFileName), R.Want) << R.Name;
+    }
+    umask(Mask);
 }
 
 }  // namespace

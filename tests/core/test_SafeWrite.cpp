@@ -6,6 +6,11 @@
 
 #include <filesystem>
 
+#include <csignal>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,4 +89,93 @@ TEST_F(SafeWrite, ReadOnlyFileIsNotReplacedAsUser) {
     EXPECT_FALSE(SafeWriteFile(F, "lost"));
     EXPECT_EQ(TempDir::Read(F), "kept");
     EXPECT_EQ(EntryCount(), 1u);
+}
+
+// --- Unusual folders ----------------------------------------------------------------------------
+
+TEST_F(SafeWrite, NameTooLongForTheUsualTemporaryIsSavedThroughAShorterOne) {
+    const long NameMax = pathconf(Tmp.Path().c_str(), _PC_NAME_MAX);
+    const std::string F = Tmp.Write(std::string(static_cast<size_t>(NameMax) - 4, 'n') + ".ini", "old");
+    EXPECT_TRUE(SafeWriteFile(F, "new"));
+    EXPECT_EQ(TempDir::Read(F), "new");
+    EXPECT_EQ(EntryCount(), 1u);
+}
+
+TEST_F(SafeWrite, FolderThatTakesNoNewFileIsWrittenInPlaceAsUser) {
+    if (geteuid() == 0) GTEST_SKIP() << "root creates files everywhere";
+    const std::string F = Tmp.Write("shared/data.ini", "[ToDo]\r\n0=old task kept whole\r\n");
+    ASSERT_EQ(chmod(F.c_str(), 0640), 0);
+    ASSERT_EQ(chmod(Tmp.File("shared").c_str(), 0555), 0);
+    EXPECT_TRUE(SafeWriteFile(F, "[ToDo]\r\n0=new\r\n"));
+    EXPECT_EQ(TempDir::Read(F), "[ToDo]\r\n0=new\r\n");
+    EXPECT_EQ(ModeOf(F), 0640u);
+    EXPECT_TRUE(SafeWriteFile(F, "[ToDo]\r\n0=a longer text than before\r\n"));
+    EXPECT_EQ(TempDir::Read(F), "[ToDo]\r\n0=a longer text than before\r\n");
+
+    // No room for the new size (a file size limit stands in for a full disk): the old content
+    // stays whole.
+    struct sigaction Ignore {}, Old {};
+    Ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &Ignore, &Old);
+    rlimit Limit{}, Saved{};
+    getrlimit(RLIMIT_FSIZE, &Saved);
+    Limit = Saved;
+    Limit.rlim_cur = 64;
+    setrlimit(RLIMIT_FSIZE, &Limit);
+    const bool Ok = SafeWriteFile(F, "[ToDo]\r\n" + std::string(200, 'x') + "\r\n");
+    setrlimit(RLIMIT_FSIZE, &Saved);
+    sigaction(SIGXFSZ, &Old, nullptr);
+    EXPECT_FALSE(Ok);
+    EXPECT_EQ(TempDir::Read(F), "[ToDo]\r\n0=a longer text than before\r\n");
+    // A new file cannot be made there.
+    EXPECT_FALSE(SafeWriteFile(Tmp.File("shared/new.ini"), "x"));
+}
+
+TEST_F(SafeWrite, StaleTemporariesOfTheOwnNamingAreRemoved) {
+    const long NameMax = pathconf(Tmp.Path().c_str(), _PC_NAME_MAX);
+    const std::string Long(static_cast<size_t>(NameMax) - 4, 'n');
+    const std::string Data = Tmp.Write("data.ini", "d");
+    Tmp.Write(Long + ".ini", "l");
+    const char* const Stale[] = {".data.ini.tmp-Ab12cZ", ".data.ini.bak.tmp-000000"};
+    const char* const Others[] = {".other.ini.tmp-Ab12cZ", "data.ini.tmp-Ab12cZ", ".data.ini.tmp-Ab12",
+                                  ".data.ini.tmp-Ab_2cZ", ".data.ini.bak", "notes.txt"};
+    for (const char* Name : Stale) Tmp.Write(Name, "half written");
+    for (const char* Name : Others) Tmp.Write(Name, "someone else's");
+    // The shortened temporary of the long name, and one still being written by a live writer.
+    const std::string Shortened = "." + Long.substr(0, static_cast<size_t>(NameMax) - 12) + ".tmp-q1W2e3";
+    Tmp.Write(Shortened, "half written");
+    const std::string Busy = Tmp.Write(".data.ini.tmp-LiVe00", "being written");
+    int BusyFd = open(Busy.c_str(), O_RDONLY);
+    ASSERT_GE(BusyFd, 0);
+    ASSERT_EQ(flock(BusyFd, LOCK_EX), 0);
+
+    RemoveStaleTemporaries({Data, Data + ".bak", Tmp.File(Long + ".ini"), ""});
+    for (const char* Name : Stale) EXPECT_FALSE(TempDir::Exists(Tmp.File(Name))) << Name;
+    EXPECT_FALSE(TempDir::Exists(Tmp.File(Shortened)));
+    for (const char* Name : Others) EXPECT_TRUE(TempDir::Exists(Tmp.File(Name))) << Name;
+    EXPECT_TRUE(TempDir::Exists(Busy));
+    close(BusyFd);
+    RemoveStaleTemporaries({Data});
+    EXPECT_FALSE(TempDir::Exists(Busy));
+    EXPECT_EQ(TempDir::Read(Data), "d");
+}
+
+TEST_F(SafeWrite, CopyGetsNoMorePermissionsThanItsSource) {
+    mode_t Mask = umask(022);
+    const std::string New = Tmp.File("new.ini");
+    EXPECT_TRUE(SafeWriteFile(New, "x", 0600));
+    EXPECT_EQ(ModeOf(New), 0600u);
+    const std::string Wide = Tmp.Write("wide.ini", "old");
+    ASSERT_EQ(chmod(Wide.c_str(), 0644), 0);
+    EXPECT_TRUE(SafeWriteFile(Wide, "x", 0600));
+    EXPECT_EQ(ModeOf(Wide), 0600u);
+    const std::string Narrow = Tmp.Write("narrow.ini", "old");
+    ASSERT_EQ(chmod(Narrow.c_str(), 0600), 0);
+    EXPECT_TRUE(SafeWriteFile(Narrow, "x", 0644));
+    EXPECT_EQ(ModeOf(Narrow), 0600u);
+    // A read-only or executable source: its owner may still write the copy, nobody run it.
+    const std::string Writable = Tmp.File("writable.ini");
+    EXPECT_TRUE(SafeWriteFile(Writable, "x", 0555));
+    EXPECT_EQ(ModeOf(Writable), 0644u);
+    umask(Mask);
 }

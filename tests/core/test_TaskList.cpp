@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <ctime>
 
 namespace {
 
@@ -208,6 +211,43 @@ TEST_F(TaskListTest, SaveAndLoadKeepTheMirrorInStep) {
     EXPECT_EQ(TempDir::Read(MirrorFileName), ReadData());
 }
 
+TEST_F(TaskListTest, SaveReachesAMirrorStampedAhead) {
+    MirrorFileName = Dir.Write("usb/Ormelin.ini", "[ToDo]\r\n0=a\r\n");
+    const time_t Ahead = time(nullptr) + 2 * 3600;
+    timespec Times[2] = {{Ahead, 0}, {Ahead, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, MirrorFileName.c_str(), Times, 0), 0);
+    List.AppActivate();
+    List.InsertTask(Task(0, "b"));
+    EXPECT_EQ(ReadData(), "[ToDo]\r\n0=b\r\n0=a\r\n\r\n");
+    EXPECT_EQ(TempDir::Read(MirrorFileName), ReadData());
+    List.LoadTasks(true);
+    EXPECT_EQ(List.Lines(), (Lines{"   :b", "   :a"}));
+}
+
+TEST_F(TaskListTest, MirrorThatCannotBeReadIsReportedAfterTheDataFileLoaded) {
+    MirrorFileName = Dir.Write("usb/Ormelin.ini", std::string("[ToDo]\r\n0=\0x\r\n", 14));
+    WriteData("[ToDo]\r\n0=a\r\n");
+    const time_t Older = time(nullptr) - 3600;
+    timespec Times[2] = {{Older, 0}, {Older, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, Data.c_str(), Times, 0), 0);
+    try {
+        List.LoadTasks(true);
+        ADD_FAILURE() << "no error";
+    } catch (const EFOpenError& E) {
+        EXPECT_EQ(E.Message(), "Cannot open file " + MirrorFileName);
+    }
+    EXPECT_EQ(List.Lines(), Lines{"   :a"});
+    EXPECT_EQ(List.LastLoad, Now());
+    EXPECT_EQ(ReadData(), "[ToDo]\r\n0=a\r\n");
+
+    // At a first start without a data file, the error comes and the data file is made all the same.
+    unlink(Data.c_str());
+    TTaskList First;
+    EXPECT_THROW(First.AppActivate(), EFOpenError);
+    EXPECT_TRUE(TempDir::Exists(Data));
+    EXPECT_EQ(ReadData(), "");
+}
+
 // --- Bad entries and bad input --------------------------------------------------------------
 
 TEST_F(TaskListTest, BadEntriesAreKeptAndReportedAndNothingIsLost) {
@@ -361,6 +401,16 @@ TEST_F(TaskListTest, ArchiveWithOkAppendsTheLineRemovesTheTaskAndSaves) {
     ASSERT_EQ(Boxes.Shown().size(), 2u);
     EXPECT_EQ(Boxes.Shown()[0].Title, TaskTitle);
     EXPECT_EQ(Boxes.Shown()[0].Text, ArchiveText);
+}
+
+TEST_F(TaskListTest, ArchiveIsNoMoreReadableThanTheDataFile) {
+    Load("[ToDo]\r\n0=a\r\n");
+    ASSERT_EQ(chmod(Data.c_str(), 0600), 0);
+    Boxes.Answer(IDOK);
+    List.ArchiveTask(0);
+    struct stat St;
+    ASSERT_EQ(stat(Dir.File("Ormelin.log").c_str(), &St), 0);
+    EXPECT_EQ(St.st_mode & 0777, 0600u);
 }
 
 TEST_F(TaskListTest, ArchiveWithCancelOrAFailedAppendKeepsTheTaskAndStillSaves) {

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# The files stay safe with the real program under Xvfb and openbox, driven by xdotool, without a
+# tray host (the window is shown at start):
+# 1. A mirror stamped two hours ahead (a stick from another time zone): insert a task and quit;
+#    the task is in the data file and in the mirror.
+# 2. The program killed with SIGKILL right after a save, and temporaries of its own naming left
+#    beside the data file, the mirror and the settings file as a kill in the middle of a save
+#    leaves them: the next start removes them, keeps every other file, and the task is there.
+#
+# Usage: safety.sh PROGRAM
+# ORMELO_E2E_SHOTS=DIR keeps screenshots there.
+set -uo pipefail
+PROGRAM="$1"
+for tool in Xvfb openbox xdotool; do
+    command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
+done
+
+. "$(dirname "$0")/common.bash"
+STEP="start"
+fail() {
+    echo "FAIL ($STEP): $*"
+    [ -f "$WORK/app.log" ] && sed 's/^/  app: /' "$WORK/app.log" | tail -20
+    exit 1
+}
+
+start_display 300 349
+
+main_window() { xdotool search --onlyvisible --name '^Ormelo$' 2>/dev/null | head -1; }
+dialog_window() { xdotool search --onlyvisible --name '^Teht' 2>/dev/null | head -1; }
+focus() { xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1"; sleep 0.3; }
+key() { xdotool key --delay 60 "$@"; sleep 0.3; }
+shot() {
+    [ -n "${ORMELO_E2E_SHOTS:-}" ] || return 0
+    mkdir -p "$ORMELO_E2E_SHOTS"
+    import -window root "$ORMELO_E2E_SHOTS/$1.png" 2>/dev/null || true
+}
+# Waits for a file to hold the bytes that printf makes of the expected text.
+expect_file() {
+    local file="$1" want="$2" what="$3"
+    printf "$want" >"$WORK/want"
+    for _ in $(seq 100); do cmp -s "$WORK/want" "$file" && return 0; sleep 0.1; done
+    echo "--- expected $what:"; od -c "$WORK/want" | head -20
+    echo "--- found:"; od -c "$file" 2>/dev/null | head -20
+    fail "$what differs"
+}
+start_program() {
+    "$WORK/app/Ormelin" "$DATA" "$MIRROR" >>"$WORK/app.log" 2>&1 &
+    APP=$!
+    PIDS+=($APP)
+    waitfor main_window || fail "the window did not show"
+    MAIN=$(main_window)
+    focus "$MAIN"
+}
+# Insert, a text, an empty date, Enter: an undated task.
+insert_task() {
+    key Insert
+    waitfor dialog_window || fail "Insert did not open the task dialog"
+    xdotool type --delay 60 "$1"
+    key Tab ctrl+a BackSpace
+    key Return
+}
+
+mkdir -p "$WORK/app" "$WORK/files" "$WORK/usb"
+cp "$PROGRAM" "$WORK/app/Ormelin"
+DATA="$WORK/files/tehtavat.ini"
+MIRROR="$WORK/usb/tehtavat.ini"
+
+STEP="a mirror stamped two hours ahead"
+printf '[ToDo]\r\n0=Vanha\r\n\r\n' >"$DATA"
+printf '[ToDo]\r\n0=Vanha\r\n\r\n' >"$MIRROR"
+touch -d '2 hours ago' "$DATA"
+touch -d '+2 hours' "$MIRROR"
+start_program
+insert_task "Uusi"
+shot 01-inserted
+expect_file "$DATA" '[ToDo]\r\n0=Uusi\r\n0=Vanha\r\n\r\n' "data file"
+expect_file "$MIRROR" '[ToDo]\r\n0=Uusi\r\n0=Vanha\r\n\r\n' "mirror"
+
+STEP="quit"
+focus "$MAIN"
+key F10
+sleep 0.5
+key e
+sleep 0.5
+key Return
+for _ in $(seq 100); do kill -0 "$APP" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$APP" 2>/dev/null && fail "the program did not end"
+expect_file "$DATA" '[ToDo]\r\n0=Uusi\r\n0=Vanha\r\n\r\n' "data file"
+expect_file "$MIRROR" '[ToDo]\r\n0=Uusi\r\n0=Vanha\r\n\r\n' "mirror"
+
+STEP="killed right after a save"
+start_program
+insert_task "Kolmas"
+expect_file "$DATA" '[ToDo]\r\n0=Kolmas\r\n0=Uusi\r\n0=Vanha\r\n\r\n' "data file"
+kill -KILL "$APP"
+wait "$APP" 2>/dev/null
+# What a kill in the middle of a save leaves: the program's temporaries, half written.
+for t in "$WORK/files/.tehtavat.ini.tmp-Ab3dE9" "$WORK/usb/.tehtavat.ini.tmp-x0Y1z2" \
+         "$WORK/files/.tehtavat.ini.bak.tmp-Qq7Rr8" "$WORK/app/.Ormelin.ini.tmp-K1ll3d"; do
+    printf '[ToDo]\r\n0=Kol' >"$t"
+done
+# Files of other names stay.
+printf 'x' >"$WORK/files/.muistio.txt.tmp-Ab3dE9"
+printf 'x' >"$WORK/files/tehtavat.ini.tmp-Ab3dE9"
+
+STEP="start again"
+start_program
+key space space   # the task list: the three tasks
+shot 02-restarted
+left=$(find "$WORK/files" "$WORK/usb" "$WORK/app" -name '.*.tmp-*' ! -name '.muistio.txt.tmp-*')
+[ -z "$left" ] || fail "temporaries left: $left"
+[ -e "$WORK/files/.muistio.txt.tmp-Ab3dE9" ] && [ -e "$WORK/files/tehtavat.ini.tmp-Ab3dE9" ] ||
+    fail "a file of another name was removed"
+expect_file "$DATA" '[ToDo]\r\n0=Kolmas\r\n0=Uusi\r\n0=Vanha\r\n\r\n' "data file"
+expect_file "$MIRROR" '[ToDo]\r\n0=Kolmas\r\n0=Uusi\r\n0=Vanha\r\n\r\n' "mirror"
+kill -KILL "$APP"
+echo "e2e safety: ok"

@@ -1,0 +1,186 @@
+// The kill loop: a saver of the core that inserts one task after another into a data file with
+// a mirror, each insert saved before it is reported, is killed with SIGKILL at random moments,
+// round after round. After each kill the data file must parse and hold exactly the tasks whose
+// save was reported, or those and the one whose save was under way; the mirror no more than
+// the data file and no less than what was reported. Each new saver starts as the program does:
+// stale temporaries removed, the first activation's load. At the end no temporary is left.
+//
+// Usage: kill_loop ROUNDS                      (each saver is a fork of the loop)
+//        kill_loop --saver DATA MIRROR FIRST   (a saver alone, reporting on its output)
+#include "lib/SafeWrite.h"
+#include "rtl/MemIniFile.h"
+#include "support/FixedClock.h"
+#include "support/TempDir.h"
+#include "tasks/Mirror.h"
+#include "tasks/TaskList.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+std::string TaskText(long N) { return "teht\xE4v\xE4 " + std::to_string(N); }
+
+// The data file after the saves of tasks 1..N (the newest on top); empty as created at start.
+std::string FileAfter(long N) {
+    if (N == 0) return "";
+    std::string Bytes = "[ToDo]\r\n";
+    for (long K = N; K >= 1; --K) Bytes += "0=" + TaskText(K) + "\r\n";
+    return Bytes + "\r\n";
+}
+
+// Reports each saved task's number on Out.
+int Saver(int Out, const std::string& Data, const std::string& Mirror, long First) {
+    FixedClock Clock;
+    DataFileName = Data;
+    MirrorFileName = Mirror;
+    RemoveStaleTemporaries({DataFileName, BackupFileName(DataFileName), MirrorFileName, BackupFileName(MirrorFileName)});
+    TTaskList List;
+    List.AppActivate();
+    for (long N = First;; ++N) {
+        TTodo Task;
+        Task.Text = TaskText(N);
+        List.InsertTask(Task);
+        const std::string Done = std::to_string(N) + "\n";
+        if (write(Out, Done.data(), Done.size()) != static_cast<ssize_t>(Done.size())) return 1;
+    }
+}
+
+// Reads what the saver reported: the number it reported last goes to Last. With Wait, reads
+// until the saver's output ends; otherwise takes what is there, waiting at most WaitMs for it.
+// False once the output has ended.
+bool ReadReports(int Fd, long& Last, std::string& Pending, bool Wait, int WaitMs = 0) {
+    char Buf[4096];
+    for (;;) {
+        if (!Wait) {
+            pollfd P{Fd, POLLIN, 0};
+            if (poll(&P, 1, WaitMs) <= 0) return true;
+            WaitMs = 0;
+        }
+        ssize_t N = read(Fd, Buf, sizeof Buf);
+        if (N <= 0) return false;
+        Pending.append(Buf, static_cast<size_t>(N));
+        size_t Nl;
+        while ((Nl = Pending.find('\n')) != std::string::npos) {
+            Last = std::stol(Pending.substr(0, Nl));
+            Pending.erase(0, Nl + 1);
+        }
+    }
+}
+
+// Which FileAfter(K) the file holds for K in [From, To]; -1 when none.
+long Holds(const std::string& Path, long From, long To) {
+    const std::string Bytes = TempDir::Read(Path);
+    try {
+        TMemIniFile Parsed(Path);
+    } catch (const std::exception&) {
+        return -1;
+    }
+    for (long K = From; K <= To; ++K)
+        if (Bytes == FileAfter(K)) return K;
+    return -1;
+}
+
+size_t Temporaries(const std::string& Dir) {
+    size_t N = 0;
+    for (const auto& E : std::filesystem::directory_iterator(Dir))
+        if (E.path().filename().string().find(".tmp-") != std::string::npos) ++N;
+    return N;
+}
+
+int Loop(long Rounds) {
+    // A kill tests what a killed process leaves, not a power cut: a memory file system serves
+    // and keeps the syncs, and so the rounds, short.
+    if (std::filesystem::is_directory("/dev/shm")) setenv("TMPDIR", "/dev/shm", 1);
+    TempDir Dir;
+    const std::string Data = Dir.Write("data/Ormelin.ini", "");
+    const std::string Mirror = Dir.File("usb/Ormelin.ini");
+    std::filesystem::create_directories(Dir.File("usb"));
+    const unsigned Seed = std::random_device{}();
+    std::mt19937 Random(Seed);
+    long Saved = 0;       // the tasks the data file holds
+    long MirrorHeld = 0;  // and the mirror
+    long InFlightLanded = 0, TornTemporaries = 0;
+
+    for (long Round = 1; Round <= Rounds; ++Round) {
+        int Pipe[2];
+        if (pipe2(Pipe, O_CLOEXEC) != 0) return 2;
+        const pid_t Child = fork();
+        if (Child < 0) return 2;
+        if (Child == 0) {
+            close(Pipe[0]);
+            _exit(Saver(Pipe[1], Data, Mirror, Saved + 1));
+        }
+        close(Pipe[1]);
+        std::string Pending;
+        long Reported = Saved;
+        // Most rounds wait for the first save and kill a little later, within the following
+        // saves; every fifth kills at any moment of the start.
+        if (Round % 5 != 0) {
+            while (Reported == Saved && ReadReports(Pipe[0], Reported, Pending, false, 2000)) {
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(Random() % 15000));
+        } else {
+            std::this_thread::sleep_for(std::chrono::microseconds(Random() % 60000));
+        }
+        kill(Child, SIGKILL);
+        int Status = 0;
+        waitpid(Child, &Status, 0);
+        ReadReports(Pipe[0], Reported, Pending, true);
+        close(Pipe[0]);
+        if (!WIFSIGNALED(Status)) {
+            std::fprintf(stderr, "round %ld: the saver ended by itself (status %d)\n", Round, Status);
+            return 1;
+        }
+        if (Temporaries(Dir.File("data")) + Temporaries(Dir.File("usb")) > 0) ++TornTemporaries;
+
+        const long Held = Holds(Data, Reported, Reported + 1);
+        if (Held < 0) {
+            std::fprintf(stderr, "round %ld (seed %u): the data file does not hold tasks 1..%ld:\n%s\n", Round, Seed,
+                         Reported, TempDir::Read(Data).c_str());
+            return 1;
+        }
+        if (Held > Reported) ++InFlightLanded;
+        // The mirror: at least what a reported save copied, at most the data file.
+        const long Floor = Reported > Saved ? Reported : MirrorHeld;
+        const long MirrorNow = TempDir::Exists(Mirror) ? Holds(Mirror, Floor, Held) : MirrorHeld;
+        if (MirrorNow < 0) {
+            std::fprintf(stderr, "round %ld (seed %u): the mirror holds none of tasks 1..%ld to 1..%ld:\n%s\n", Round,
+                         Seed, Floor, Held, TempDir::Read(Mirror).c_str());
+            return 1;
+        }
+        MirrorHeld = MirrorNow;
+        Saved = Held;
+    }
+
+    // A last start removes what the last kill left.
+    RemoveStaleTemporaries({Data, BackupFileName(Data), Mirror, BackupFileName(Mirror)});
+    if (Temporaries(Dir.File("data")) + Temporaries(Dir.File("usb")) > 0) {
+        std::fprintf(stderr, "a temporary file was left after the start\n");
+        return 1;
+    }
+    std::printf("kill loop: %ld rounds, %ld tasks saved, %ld kills after the write before the report, "
+                "%ld kills left a temporary (seed %u)\n",
+                Rounds, Saved, InFlightLanded, TornTemporaries, Seed);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 5 && std::string(argv[1]) == "--saver") return Saver(1, argv[2], argv[3], std::atol(argv[4]));
+    if (argc == 2) return Loop(std::atol(argv[1]));
+    std::fprintf(stderr, "usage: kill_loop ROUNDS\n");
+    return 2;
+}
