@@ -5,9 +5,12 @@
 #include "forms/TxtForm.h"
 #include "framework/VornApp.h"
 #include "framework/VornForms.h"
+#include "framework/VornInstance.h"
 #include "framework/VornShellQt.h"
 #include "lib/VornFiles.h"
 #include "lib/VornWin.h"
+
+#include <cstdio>
 
 int main(int argc, char** argv) {
     TVornApplication App(argc, argv);
@@ -26,12 +29,33 @@ int main(int argc, char** argv) {
     DataFileName = CompleteFileName(DataFileName);
     MirrorFileName = argc > 2 ? CompleteFileName(argv[2]) : std::string();
 
+    // One program per data file: a second start asks the running one to show its window and
+    // ends. The lock comes before any of the program's files is read or written.
+    TInstanceLock Instance(DataFileName);
+    if (Instance.State() == TInstanceLock::isRunning) {
+        if (Instance.AskToShow()) return 0;
+        if (Instance.State() == TInstanceLock::isRunning) {
+            std::fprintf(stderr, "Ormelin: %s is in use by a program that does not answer\n", DataFileName.c_str());
+            return 1;
+        }
+    }
+    if (!Instance.Held())
+        std::fprintf(stderr, "Ormelin: cannot lock %s; a second start will not be noticed\n",
+                     qPrintable(Instance.LockFileName()));
+
     ApplicationTitle() = "Ormelin";
     MainForm = new TMainForm;
     TodoForm = new TTodoForm;
     TextViewForm = new TTextViewForm;
     // Without a tray the window is shown at once, so it can always be reached.
     if (!MainForm->TrayAvailable()) MainForm->show();
+    // A later start on the same data file shows the window as a left press on the tray icon does.
+    if (Instance.Held() && !Instance.Listen([] {
+            SafeCall([] {
+                if (MainForm) MainForm->TrayIconMessage(QSystemTrayIcon::Trigger);
+            });
+        }))
+        std::fprintf(stderr, "Ormelin: cannot listen on %s\n", qPrintable(Instance.ServerName()));
     const int Result = App.exec();
     delete TextViewForm;
     delete TodoForm;

@@ -6,6 +6,7 @@
 #include "tasks/Mirror.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <string_view>
 #include <utility>
 
@@ -95,7 +96,7 @@ void TTaskList::LoadTasks(bool Force) {
     TTaskMoment Moment = CurrentMoment();
     if (Unsaved_) {
         // The file lacks what the list holds: reading it would drop the change.
-        if (MillisecondsBetween(LastSaveTry_, Moment.Now) > SaveRetryPauseMs) SaveTasks();
+        if (std::llabs(MillisecondsBetween(LastSaveTry_, Moment.Now)) > SaveRetryPauseMs) SaveTasks();
         return;
     }
     if (!Force && MillisecondsBetween(LastLoad, Moment.Now) <= OneMinuteMs) return;
@@ -192,8 +193,9 @@ void TTaskList::DeleteTask(int32_t Index, bool Silent) {
 void TTaskList::ArchiveTask(int32_t Index) {
     TTaskListBusy Guard(*this);
     if (ValidIndex(Index)) {
+        const TTaskMoment Moment = CurrentMoment();
         TTodo Todo;
-        Todo.FromTaskLine(Line(Index), CurrentMoment());
+        Todo.FromTaskLine(Line(Index), Moment);
         // A failed append keeps the task in the list, without a message.
         if (Confirm(ArchiveQuestion) && AppendLine(ArchiveFileName(), Todo.ArchiveLine())) Remove(Index);
     }
@@ -214,8 +216,9 @@ void TTaskList::TodoCommand(const TSelectedIndex& SelectedIndex, const TShowTodo
     TTaskListBusy Guard(*this);
     int32_t Selected = SelectedIndex();
     if (ValidIndex(Selected)) {
+        const TTaskMoment Moment = CurrentMoment();
         TTodo Todo;
-        Todo.FromTaskLine(Line(Selected), CurrentMoment());
+        Todo.FromTaskLine(Line(Selected), Moment);
         int32_t Result = ShowDialog(Todo);
         int32_t After = SelectedIndex();
         switch (Result) {
