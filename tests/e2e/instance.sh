@@ -30,14 +30,14 @@ printf '\xEF\xBB\xBF [ToDo] \r\n0=Vanha\r\n' >"$APPDIR/muu.ini"
 
 # ---- helpers ----
 # Visible main windows of one process, or of all.
-windows_of() { xdotool search --onlyvisible --name '^Ormelo$' ${1:+--pid "$1"} 2>/dev/null; }
+windows_of() { xdotool search --all --onlyvisible ${1:+--pid "$1"} --name '^Ormelo$' 2>/dev/null; }
 visible_count() { windows_of "${1:-}" | grep -c . ; }
 shown() { [ "$(visible_count "$1")" -ge 1 ]; }
 hidden() { [ "$(visible_count "$1")" -eq 0 ]; }
 # Tray icons: the program's small windows (16 to 32 pixels wide) that are no main window.
 icons_of() {
     local w geo wd
-    for w in $(xdotool search --class Ormelin ${1:+--pid "$1"} 2>/dev/null); do
+    for w in $(xdotool search --all ${1:+--pid "$1"} --class Ormelin 2>/dev/null); do
         [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "Ormelo" ] && continue
         geo=$(xdotool getwindowgeometry "$w" 2>/dev/null | awk '/Geometry/ {print $2}')
         wd=${geo%x*}
