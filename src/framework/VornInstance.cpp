@@ -8,6 +8,7 @@
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 
 #include <climits>
 #include <cstdlib>
@@ -134,13 +135,15 @@ void TInstanceLock::Answer() {
                 return;
             }
             if (!Peer->canReadLine()) return;
-            const QByteArray Request = Peer->readLine();
-            if (Request == ShowRequest) {
-                Peer->write(ShowReply);
-                Peer->flush();
-                if (Show_) Show_();
-            }
+            const bool Show = Peer->readLine() == ShowRequest;
+            if (Show) Peer->write(ShowReply);
             Peer->disconnectFromServer();
+            // The showing may open a box with its own event loop: it runs from the main loop
+            // once this connection is done with.
+            if (Show)
+                QTimer::singleShot(0, this, [this] {
+                    if (Show_) Show_();
+                });
         });
     }
 }
