@@ -240,7 +240,7 @@ TEST_F(TaskCommandsTest, DialogLeftOpenOverNewYearKeepsEveryTasksDate) {
     SelectLine(3);
     int Redrawn = 0;
     QObject::connect(F.ListModel, &QAbstractItemModel::dataChanged, [&] { ++Redrawn; });
-    const auto Shown = [&](int Row) { return F.ListModel->index(Row, 0).data().toString(); };
+    const auto Shown = [&](int Row) { return F.ListModel->index(Row, 0).data().toString().toStdString(); };
     EXPECT_EQ(Shown(3), "10.01.. Pe:kokous");
     {
         ModalAnswer Dialog = OnTaskDialog([&](TTodoForm& D) {
