@@ -6,6 +6,7 @@
 #include "framework/VornApp.h"
 #include "framework/VornDesktop.h"
 #include "framework/VornForms.h"
+#include "framework/VornInstance.h"
 #include "framework/VornShellQt.h"
 #include "lib/SafeWrite.h"
 #include "lib/VornFiles.h"
@@ -54,6 +55,8 @@ std::vector<std::string> ArgsAfterProgram(int Argc, char** Argv, const std::vect
 }
 }  // namespace
 
+#include <cstdio>
+
 int main(int argc, char** argv) {
     TSplitArgs Split = SplitAtDashes(argc, argv);
     const TCommandLine Early = ParseCommandLine(ArgsAfterProgram(argc, argv, {}));
@@ -80,6 +83,20 @@ int main(int argc, char** argv) {
     // Temporaries that a killed run left beside its files.
     RemoveStaleTemporaries({DataFileName, BackupFileName(DataFileName), MirrorFileName, BackupFileName(MirrorFileName), SettingsFileName});
 
+    // One program per data file: a second start asks the running one to show its window and
+    // ends. The lock comes before any of the program's files is read or written.
+    TInstanceLock Instance(DataFileName);
+    if (Instance.State() == TInstanceLock::isRunning) {
+        if (Instance.AskToShow()) return 0;
+        if (Instance.State() == TInstanceLock::isRunning) {
+            std::fprintf(stderr, "Ormelin: %s is in use by a program that does not answer\n", DataFileName.c_str());
+            return 1;
+        }
+    }
+    if (!Instance.Held())
+        std::fprintf(stderr, "Ormelin: cannot lock %s; a second start will not be noticed\n",
+                     qPrintable(Instance.LockFileName()));
+
     ApplicationTitle() = "Ormelin";
     // The desktop entry's name and the program's icon, for the window, the tray and the desktop.
     InstallDesktopIdentity();
@@ -88,6 +105,13 @@ int main(int argc, char** argv) {
     TextViewForm = new TTextViewForm;
     // Without a tray the window is shown at once, so it can always be reached.
     if (!MainForm->TrayAvailable()) MainForm->show();
+    // A later start on the same data file shows the window as a left press on the tray icon does.
+    if (Instance.Held() && !Instance.Listen([] {
+            SafeCall([] {
+                if (MainForm) MainForm->TrayIconMessage(QSystemTrayIcon::Trigger);
+            });
+        }))
+        std::fprintf(stderr, "Ormelin: cannot listen on %s\n", qPrintable(Instance.ServerName()));
     const int Result = App.exec();
     delete TextViewForm;
     delete TodoForm;

@@ -24,6 +24,9 @@ bool TMainForm::PanelDateVisible() const { return !PanelDate->isHidden(); }
 bool TMainForm::PanelTodoVisible() const { return !PanelTodo->isHidden(); }
 
 void TMainForm::TimerTimer() {
+    // Every tick looks at the day: on a new one the task lines are rebuilt for it (their year
+    // dots), also while the task dialog or a question is open, before anything shows them.
+    Tasks.CurrentMoment();
     RefreshTrayIcon();
     if (!PanelDateVisible()) return;
     const std::string Today = TodayText();

@@ -136,7 +136,7 @@ void TMainForm::GoToTasksOfDay() {
     TTodo Scratch;
     TTodo& Ref = TodoForm ? TodoForm->Todo : Scratch;
     Ref.Date = Day;
-    const TTaskMoment Moment = TTaskMoment::Current();
+    const TTaskMoment Moment = Tasks.CurrentMoment();
     for (int32_t I = 0; I < Tasks.Count(); ++I) {
         if (!Ref.CompareDay(2, Tasks.Line(I), Moment)) {
             ListBox->setCurrentIndex(ListModel->index(I, 0));

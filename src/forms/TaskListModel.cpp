@@ -30,6 +30,11 @@ void TTaskListModel::TaskInserted(int32_t Index) {
     endInsertRows();
 }
 
+// A new day rewrote the lines in place: the rows and the selection stay, only their texts are new.
+void TTaskListModel::TasksRedrawn() {
+    if (Rows_ > 0) emit dataChanged(index(0, 0), index(Rows_ - 1, 0), {Qt::DisplayRole});
+}
+
 void TTaskListModel::TaskRemoved(int32_t Index) {
     beginRemoveRows(QModelIndex(), Index, Index);
     --Rows_;

@@ -18,6 +18,7 @@ public:
     void TasksReset() override;
     void TaskInserted(int32_t Index) override;
     void TaskRemoved(int32_t Index) override;
+    void TasksRedrawn() override;
 
 private:
     TTaskList& List_;

@@ -25,7 +25,20 @@ unsigned char FoldCase(unsigned char C) {
     }
 }
 
-bool IsSectionLine(const std::string& Line) { return Line.size() >= 2 && Line.front() == '[' && Line.back() == ']'; }
+bool IsBlank(char C) { return C == ' ' || C == '\t'; }
+
+// The section name of a section line: "[", name, "]", with blanks allowed before and after.
+bool SectionNameOf(const std::string& Line, std::string& Name) {
+    size_t First = 0, Last = Line.size();
+    while (First < Last && IsBlank(Line[First])) ++First;
+    while (Last > First && IsBlank(Line[Last - 1])) --Last;
+    if (Last - First < 2 || Line[First] != '[' || Line[Last - 1] != ']') return false;
+    Name.assign(Line, First + 1, Last - First - 2);
+    return true;
+}
+
+// The UTF-8 byte-order mark that some editors put at the start of a text file.
+constexpr char ByteOrderMark[] = "\xEF\xBB\xBF";
 
 [[noreturn]] void RaiseOpenError(const std::string& FileName) { throw EFOpenError("Cannot open file " + FileName); }
 
@@ -93,8 +106,8 @@ const TMemIniFile::TSection* TMemIniFile::Find(const std::string& Section) const
 
 void TMemIniFile::AddLine(TSection*& Current, std::string&& Line) {
     if (Line.empty() || Line.front() == ';') return;
-    if (IsSectionLine(Line)) {
-        std::string Name = Line.substr(1, Line.size() - 2);
+    std::string Name;
+    if (SectionNameOf(Line, Name)) {
         Current = Find(Name);
         if (!Current) {
             Sections_.push_back({std::move(Name), {}});
@@ -110,6 +123,7 @@ void TMemIniFile::SetText(const std::string& Bytes) {
     TSection* Current = nullptr;
     const char* P = Bytes.data();
     const char* End = P + Bytes.size();
+    if (Bytes.compare(0, 3, ByteOrderMark) == 0) P += 3;
     while (P < End) {
         const char* Start = P;
         while (P < End && *P != '\r' && *P != '\n') ++P;

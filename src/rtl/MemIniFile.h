@@ -1,8 +1,9 @@
 // The in-memory INI image of the data file: the whole file read into sections of lines, changed
 // in memory and written back whole.
 //
-// Reading: a line ends at CR LF, a lone CR or a lone LF. A line that begins with "[" and ends
-// with "]" starts a section named by the text between them, unchanged. Empty lines, lines that
+// Reading: a UTF-8 byte-order mark at the start is skipped. A line ends at CR LF, a lone CR or a
+// lone LF. A line that begins with "[" and ends with "]", blanks before and after allowed, starts
+// a section named by the text between them, unchanged. Empty lines, lines that
 // begin with ";" and lines before the first section are skipped; every other line belongs to
 // the section above it, unchanged, so repeated keys keep their order. Section names match
 // without regard to letter case; a section that appears again continues the earlier one.

@@ -6,6 +6,7 @@
 #include "tasks/Mirror.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <string_view>
 #include <utility>
 
@@ -16,6 +17,8 @@ const char* const TaskTitle = "Teht\xE4v\xE4";
 const char* const DeleteQuestion = "Poistetaan valittu teht\xE4v\xE4";
 const char* const ArchiveQuestion = "Arkistoidaan valittu teht\xE4v\xE4";
 constexpr int64_t OneMinuteMs = 60 * 1000;
+// A reload this soon after a failed save does not try the save again.
+constexpr int64_t SaveRetryPauseMs = 3 * 1000;
 
 // Milliseconds between two moments, rounded, so that exactly one minute counts as one minute.
 int64_t MillisecondsBetween(TDateTime From, TDateTime To) { return std::llround((To - From) * 86400000.0); }
@@ -52,6 +55,37 @@ void TTaskList::EndBusy(bool RunDeferred) {
     LoadTasks(Force);
 }
 
+TTaskMoment TTaskList::CurrentMoment() const {
+    TTaskMoment Moment = TTaskMoment::Current();
+    KeepDay(Moment);
+    return Moment;
+}
+
+void TTaskList::KeepDay(const TTaskMoment& Moment) const {
+    if (LinesMoment_.Now != 0 && std::floor(LinesMoment_.Now) == std::floor(Moment.Now)) return;
+    const TTaskMoment Built = LinesMoment_;
+    LinesMoment_ = Moment;
+    if (Built.Now == 0) return;
+    bool Changed = false;
+    TTodo Todo;
+    for (std::string& Line : Lines_) {
+        try {
+            Todo.FromTaskLine(Line, Built);
+        } catch (const EConvertError&) {
+            continue;  // a line that stands for no date stays as it is
+        }
+        std::string New = Todo.TaskLine(Moment);
+        if (New == Line) continue;
+        Line.swap(New);
+        Changed = true;
+    }
+    if (Changed && Observer_) Observer_->TasksRedrawn();
+}
+
+void TTaskList::RetrySave() {
+    if (Unsaved_) SaveTasks();
+}
+
 void TTaskList::LoadTasks(bool Force) {
     if (Busy()) {
         LoadDeferred_ = true;
@@ -59,7 +93,12 @@ void TTaskList::LoadTasks(bool Force) {
         return;
     }
     LoadDeferred_ = false;
-    TTaskMoment Moment = TTaskMoment::Current();
+    TTaskMoment Moment = CurrentMoment();
+    if (Unsaved_) {
+        // The file lacks what the list holds: reading it would drop the change.
+        if (std::llabs(MillisecondsBetween(LastSaveTry_, Moment.Now)) > SaveRetryPauseMs) SaveTasks();
+        return;
+    }
     if (!Force && MillisecondsBetween(LastLoad, Moment.Now) <= OneMinuteMs) return;
 
     // A mirror that cannot be read is reported once the data file has been loaded.
@@ -97,6 +136,7 @@ void TTaskList::LoadTasks(bool Force) {
             NewLines.push_back(Todo.TaskLine(Moment));
         }
         Lines_.swap(NewLines);
+        LinesMoment_ = Moment;
         Unread_.swap(NewUnread);
         if (Observer_) Observer_->TasksReset();
     }
@@ -106,11 +146,16 @@ void TTaskList::LoadTasks(bool Force) {
 }
 
 void TTaskList::SaveTasks() {
-    if (DataFileName.empty() || !FileFound(DataFileName)) return;
+    if (DataFileName.empty()) return;
+    TTaskMoment Moment = CurrentMoment();
+    // Until the write has succeeded the list is the only copy of its changes.
+    Unsaved_ = true;
+    LastSaveTry_ = Moment.Now;
+    // A data file that went away (renamed, a drive pulled) gives an empty image, and the write
+    // creates the file again, as the first start does.
     TMemIniFile Ini(DataFileName);
     Ini.EraseSection(TodoSection);
 
-    TTaskMoment Moment = TTaskMoment::Current();
     std::vector<std::string> Entries;
     Entries.reserve(Lines_.size() + Unread_.size());
     TTodo Todo;
@@ -121,6 +166,7 @@ void TTaskList::SaveTasks() {
     Entries.insert(Entries.end(), Unread_.begin(), Unread_.end());
     Ini.AppendSection(TodoSection, std::move(Entries));
     Ini.UpdateFile();
+    Unsaved_ = false;
 
     UpdateMirror();
     LastLoad = Now();
@@ -145,7 +191,7 @@ void TTaskList::AppActivate() {
 }
 
 void TTaskList::InsertTask(const TTodo& Task) {
-    TTaskMoment Moment = TTaskMoment::Current();
+    TTaskMoment Moment = CurrentMoment();
     int32_t Index = 0;
     while (Index < Count() && !Task.GoesBefore(Lines_[static_cast<size_t>(Index)], Moment)) ++Index;
     Insert(Index, Task.TaskLine(Moment));
@@ -163,8 +209,9 @@ void TTaskList::DeleteTask(int32_t Index, bool Silent) {
 void TTaskList::ArchiveTask(int32_t Index) {
     TTaskListBusy Guard(*this);
     if (ValidIndex(Index)) {
+        const TTaskMoment Moment = CurrentMoment();
         TTodo Todo;
-        Todo.FromTaskLine(Line(Index));
+        Todo.FromTaskLine(Line(Index), Moment);
         // A failed append keeps the task in the list, without a message. A new archive is no
         // more readable than the data file.
         if (Confirm(ArchiveQuestion) && AppendLine(ArchiveFileName(), Todo.ArchiveLine(), CopyModeOf(DataFileName)))
@@ -179,6 +226,7 @@ void TTaskList::AddTodoCommand(TDateTime CalendarDate, const TShowTodoDialog& Sh
     TTodo Todo;
     Todo.Date = CalendarDate;
     if (ShowDialog(Todo) == mrTodoAccept) InsertTask(Todo);
+    RetrySave();
     Guard.Release();
 }
 
@@ -186,8 +234,9 @@ void TTaskList::TodoCommand(const TSelectedIndex& SelectedIndex, const TShowTodo
     TTaskListBusy Guard(*this);
     int32_t Selected = SelectedIndex();
     if (ValidIndex(Selected)) {
+        const TTaskMoment Moment = CurrentMoment();
         TTodo Todo;
-        Todo.FromTaskLine(Line(Selected));
+        Todo.FromTaskLine(Line(Selected), Moment);
         int32_t Result = ShowDialog(Todo);
         int32_t After = SelectedIndex();
         switch (Result) {
@@ -200,11 +249,12 @@ void TTaskList::TodoCommand(const TSelectedIndex& SelectedIndex, const TShowTodo
         default: break;
         }
     }
+    RetrySave();
     Guard.Release();
 }
 
 bool TTaskList::TasksOfDay(TDateTime Date, std::string& Text) const {
-    return TasksOfDay(Date, Text, TTaskMoment::Current());
+    return TasksOfDay(Date, Text, CurrentMoment());
 }
 
 bool TTaskList::TasksOfDay(TDateTime Date, std::string& Text, const TTaskMoment& Moment) const {
@@ -226,12 +276,12 @@ bool TTaskList::TasksOfDay(TDateTime Date, std::string& Text, const TTaskMoment&
 
 void TTaskList::DueMark(std::string& Caption, std::string& Hint) const {
     // One reading of the clock gives both the day and the year of the line dates.
-    TTaskMoment Moment = TTaskMoment::Current();
+    TTaskMoment Moment = CurrentMoment();
     Caption = TasksOfDay(Moment.Now, Hint, Moment) ? "#" : " ";
 }
 
 void TTaskList::MonthCalendarGetMonthInfo(uint32_t Month, uint32_t& BoldDays) const {
-    TTaskMoment Moment = TTaskMoment::Current();
+    TTaskMoment Moment = CurrentMoment();
     uint32_t Days = 0;
     bool Any = false;
     for (const std::string& Line : Lines_) {

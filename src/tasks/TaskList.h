@@ -9,6 +9,14 @@
 // LoadTasks does not touch the list; it remembers the request and runs it when the command ends.
 // So a reload on activation can never move the line a command is about to change. Window code
 // that opens other modal windows over the list can hold a TTaskListBusy the same way.
+//
+// A new day: a task line shows its year relative to the day it was built (year dots, the
+// 150-day rule), so the first look at the clock on a new day rebuilds every line from the date
+// it stood for on the old day, as a load at that moment would build it from the file. Number and
+// order of the lines stay, so a command waiting for the dialog or a question keeps its line.
+//
+// A failed save: until a save succeeds the list holds the only copy of its changes (Unsaved).
+// A load then does not replace it but tries the save again, and so does every task command.
 #pragma once
 
 #include "rtl/SysUtils.h"
@@ -27,6 +35,8 @@ public:
     virtual void TasksReset() {}
     virtual void TaskInserted(int32_t Index) { (void)Index; }
     virtual void TaskRemoved(int32_t Index) { (void)Index; }
+    // Every line's text may have changed; their number and order stayed (a new day).
+    virtual void TasksRedrawn() {}
 };
 
 // Results of the task dialog.
@@ -54,6 +64,8 @@ public:
     // Lines of [ToDo] that the last load could not read, kept exactly as they stood; the next
     // save writes them back at the end of the section.
     const std::vector<std::string>& UnreadLines() const { return Unread_; }
+    // Whether the list holds changes that the last save could not write.
+    bool Unsaved() const { return Unsaved_; }
 
     // Loads [ToDo] into the list unless Force is false and the last load or save lies at most a
     // minute back. Runs SyncMirror first; a mirror that cannot be read raises its EFOpenError
@@ -61,10 +73,13 @@ public:
     // Entries that cannot be read are kept aside (UnreadLines); the load completes, sets
     // LastLoad and then raises EConvertError "'<key>' is not a valid date" for the first of them.
     // A data file that cannot be read raises EFOpenError and leaves the list as it is.
+    // With unsaved changes it tries the save instead (at most once within a few seconds, so that
+    // the showing and the activation of one press give one message).
     void LoadTasks(bool Force);
-    // Writes the list into [ToDo] of the data file, when that file exists: other sections stay
-    // in their order, [ToDo] goes last. Then UpdateMirror and LastLoad. A failed write raises
-    // EFCreateError "Cannot create file <name>" and leaves the file, the mirror and LastLoad.
+    // Writes the list into [ToDo] of the data file: other sections stay in their order, [ToDo]
+    // goes last; a missing data file is created. Then UpdateMirror and LastLoad. A failed write
+    // raises EFCreateError "Cannot create file <name>", leaves the file, the mirror and LastLoad,
+    // and leaves the list Unsaved.
     void SaveTasks();
     // The application's activation: a reload at most once a minute, and at the first
     // activation a forced load and a zero-byte data file when none exists.
@@ -96,6 +111,10 @@ public:
     // of every dated task in that month; BoldDays is left as passed when there is none.
     void MonthCalendarGetMonthInfo(uint32_t Month, uint32_t& BoldDays) const;
 
+    // The clock read now, with the lines brought to its day first (see above). Every walk over
+    // the lines that needs the current year takes its moment from here.
+    TTaskMoment CurrentMoment() const;
+
     // The reload guard (see above).
     bool Busy() const { return Busy_ > 0; }
     void BeginBusy() { ++Busy_; }
@@ -114,12 +133,22 @@ private:
     // TasksOfDay against a moment the caller already read.
     bool TasksOfDay(TDateTime Date, std::string& Text, const TTaskMoment& Moment) const;
 
-    std::vector<std::string> Lines_;
+    // Rebuilds the lines for the day of Moment when they were built on another day.
+    void KeepDay(const TTaskMoment& Moment) const;
+    // A task command's last step: the save that failed before is tried again.
+    void RetrySave();
+
+    // The lines and the moment they were built for; a new day rebuilds them, which changes no
+    // date, so the readers that notice it may do it.
+    mutable std::vector<std::string> Lines_;
+    mutable TTaskMoment LinesMoment_;
     std::vector<std::string> Unread_;
     TTaskListObserver* Observer_ = nullptr;
     int32_t Busy_ = 0;
     bool LoadDeferred_ = false;
     bool DeferredForce_ = false;
+    bool Unsaved_ = false;
+    TDateTime LastSaveTry_ = 0;
 };
 
 // Holds the reload guard for a scope.

@@ -36,6 +36,11 @@ TEST(MemIniFileRead, ReadingRules) {
         {"SectionAgainContinues", "[ToDo]\r\n0=a\r\n[A]\r\nx=1\r\n[TODO]\r\n0=b\r\n", {"0=a", "0=b"}},
         {"Missing", "[A]\r\nx=1\r\n", {}},
         {"Empty", "", {}},
+        {"ByteOrderMarkSkipped", "\xEF\xBB\xBF[ToDo]\r\n0=a\r\n", {"0=a"}},
+        {"BlanksAroundTheSectionLine", " [ToDo] \r\n0=a\r\n\t[A]\t\r\nx=1\r\n  [todo]\r\n0=b\r\n", {"0=a", "0=b"}},
+        {"MarkAndBlanks", "\xEF\xBB\xBF [ToDo]\t\r\n0=a\r\n", {"0=a"}},
+        {"MarkOnlyAtTheStart", "[A]\r\n\xEF\xBB\xBF[ToDo]\r\n0=a\r\n", {}},
+        {"BlanksInsideTheBracketsStay", "[ ToDo ]\r\n0=a\r\n", {}},
     };
     for (const auto& C : Cases) {
         TMemIniFile Ini;

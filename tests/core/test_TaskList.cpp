@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,6 +41,7 @@ struct Recorder : TTaskListObserver {
     void TasksReset() override { Calls.push_back("reset"); }
     void TaskInserted(int32_t I) override { Calls.push_back("ins " + std::to_string(I)); }
     void TaskRemoved(int32_t I) override { Calls.push_back("rem " + std::to_string(I)); }
+    void TasksRedrawn() override { Calls.push_back("redrawn"); }
 };
 
 class TaskListTest : public ::testing::Test {
@@ -159,18 +162,38 @@ TEST_F(TaskListTest, DataFileInAMissingFolder) {
         EXPECT_EQ(E.Message(), "Cannot create file " + DataFileName);
     }
     EXPECT_NE(List.LastLoad, 0);
-    // Not tried again; saves do nothing and the task lives in the list.
+    // The activation does not try the creation again; a command's save does, and says so.
     Clock.Advance(2 * Minute);
     EXPECT_NO_THROW(List.AppActivate());
-    List.InsertTask(Task(0, "vain listassa"));
+    EXPECT_THROW(List.InsertTask(Task(0, "vain listassa")), EFCreateError);
     EXPECT_EQ(List.Lines(), Lines{"   :vain listassa"});
-    EXPECT_FALSE(TempDir::Exists(DataFileName));
+    EXPECT_TRUE(List.Unsaved());
+    // Once the folder is there, the next activation writes the task.
+    mkdir(Dir.File("ei").c_str(), 0755);
+    Clock.Advance(2 * Minute);
+    List.AppActivate();
+    EXPECT_FALSE(List.Unsaved());
+    EXPECT_EQ(TempDir::Read(DataFileName), "[ToDo]\r\n0=vain listassa\r\n\r\n");
 }
 
-TEST_F(TaskListTest, SaveWithoutADataFileWritesNothing) {
-    List.InsertTask(Task(0, "a"));
-    EXPECT_FALSE(TempDir::Exists(Data));
-    EXPECT_EQ(List.LastLoad, 0);
+TEST_F(TaskListTest, SaveThatFindsNoDataFileCreatesIt) {
+    MirrorFileName = Dir.File("usb/Ormelin.ini");
+    mkdir(Dir.File("usb").c_str(), 0755);
+    for (const char* Gone : {"renamed", "never there"}) {
+        TTaskList Fresh;
+        if (std::string(Gone) == "renamed") {
+            WriteData("[Asetus]\r\na=1\r\n[ToDo]\r\n0=a\r\n");
+            Fresh.LoadTasks(true);
+            ASSERT_EQ(rename(Data.c_str(), Dir.File("muu.ini").c_str()), 0);
+        }
+        Fresh.InsertTask(Task(0, "b"));
+        const std::string Expected = Fresh.Count() == 2 ? "[ToDo]\r\n0=b\r\n0=a\r\n\r\n" : "[ToDo]\r\n0=b\r\n\r\n";
+        EXPECT_EQ(ReadData(), Expected) << Gone;
+        EXPECT_EQ(TempDir::Read(MirrorFileName), Expected) << Gone;
+        EXPECT_EQ(Fresh.LastLoad, Now()) << Gone;
+        unlink(Data.c_str());
+        unlink(MirrorFileName.c_str());
+    }
 }
 
 TEST_F(TaskListTest, FailedSaveLeavesTheFileWholeAndTheTaskInTheList) {
@@ -188,6 +211,39 @@ TEST_F(TaskListTest, FailedSaveLeavesTheFileWholeAndTheTaskInTheList) {
     EXPECT_EQ(ReadData(), File);
     EXPECT_EQ(List.LastLoad, Before);
     EXPECT_EQ(List.Lines(), (Lines{"   :uusi", "   :vanha"}));
+}
+
+TEST_F(TaskListTest, AfterAFailedSaveTheListWaitsForASaveThatSucceeds) {
+    Load("[ToDo]\r\n0=vanha\r\n");
+    Clock.Advance(5 * Minute);
+    SetSafeWriteFailAfterForTesting(8);
+    EXPECT_THROW(List.InsertTask(Task(0, "uusi")), EFCreateError);
+    EXPECT_TRUE(List.Unsaved());
+    const Lines Kept{"   :uusi", "   :vanha"};
+    // The showing and the activation of one press come together: one try, one message.
+    EXPECT_NO_THROW(List.AppActivate());
+    // Later activations, a forced load and a command that changes nothing each try again;
+    // none of them replaces the list by the file.
+    Clock.Advance(2 * Minute);
+    EXPECT_THROW(List.AppActivate(), EFCreateError);
+    Clock.Advance(2 * Minute);
+    EXPECT_THROW(List.LoadTasks(true), EFCreateError);
+    Clock.Advance(2 * Minute);
+    EXPECT_THROW(List.TodoCommand([] { return 0; }, [](TTodo&) { return mrTodoCancel; }), EFCreateError);
+    EXPECT_EQ(List.Lines(), Kept);
+    EXPECT_EQ(ReadData(), "[ToDo]\r\n0=vanha\r\n");
+    EXPECT_TRUE(List.Unsaved());
+    // Room again: the next activation saves, and only then may a load replace the list.
+    SetSafeWriteFailAfterForTesting(-1);
+    Clock.Advance(2 * Minute);
+    List.AppActivate();
+    EXPECT_FALSE(List.Unsaved());
+    EXPECT_EQ(ReadData(), "[ToDo]\r\n0=uusi\r\n0=vanha\r\n\r\n");
+    EXPECT_EQ(List.LastLoad, Now());
+    WriteData("[ToDo]\r\n0=muualla\r\n");
+    Clock.Advance(2 * Minute);
+    List.AppActivate();
+    EXPECT_EQ(List.Lines(), Lines{"   :muualla"});
 }
 
 TEST_F(TaskListTest, LinkedDataFileKeepsItsLink) {
@@ -292,6 +348,8 @@ TEST_F(TaskListTest, BadInputFiles) {
          "[ToDo]\r\n0=uusi\r\n0=a\r\n12.11.2024=b\r\n\r\n"},
         {"BlanksAroundKey", "[ToDo]\r\n 12.11.2024 =a\r\n", {"12.11. Ti:a"}, "[ToDo]\r\n0=uusi\r\n12.11.2024=a\r\n\r\n"},
         {"EqualsInText", "[ToDo]\r\n0=a=b==\r\n", {"   :a=b=="}, "[ToDo]\r\n0=uusi\r\n0=a=b==\r\n\r\n"},
+        {"ByteOrderMarkAndBlanksAroundTheSection", "\xEF\xBB\xBF [ToDo] \r\n0=a\r\n", {"   :a"},
+         "[ToDo]\r\n0=uusi\r\n0=a\r\n\r\n"},
         {"ToDoInTheMiddle", "[A]\r\na=1\r\n[ToDo]\r\n0=a\r\n[B]\r\nb=2\r\n", {"   :a"},
          "[A]\r\na=1\r\n\r\n[B]\r\nb=2\r\n\r\n[ToDo]\r\n0=uusi\r\n0=a\r\n\r\n"},
     };
@@ -536,6 +594,83 @@ TEST_F(TaskListTest, DeferredReloadRunsAfterACancelledDialog) {
         return mrTodoCancel;
     });
     EXPECT_EQ(List.Lines(), Lines{"   :muualla"});
+}
+
+// --- The day change -------------------------------------------------------------------------
+
+TEST_F(TaskListTest, NewYearKeepsEveryTasksDate) {
+    const std::string File = "[ToDo]\r\n0=ilman\r\n31.12.2024=vanha\r\n01.01.2025=uusi vuosi\r\n"
+                             "10.01.2025=kokous\r\n15.03.2025=maaliskuu\r\n";
+    const auto AfterMidnight = [this] { Clock.Set(2025, 1, 1, 0, 0, 1); };
+    // The past task is written as a reload and a save would write it: a task line shows no
+    // year for a past day, so 31.12. stands for this year's 31 December.
+    const std::string Added = "[ToDo]\r\n0=lis\xE4tty\r\n0=ilman\r\n31.12.2025=vanha\r\n01.01.2025=uusi vuosi\r\n"
+                              "10.01.2025=kokous\r\n15.03.2025=maaliskuu\r\n\r\n";
+    struct {
+        const char* Name;
+        std::function<void()> Act;
+        std::string Saved;
+    } Cases[] = {
+        {"InsertAfterMidnight",
+         [&] {
+             AfterMidnight();
+             List.InsertTask(Task(0, "lis\xE4tty"));
+         },
+         Added},
+        {"AddDialogOpenOverMidnight",
+         [&] {
+             List.AddTodoCommand(D(2024, 12, 31), [&](TTodo& T) {
+                 AfterMidnight();
+                 T.Date = 0;
+                 T.Text = "lis\xE4tty";
+                 return mrTodoAccept;
+             });
+         },
+         Added},
+        {"OpenDialogOverMidnight",  // accepted unchanged: the task goes to its place by the new day
+         [&] {
+             List.TodoCommand([] { return 3; }, [&](TTodo&) {
+                 AfterMidnight();
+                 return mrTodoAccept;
+             });
+         },
+         "[ToDo]\r\n0=ilman\r\n10.01.2025=kokous\r\n31.12.2025=vanha\r\n01.01.2025=uusi vuosi\r\n"
+         "15.03.2025=maaliskuu\r\n\r\n"},
+    };
+    for (const auto& C : Cases) {
+        Clock.Set(2024, 12, 31, 23, 59, 59);
+        Load(File);
+        EXPECT_EQ(List.Line(3), "10.01.. Pe:kokous") << C.Name;
+        C.Act();
+        EXPECT_EQ(ReadData(), C.Saved) << C.Name;
+        std::string Caption, Hint;
+        List.DueMark(Caption, Hint);
+        EXPECT_EQ(Caption, "#") << C.Name;
+        EXPECT_EQ(Hint, "uusi vuosi") << C.Name;
+    }
+}
+
+TEST_F(TaskListTest, DayChangeRebuildsTheLinesAsALoadWould) {
+    const std::string File = "[ToDo]\r\n0=ilman\r\n31.12.2024=vanha\r\n01.01.2025=uusi vuosi\r\n"
+                             "10.01.2025=kokous\r\n15.03.2025=maaliskuu\r\nhuono=avain\r\n";
+    Clock.Set(2024, 12, 31, 23, 59, 59);
+    WriteData(File);
+    EXPECT_THROW(List.LoadTasks(true), EConvertError);
+    Seen.Calls.clear();
+    Clock.Set(2025, 1, 1, 0, 0, 1);
+    std::string Caption, Hint;
+    List.DueMark(Caption, Hint);  // the first look at the new day
+    TTaskList Reloaded;
+    EXPECT_THROW(Reloaded.LoadTasks(true), EConvertError);
+    EXPECT_EQ(List.Lines(), Reloaded.Lines());
+    EXPECT_EQ(List.Lines(), (Lines{"   :ilman", "31.12. Ti:vanha", "01.01. Ke:uusi vuosi", "10.01. Pe:kokous",
+                                   "15.03. La:maaliskuu"}));
+    // Count and order stay, so the selection and an open command's index stay right.
+    EXPECT_EQ(Seen.Calls, Lines{"redrawn"});
+    // Within the day nothing is rebuilt again.
+    Clock.Advance(Minute);
+    List.DueMark(Caption, Hint);
+    EXPECT_EQ(Seen.Calls, Lines{"redrawn"});
 }
 
 // --- Today's mark and bold days -------------------------------------------------------------

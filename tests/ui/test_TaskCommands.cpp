@@ -2,6 +2,7 @@
 // dialog, Del deletes after the question, and the dialog's results change, delete or archive,
 // each saved at once. While the dialog or a question is open no reload touches the list.
 #include "forms/OrmelinU.h"
+#include "forms/TaskListModel.h"
 #include "forms/TodoEdit.h"
 #include "lib/VornWin.h"
 #include "support/ScriptedMsgBox.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
@@ -228,6 +230,36 @@ TEST_F(TaskCommandsTest, NoReloadWhileTheDialogIsOpen) {
     }
     ASSERT_EQ(F.Tasks.Count(), 1);
     EXPECT_EQ(TTodo::TextOfLine(F.Tasks.Line(0)), "X");
+}
+
+TEST_F(TaskCommandsTest, DialogLeftOpenOverNewYearKeepsEveryTasksDate) {
+    Clock.Set(2024, 12, 31, 23, 59, 59);
+    TMainForm& F = MakeActiveForm("[ToDo]\r\n0=ilman\r\n31.12.2024=vanha\r\n01.01.2025=uusi vuosi\r\n"
+                                  "10.01.2025=kokous\r\n15.03.2025=maaliskuu\r\n");
+    F.ShowTaskListView();
+    SelectLine(3);
+    int Redrawn = 0;
+    QObject::connect(F.ListModel, &QAbstractItemModel::dataChanged, [&] { ++Redrawn; });
+    const auto Shown = [&](int Row) { return F.ListModel->index(Row, 0).data().toString().toStdString(); };
+    EXPECT_EQ(Shown(3), "10.01.. Pe:kokous");
+    {
+        ModalAnswer Dialog = OnTaskDialog([&](TTodoForm& D) {
+            Clock.Set(2025, 1, 1, 0, 0, 1);
+            F.TimerTimer();  // the first tick of the new day comes while the dialog is open
+            EXPECT_EQ(Redrawn, 1);
+            EXPECT_EQ(Shown(2), "01.01. Ke:uusi vuosi");
+            EXPECT_EQ(Shown(3), "10.01. Pe:kokous");
+            EXPECT_EQ(F.SelectedIndex(), 3);
+            Accept(D, "lis\xC3\xA4tty", "");
+        });
+        Key(Qt::Key_Insert);
+    }
+    EXPECT_EQ(Data(), "[ToDo]\r\n0=lis\xE4tty\r\n0=ilman\r\n31.12.2025=vanha\r\n01.01.2025=uusi vuosi\r\n"
+                      "10.01.2025=kokous\r\n15.03.2025=maaliskuu\r\n\r\n");
+    F.ShowDatePanelView();
+    F.TimerTimer();
+    EXPECT_EQ(F.LabelAlarm->text(), "#");
+    EXPECT_EQ(F.LabelAlarm->toolTip(), "uusi vuosi");
 }
 
 }  // namespace

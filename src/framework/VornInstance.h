@@ -1,0 +1,60 @@
+// One program per data file. The first start on a data file holds a lock in the user's runtime
+// folder, keyed by the file's real path (links resolved), and listens on a local socket beside
+// it. A second start on the same file finds the lock held, asks the running program over the
+// socket to show its window and ends. Different data files have different keys and run side by
+// side. A lock left by a killed program names a process that no longer runs and is taken over.
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QLocalServer;
+class QLockFile;
+
+// The data file's name with every link resolved, as an absolute path: the real path when the
+// file exists, otherwise the real path of its folder and its own name (a missing folder: the
+// absolute name as written, with "." and ".." folded away).
+std::string RealDataPath(const std::string& FileName);
+
+class TInstanceLock : public QObject {
+    Q_OBJECT
+public:
+    enum TState {
+        isHeld,     // this program holds the lock: it is the one program on the data file
+        isRunning,  // another running program holds it
+        isNoLock    // no lock can be made here (no runtime folder, no right to write it)
+    };
+
+    // Takes the lock of the data file, waiting a moment for a program that is just ending.
+    // RuntimeDir empty: the user's runtime folder.
+    explicit TInstanceLock(const std::string& DataFileName, const QString& RuntimeDir = QString());
+    ~TInstanceLock() override;
+
+    TState State() const { return State_; }
+    bool Held() const { return State_ == isHeld; }
+
+    // With the lock held: answers the requests of later starts by running Show (the same
+    // showing as a left press on the tray icon). False when the socket cannot be opened.
+    bool Listen(std::function<void()> Show);
+    // Without the lock: asks the running program to show its window. Waits up to Timeout ms
+    // for its socket to come up (it may still be starting); takes the lock instead when the
+    // running program ended meanwhile (State() is then isHeld). True when the request was
+    // delivered.
+    bool AskToShow(int TimeoutMs = 10000);
+
+    const QString& LockFileName() const { return LockName_; }
+    const QString& ServerName() const { return ServerName_; }
+
+private:
+    void Answer();
+
+    QString LockName_;
+    QString ServerName_;
+    std::unique_ptr<QLockFile> Lock_;
+    QLocalServer* Server_ = nullptr;
+    std::function<void()> Show_;
+    TState State_ = isNoLock;
+};

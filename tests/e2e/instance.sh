@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# One program per data file, with the real program under Xvfb, openbox and trayer: a second start
+# on the same data file (spelled through a link) shows the running program's window and exits 0,
+# leaving one window and one tray icon; a start on another data file runs beside it; after the
+# first program is killed with SIGKILL its lock is taken over by the next start. On the way, the
+# program on the other data file reads a file that begins with a UTF-8 byte-order mark and has
+# blanks around its section line, and a save after that file was removed makes it again.
+set -uo pipefail
+PROGRAM="$1"
+for tool in Xvfb openbox trayer xdotool; do
+    command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
+done
+
+. "$(dirname "$0")/common.bash"
+STEP="start"
+fail() {
+    echo "FAIL ($STEP): $*"
+    for log in "$WORK"/app/*.log; do [ -f "$log" ] && sed "s|^|  $(basename "$log"): |" "$log" | tail -10; done
+    exit 1
+}
+start_display 200 240
+start_trayer
+
+APPDIR="$WORK/app"
+mkdir -p "$APPDIR"
+cp "$PROGRAM" "$APPDIR/Ormelin"
+printf '[ToDo]\r\n0=Soita\r\n' >"$APPDIR/data.ini"
+ln -s "$APPDIR/data.ini" "$WORK/linkki.ini"
+printf '\xEF\xBB\xBF [ToDo] \r\n0=Vanha\r\n' >"$APPDIR/muu.ini"
+
+# ---- helpers ----
+# Visible main windows of one process, or of all.
+windows_of() { xdotool search --all --onlyvisible ${1:+--pid "$1"} --name '^Ormelo$' 2>/dev/null; }
+visible_count() { windows_of "${1:-}" | grep -c . ; }
+shown() { [ "$(visible_count "$1")" -ge 1 ]; }
+hidden() { [ "$(visible_count "$1")" -eq 0 ]; }
+# Tray icons: the program's small windows (16 to 32 pixels wide) that are no main window.
+icons_of() {
+    local w geo wd
+    for w in $(xdotool search --all ${1:+--pid "$1"} --class Ormelin 2>/dev/null); do
+        [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "Ormelo" ] && continue
+        geo=$(xdotool getwindowgeometry "$w" 2>/dev/null | awk '/Geometry/ {print $2}')
+        wd=${geo%x*}
+        [ -n "$wd" ] && [ "$wd" -le 32 ] && echo "$w"
+    done
+}
+icon_count() { icons_of "${1:-}" | grep -c . ; }
+has_icon() { [ "$(icon_count "$1")" -ge 1 ]; }
+# Starts the program in the background on a data file; its process id in APP.
+start_app() {
+    "$APPDIR/Ormelin" "$1" >>"$APPDIR/$2.log" 2>&1 &
+    APP=$!
+    PIDS+=($APP)
+}
+# Starts it in the foreground, as a second start, and gives its exit status (124: still running).
+second_start() { timeout 20 "$APPDIR/Ormelin" "$1" >>"$APPDIR/second.log" 2>&1; }
+still_runs() { kill -0 "$1" 2>/dev/null; }
+focus() { xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1"; sleep 0.3; }
+key() { xdotool key --delay 60 "$@"; sleep 0.3; }
+# An undated task through Insert in the focused main window.
+add_undated_task() {
+    key Insert
+    waitfor xdotool search --onlyvisible --name '^Teht' || fail "Insert did not open the task dialog"
+    sleep 0.3
+    xdotool type --delay 60 "$1"
+    key Tab ctrl+a BackSpace
+    key Return
+}
+# Waits for a file to hold exactly the bytes that printf makes of the text.
+expect_file() {
+    printf "$2" >"$WORK/want"
+    for _ in $(seq 100); do cmp -s "$WORK/want" "$1" && return 0; sleep 0.1; done
+    echo "--- expected:"; od -c "$WORK/want" | head; echo "--- found:"; od -c "$1" 2>/dev/null | head
+    fail "$1 differs"
+}
+
+# ---- the first start ----
+STEP="first start"
+start_app data.ini first
+FIRST=$APP
+waitfor has_icon "$FIRST" || fail "no tray icon"
+sleep 0.5
+hidden "$FIRST" || fail "the window is shown at start although a tray is there"
+ls "$XDG_RUNTIME_DIR"/ormelo-*.lock >/dev/null 2>&1 || fail "no lock in the runtime folder"
+
+# ---- a second start on the same file, through a link ----
+STEP="second start"
+second_start "$WORK/linkki.ini"
+rc=$?
+[ "$rc" = 0 ] || fail "the second start ended with $rc, not 0"
+waitfor shown "$FIRST" || fail "the running program did not show its window"
+still_runs "$FIRST" || fail "the first program ended"
+[ "$(visible_count)" = 1 ] || fail "$(visible_count) windows, not one"
+[ "$(icon_count)" = 1 ] || fail "$(icon_count) tray icons, not one"
+
+# Hidden again with a right press on the icon, a second start shows it again.
+xdotool mousemove --window "$(icons_of "$FIRST" | head -1)" 8 8 click 3
+waitfor hidden "$FIRST" || fail "a right press did not hide the window"
+second_start "$APPDIR/./data.ini" || fail "the second start (another spelling) did not end with 0"
+waitfor shown "$FIRST" || fail "the window was not shown for the second start"
+
+# ---- a different data file runs beside it ----
+STEP="other file"
+start_app muu.ini other
+OTHER=$APP
+waitfor has_icon "$OTHER" || fail "no tray icon for the program on another data file"
+sleep 1
+still_runs "$OTHER" || fail "the program on another data file ended"
+[ "$(icon_count)" = 2 ] || fail "$(icon_count) tray icons for two data files, not two"
+
+STEP="byte-order mark"
+second_start muu.ini || fail "the second start on the other file did not end with 0"
+waitfor shown "$OTHER" || fail "the program on the other file did not show its window"
+focus "$(windows_of "$OTHER" | head -1)"
+add_undated_task "Uusi"
+expect_file "$APPDIR/muu.ini" '[ToDo]\r\n0=Uusi\r\n0=Vanha\r\n\r\n'
+
+STEP="removed data file"
+rm "$APPDIR/muu.ini"
+add_undated_task "Kolmas"
+expect_file "$APPDIR/muu.ini" '[ToDo]\r\n0=Kolmas\r\n0=Uusi\r\n0=Vanha\r\n\r\n'
+
+# ---- a killed program's lock is taken over ----
+STEP="after SIGKILL"
+kill -KILL "$FIRST"
+wait "$FIRST" 2>/dev/null
+start_app data.ini again
+AGAIN=$APP
+waitfor has_icon "$AGAIN" || fail "no tray icon after the killed program: the stale lock was not taken over"
+sleep 1
+still_runs "$AGAIN" || fail "the start after the killed program ended"
+second_start data.ini || fail "a second start beside the new program did not end with 0"
+waitfor shown "$AGAIN" || fail "the new program did not show its window"
+[ "$(icon_count)" = 2 ] || fail "$(icon_count) tray icons, not two"
+still_runs "$OTHER" || fail "the program on another data file ended meanwhile"
+grep -q 'Soita' "$APPDIR/data.ini" || fail "the data file lost its task"
+echo "e2e instance: ok"

@@ -1,0 +1,138 @@
+// One program per data file: the key (the data file's real path), the lock in a runtime folder,
+// the request of a second start answered by the holder, and a dead holder's lock taken over.
+#include "framework/VornInstance.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSysInfo>
+
+#include <atomic>
+#include <climits>
+#include <cstdlib>
+#include <thread>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class InstanceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Run = QString::fromStdString(Dir.File("run"));
+        mkdir(Dir.File("run").c_str(), 0700);
+        mkdir(Dir.File("data").c_str(), 0755);
+        Data = Dir.Write("data/tasks.ini", "[ToDo]\r\n");
+    }
+    TempDir Dir;
+    QString Run;
+    std::string Data;
+};
+
+TEST_F(InstanceTest, EverySpellingOfOneFileGivesOneKey) {
+    ASSERT_EQ(symlink(Data.c_str(), Dir.File("link.ini").c_str()), 0);
+    ASSERT_EQ(symlink(Dir.File("data").c_str(), Dir.File("folder").c_str()), 0);
+    // A link to a file that is not there yet stands for the file it will make.
+    ASSERT_EQ(symlink(Dir.File("data/new.ini").c_str(), Dir.File("ahead.ini").c_str()), 0);
+    struct {
+        const char* Name;
+        std::string Path;
+        std::string Real;
+    } Cases[] = {
+        {"Itself", Data, Data},
+        {"Link", Dir.File("link.ini"), Data},
+        {"DotsAndSlashes", Dir.File("data/./../data//tasks.ini"), Data},
+        {"ThroughALinkedFolder", Dir.File("folder/tasks.ini"), Data},
+        {"MissingFileThroughALinkedFolder", Dir.File("folder/new.ini"), Dir.File("data/new.ini")},
+        {"DanglingLink", Dir.File("ahead.ini"), Dir.File("data/new.ini")},
+        {"MissingFolder", Dir.File("no/../no/x.ini"), Dir.File("no/x.ini")},
+    };
+    // The temporary folder itself may lie behind a link (/tmp): compare with its real form.
+    char Buf[PATH_MAX];
+    ASSERT_NE(realpath(Dir.Path().c_str(), Buf), nullptr);
+    const std::string Real(Buf);
+    const auto Fix = [&](const std::string& P) { return Real + P.substr(Dir.Path().size()); };
+    for (const auto& C : Cases) EXPECT_EQ(RealDataPath(C.Path), Fix(C.Real)) << C.Name;
+
+    char Cwd[PATH_MAX];
+    ASSERT_NE(getcwd(Cwd, sizeof Cwd), nullptr);
+    const std::string Here(Cwd);
+    ASSERT_EQ(chdir(Dir.File("data").c_str()), 0);
+    EXPECT_EQ(RealDataPath("tasks.ini"), Fix(Data));
+    EXPECT_EQ(chdir(Here.c_str()), 0);
+}
+
+TEST_F(InstanceTest, SecondStartOnTheSameFileAsksTheHolderToShow) {
+    TInstanceLock First(Data, Run);
+    ASSERT_TRUE(First.Held());
+    EXPECT_TRUE(QFile::exists(First.LockFileName()));
+    int Shown = 0;
+    ASSERT_TRUE(First.Listen([&] { ++Shown; }));
+
+    ASSERT_EQ(symlink(Data.c_str(), Dir.File("link.ini").c_str()), 0);
+    TInstanceLock Second(Dir.File("link.ini"), Run);
+    EXPECT_EQ(Second.State(), TInstanceLock::isRunning);
+    EXPECT_EQ(Second.LockFileName(), First.LockFileName());
+    // The second start waits for the answer; the holder answers from its event loop.
+    std::atomic<int> Asked{-1};
+    std::thread Asker([&] { Asked = Second.AskToShow(3000) ? 1 : 0; });
+    QElapsedTimer Wait;
+    Wait.start();
+    while (Asked < 0 && Wait.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    Asker.join();
+    EXPECT_EQ(Asked, 1);
+    EXPECT_EQ(Shown, 1);
+    EXPECT_EQ(Second.State(), TInstanceLock::isRunning);
+}
+
+TEST_F(InstanceTest, DifferentFilesRunSideBySide) {
+    TInstanceLock A(Data, Run);
+    TInstanceLock B(Dir.Write("data/muu.ini", ""), Run);
+    EXPECT_TRUE(A.Held());
+    EXPECT_TRUE(B.Held());
+    EXPECT_NE(A.LockFileName(), B.LockFileName());
+    EXPECT_TRUE(A.Listen([] {}));
+    EXPECT_TRUE(B.Listen([] {}));
+}
+
+TEST_F(InstanceTest, TheLockOfAKilledProgramIsTakenOver) {
+    QString LockName;
+    {
+        TInstanceLock Probe(Data, Run);
+        LockName = Probe.LockFileName();
+    }
+    ASSERT_FALSE(QFile::exists(LockName));
+    // The lock and the socket as a killed program leaves them: its process is gone.
+    const pid_t Dead = fork();
+    if (Dead == 0) _exit(0);
+    ASSERT_GT(Dead, 0);
+    waitpid(Dead, nullptr, 0);
+    QFile Stale(LockName);
+    ASSERT_TRUE(Stale.open(QIODevice::WriteOnly));
+    Stale.write(QByteArray::number(Dead) + "\n" + QCoreApplication::applicationName().toUtf8() + "\n" +
+                QSysInfo::machineHostName().toUtf8() + "\n");
+    Stale.close();
+    QString Socket = LockName;
+    Socket.replace(".lock", ".sock");
+    QFile Left(Socket);
+    ASSERT_TRUE(Left.open(QIODevice::WriteOnly));
+    Left.close();
+
+    TInstanceLock Next(Data, Run);
+    EXPECT_TRUE(Next.Held());
+    EXPECT_TRUE(Next.Listen([] {}));
+}
+
+TEST_F(InstanceTest, NoRuntimeFolderRunsWithoutALock) {
+    TInstanceLock Lock(Data, QString::fromStdString(Dir.File("missing/run")));
+    EXPECT_EQ(Lock.State(), TInstanceLock::isNoLock);
+    EXPECT_FALSE(Lock.Listen([] {}));
+}
+
+}  // namespace
