@@ -80,9 +80,6 @@ int main(int argc, char** argv) {
     DataFileName = CompleteFileName(DataFileName);
     MirrorFileName = Line.Names.size() > 1 ? CompleteFileName(Line.Names[1]) : std::string();
 
-    // Temporaries that a killed run left beside its files.
-    RemoveStaleTemporaries({DataFileName, BackupFileName(DataFileName), MirrorFileName, BackupFileName(MirrorFileName), SettingsFileName});
-
     // One program per data file: a second start asks the running one to show its window and
     // ends. The lock comes before any of the program's files is read or written.
     TInstanceLock Instance(DataFileName);
@@ -96,6 +93,10 @@ int main(int argc, char** argv) {
     if (!Instance.Held())
         std::fprintf(stderr, "Ormelin: cannot lock %s; a second start will not be noticed\n",
                      qPrintable(Instance.LockFileName()));
+
+    // Temporaries that a killed run left beside its files; with the lock held none is in use.
+    RemoveStaleTemporaries({DataFileName, BackupFileName(DataFileName), MirrorFileName,
+                            BackupFileName(MirrorFileName), SettingsFileName});
 
     ApplicationTitle() = "Ormelin";
     // The desktop entry's name and the program's icon, for the window, the tray and the desktop.
