@@ -47,6 +47,18 @@ void RunApplicationOnActivate() {
     if (ActivateHandler()) ActivateHandler()();
 }
 
+// ---- who places the windows ----
+namespace {
+int CompositorOverride = -1;  // -1: ask Qt; 0 or 1: fixed by a test
+}  // namespace
+
+void SetCompositorPlacement(int State) { CompositorOverride = State; }
+
+bool CompositorPlacesWindows() {
+    if (CompositorOverride >= 0) return CompositorOverride == 1;
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 // ---- TVornForm ----
 TVornForm::TVornForm(QWidget* Parent) : QWidget(Parent) {}
 TVornForm::~TVornForm() = default;
@@ -91,6 +103,12 @@ bool TVornForm::ApplyPlacement(const std::string& Text) {
         Field[I] = NthField(Text, ',', I + 1).substr(0, 8);
         if (!StartsWithNumber(Field[I])) return false;
     }
+    // Where the compositor places the windows the size is kept and the position left to it.
+    if (CompositorPlacesWindows()) {
+        SetWidth(TextToInt(Field[2]));
+        SetHeight(TextToInt(Field[3]));
+        return true;
+    }
     SetLeft(TextToInt(Field[0]));
     SetTop(TextToInt(Field[1]));
     SetWidth(TextToInt(Field[2]));
@@ -111,10 +129,21 @@ bool TVornForm::LoadPlacement() {
 void TVornForm::SavePlacement() {
     SetCaption(SavedCaption);
     std::string Text = PlacementText();
+    // Where the compositor places the windows their position is unknown: the stored position
+    // stays (nothing written moves the window at the next start elsewhere), only the size is new.
+    if (CompositorPlacesWindows()) {
+        std::string Stored;
+        if (!ReadIniString(SavedCaption, "Paikka", "", PlacementFileName, Stored) ||
+            !StartsWithNumber(NthField(Stored, ',', 1)) || !StartsWithNumber(NthField(Stored, ',', 2)))
+            return;
+        Text = NthField(Stored, ',', 1) + "," + NthField(Stored, ',', 2) + "," + std::to_string(Width()) + "," +
+               std::to_string(Height());
+    }
     if (IsNormalState()) WriteIniString(SavedCaption, "Paikka", Text, PlacementFileName);
 }
 
 void TVornForm::KeepOnScreen() {
+    if (CompositorPlacesWindows()) return;  // the compositor keeps its windows on its screens
     if (Left() > ScreenWidth() - 10) SetLeft(ScreenWidth() - Width() - 2);
     if (Top() > ScreenHeight() - 10) SetTop(ScreenHeight() - Height() - 2);
 }

@@ -37,6 +37,11 @@ std::string FromQ(const QString& Text);
 // Whether a tray host is there: -1 asks Qt (the program), 0 or 1 fixes the answer (tests).
 void SetTrayAvailability(int State);
 
+// Whether the compositor places the windows (Wayland): a window there cannot place itself, so
+// the placement keeps only its size. -1 asks Qt (the program), 0 or 1 fixes the answer (tests).
+bool CompositorPlacesWindows();
+void SetCompositorPlacement(int State);
+
 class TVornForm : public QWidget {
     Q_OBJECT
 public:
