@@ -4,9 +4,11 @@ JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 BUILD_PACKAGES="cmake make g++ pkg-config qt6-base-dev libgl-dev fonts-liberation"
 TEST_PACKAGES="libgtest-dev libgmock-dev xvfb openbox trayer xdotool"
+# The desktop tests: a private session bus, a headless Wayland compositor, Qt's Wayland platform.
+TEST_PACKAGES="$TEST_PACKAGES dbus weston qt6-wayland"
 BENCH_PACKAGES="libbenchmark-dev"
-# The desktop's document opener, for the web search page.
-RUN_PACKAGES="xdg-utils"
+# The desktop's document opener, for the web search page; Qt's Wayland platform.
+RUN_PACKAGES="xdg-utils qt6-wayland"
 
 # ensure_packages PKG...: installs what is missing when root, else prints the line to run and exits.
 ensure_packages() {
