@@ -11,9 +11,11 @@ PACKAGE_PACKAGES="dpkg-dev file"
 # The package checks (ctest label package): the desktop entry, AppStream and man page
 # validators and lintian.
 PACKAGE_TEST_PACKAGES="desktop-file-utils appstream man-db lintian"
+# The desktop tests: a private session bus, a headless Wayland compositor, Qt's Wayland platform.
+TEST_PACKAGES="$TEST_PACKAGES dbus weston qt6-wayland"
 BENCH_PACKAGES="libbenchmark-dev"
-# The desktop's document opener, for the web search page.
-RUN_PACKAGES="xdg-utils"
+# The desktop's document opener, for the web search page; Qt's Wayland platform.
+RUN_PACKAGES="xdg-utils qt6-wayland"
 
 # ensure_packages PKG...: installs what is missing when root, else prints the line to run and exits.
 ensure_packages() {

@@ -91,8 +91,8 @@ public:
     bool PanelDateVisible() const;
     bool PanelTodoVisible() const;
 
-    // ---- the tray picture (TrayImage.cpp) ----
-    void DrawTrayImage(QImage& Bitmap) override;
+    // ---- the tray picture (TrayImage.cpp): today's day over its weekday, at any size ----
+    TTrayPainter TrayPicture() override;
 
     // ---- layouts and views (MainLayout.cpp) ----
     void ArrangeLayout();

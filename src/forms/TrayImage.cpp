@@ -1,48 +1,163 @@
 // The tray picture: a white page with today's day in bold over the two-letter weekday.
-#include "forms/OrmelinU.h"
+#include "forms/TrayImage.h"
 
+#include "forms/OrmelinU.h"
 #include "lib/VornTimes.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <map>
+
 namespace {
-// The largest pixel size whose whole character cell is at most Cell pixels tall.
-QFont FontOfCellHeight(const char* Family, bool Bold, int Cell) {
+const char* const DayDigits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+const char* const Weekdays[] = {"Su", "Ma", "Ti", "Ke", "To", "Pe", "La"};
+
+QFont PictureFont(const char* Family, bool Bold, int Pixels, int Size) {
     QFont F(Family);
     F.setBold(Bold);
-    F.setStyleStrategy(QFont::NoAntialias);
-    for (int Px = Cell; Px > 1; --Px) {
-        F.setPixelSize(Px);
-        if (QFontMetrics(F).height() <= Cell) break;
-    }
+    F.setPixelSize(Pixels);
+    // Small pictures stay crisp; from 32 pixels up the edges are smoothed.
+    F.setStyleStrategy(Size < 32 ? QFont::NoAntialias : QFont::PreferAntialias);
+    F.setHintingPreference(QFont::PreferFullHinting);
     return F;
 }
 
-// Text drawn opaque: the whole character cell is filled white behind the black glyphs.
-void DrawOpaque(QPainter& P, const QFont& Font, const QString& Text, int Y) {
-    P.setFont(Font);
+// The ink common to a set of texts, and the widest advance among them.
+struct TInk {
+    QRect Box;
+    int Width = 0;
+};
+template <size_t N>
+TInk InkOf(const QFont& Font, const char* const (&Texts)[N], bool Pairs) {
+    TInk Ink;
     const QFontMetrics M(Font);
-    const int W = M.horizontalAdvance(Text);
-    const int X = 8 - W / 2;
-    P.fillRect(X, Y, W, M.height(), Qt::white);
-    P.setPen(Qt::black);
-    P.drawText(X, Y + M.ascent(), Text);
+    for (const char* T : Texts) {
+        const QString S = QString::fromLatin1(T);
+        Ink.Box |= TextInk(Font, S);
+        // The day has two digits at most: the widest pair of the widest digit.
+        Ink.Width = std::max(Ink.Width, M.horizontalAdvance(Pairs ? S + S : S));
+    }
+    return Ink;
+}
+
+// The largest font of the family whose ink is at most Rows tall and whose texts fit in Width.
+template <size_t N>
+QFont FittedFont(const char* Family, bool Bold, int Size, const char* const (&Texts)[N], bool Pairs, int Rows,
+                 int Width, TInk& Ink) {
+    auto Fits = [&](int Px, QFont& F, TInk& I) {
+        F = PictureFont(Family, Bold, Px, Size);
+        I = InkOf(F, Texts, Pairs);
+        return I.Box.height() <= Rows && I.Width <= Width;
+    };
+    // Letters' ink is shorter than their pixel size: start there and step up, or down when even
+    // that is too big (the smallest, 4 px, is taken whatever it measures).
+    int Px = std::max(4, Rows);
+    QFont Best, F;
+    TInk I;
+    if (Fits(Px, Best, Ink)) {
+        while (Px < Size && Fits(Px + 1, F, I)) {
+            ++Px;
+            Best = F;
+            Ink = I;
+        }
+    } else {
+        while (Px > 4 && !Fits(--Px, Best, Ink)) {
+        }
+    }
+    return Best;
+}
+
+TDayPictureLayout MakeLayout(int Size) {
+    TDayPictureLayout L;
+    L.Size = Size;
+    // The frame: a strip of a sixteenth of the side (at least a pixel) along the left and bottom.
+    const int Strip = std::max(1, Size / 16);
+    L.Page = QRect(Strip, 0, Size - Strip, Size - Strip);
+    // Inside the page: a margin, and a gap between the day and the weekday.
+    const int Pad = Size / 32;
+    const int Gap = std::max(1, Size / 16);
+    const int Rows = L.Page.height() - 2 * Pad - Gap;
+    const int Width = L.Page.width() - 2 * Pad;
+    // The day takes three fifths of the rows, the weekday what the day leaves.
+    TInk DayInk, WeekdayInk;
+    L.DayFont = FittedFont("Arial", true, Size, DayDigits, true, (Rows * 3 + 2) / 5, Width, DayInk);
+    L.WeekdayFont = FittedFont("Small Fonts", false, Size, Weekdays, false, Rows - DayInk.Box.height(), Width,
+                               WeekdayInk);
+    // The digits' highest ink on the page's first row (after the margin), the weekdays' lowest
+    // on its last.
+    L.DayTop = L.Page.top() + Pad;
+    L.DayBaseline = L.DayTop - DayInk.Box.top();
+    L.WeekdayBottom = L.Page.bottom() - Pad;
+    L.WeekdayBaseline = L.WeekdayBottom - WeekdayInk.Box.bottom();
+    return L;
+}
+
+// Text centred on the page, moved in where its ink would cross the page's edge.
+void DrawCentred(QPainter& P, const TDayPictureLayout& L, const QFont& Font, const QString& Text, int Baseline) {
+    const QRect Ink = TextInk(Font, Text);
+    int X = L.Page.left() + (L.Page.width() - QFontMetrics(Font).horizontalAdvance(Text)) / 2;
+    if (X + Ink.right() > L.Page.right()) X = L.Page.right() - Ink.right();
+    if (X + Ink.left() < L.Page.left()) X = L.Page.left() - Ink.left();
+    P.setFont(Font);
+    P.drawText(X, Baseline, Text);
 }
 }  // namespace
 
-void TMainForm::DrawTrayImage(QImage& Bitmap) {
-    static const QFont DayFont = FontOfCellHeight("Arial", true, 14);
-    static const QFont WeekdayFont = FontOfCellHeight("Small Fonts", false, 10);
+QRect TextInk(const QFont& Font, const QString& Text) {
+    // Measured once per font and text: the tick draws the same few texts again and again.
+    static std::map<std::pair<QString, QString>, QRect> Measured;
+    const auto Key = std::make_pair(Font.key(), Text);
+    const auto Found = Measured.find(Key);
+    if (Found != Measured.end()) return Found->second;
+    const QFontMetrics M(Font);
+    const int W = M.horizontalAdvance(Text) + 2 * M.height();
+    const int H = 3 * M.height();
+    const QPoint Origin(M.height(), 2 * M.height());
+    QImage Img(W, H, QImage::Format_RGB32);
+    Img.fill(Qt::white);
+    {
+        QPainter P(&Img);
+        P.setFont(Font);
+        P.setPen(Qt::black);
+        P.drawText(Origin, Text);
+    }
+    QRect Ink;
+    for (int Y = 0; Y < H; ++Y) {
+        const auto* Line = reinterpret_cast<const QRgb*>(Img.constScanLine(Y));
+        for (int X = 0; X < W; ++X)
+            if (Line[X] != 0xffffffffu) Ink |= QRect(X, Y, 1, 1);
+    }
+    return Measured[Key] = Ink.translated(-Origin);
+}
+
+const TDayPictureLayout& DayPictureLayout(int Size) {
+    // The sizes asked for are few (the tray's and the host's): each is laid out once.
+    static std::map<int, TDayPictureLayout> Layouts;
+    auto It = Layouts.find(Size);
+    if (It == Layouts.end()) It = Layouts.emplace(Size, MakeLayout(Size)).first;
+    return It->second;
+}
+
+void DrawDayPicture(QImage& Image, const std::string& Day, const std::string& Weekday) {
+    const int Size = std::min(Image.width(), Image.height());
+    if (Size < 1) return;
+    const TDayPictureLayout& L = DayPictureLayout(Size);
+    QPainter P(&Image);
+    P.fillRect(0, 0, Size, Size, QColor(0, 0, 255));
+    // The page is white: the texts need no white cell of their own behind them.
+    P.fillRect(L.Page, Qt::white);
+    P.setPen(Qt::black);
+    DrawCentred(P, L, L.DayFont, ToQ(Day), L.DayBaseline);
+    DrawCentred(P, L, L.WeekdayFont, ToQ(Weekday), L.WeekdayBaseline);
+}
+
+TTrayPainter TMainForm::TrayPicture() {
     const std::string Today = TodayText();
     std::string Day = Today.substr(6, 2);
     if (Day[0] == '0') Day.erase(0, 1);
     const std::string Weekday = DayNameShort(static_cast<uint16_t>(WeekdayOfText(Today)));
-    QPainter P(&Bitmap);
-    P.fillRect(0, 0, 16, 16, QColor(0, 0, 255));
-    P.fillRect(1, 0, 15, 15, Qt::white);
-    DrawOpaque(P, DayFont, ToQ(Day), -3);
-    DrawOpaque(P, WeekdayFont, ToQ(Weekday), 8);
     // The day text is kept for the tip, which stays the title (TipText is not shown).
     TipText = Weekday + " " + Today.substr(6, 2) + "." + Today.substr(4, 2) + ".";
+    return [Day, Weekday](QImage& Image) { DrawDayPicture(Image, Day, Weekday); };
 }

@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDBusConnection>
+#include <QDBusServiceWatcher>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QTimer>
@@ -42,6 +44,18 @@ void SetApplicationOnActivate(TNotifyHandler Handler) {
 
 void RunApplicationOnActivate() {
     if (ActivateHandler()) ActivateHandler()();
+}
+
+// ---- who places the windows ----
+namespace {
+int CompositorOverride = -1;  // -1: ask Qt; 0 or 1: fixed by a test
+}  // namespace
+
+void SetCompositorPlacement(int State) { CompositorOverride = State; }
+
+bool CompositorPlacesWindows() {
+    if (CompositorOverride >= 0) return CompositorOverride == 1;
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 // ---- TVornForm ----
@@ -88,6 +102,12 @@ bool TVornForm::ApplyPlacement(const std::string& Text) {
         Field[I] = NthField(Text, ',', I + 1).substr(0, 8);
         if (!StartsWithNumber(Field[I])) return false;
     }
+    // Where the compositor places the windows the size is kept and the position left to it.
+    if (CompositorPlacesWindows()) {
+        SetWidth(TextToInt(Field[2]));
+        SetHeight(TextToInt(Field[3]));
+        return true;
+    }
     SetLeft(TextToInt(Field[0]));
     SetTop(TextToInt(Field[1]));
     SetWidth(TextToInt(Field[2]));
@@ -108,10 +128,21 @@ bool TVornForm::LoadPlacement() {
 void TVornForm::SavePlacement() {
     SetCaption(SavedCaption);
     std::string Text = PlacementText();
+    // Where the compositor places the windows their position is unknown: the stored position
+    // stays (nothing written moves the window at the next start elsewhere), only the size is new.
+    if (CompositorPlacesWindows()) {
+        std::string Stored;
+        if (!ReadIniString(SavedCaption, "Paikka", "", PlacementFileName, Stored) ||
+            !StartsWithNumber(NthField(Stored, ',', 1)) || !StartsWithNumber(NthField(Stored, ',', 2)))
+            return;
+        Text = NthField(Stored, ',', 1) + "," + NthField(Stored, ',', 2) + "," + std::to_string(Width()) + "," +
+               std::to_string(Height());
+    }
     if (IsNormalState()) WriteIniString(SavedCaption, "Paikka", Text, PlacementFileName);
 }
 
 void TVornForm::KeepOnScreen() {
+    if (CompositorPlacesWindows()) return;  // the compositor keeps its windows on its screens
     if (Left() > ScreenWidth() - 10) SetLeft(ScreenWidth() - Width() - 2);
     if (Top() > ScreenHeight() - 10) SetTop(ScreenHeight() - Height() - 2);
 }
@@ -151,6 +182,76 @@ void TVornForm::closeEvent(QCloseEvent* Event) {
     Event->accept();
 }
 
+// ---- the tray picture at any size ----
+QImage MaskedTrayImage(const QImage& Image) {
+    QImage Masked = Image.convertToFormat(QImage::Format_ARGB32);
+    if (Masked.isNull()) return Masked;
+    const QRgb Key = Masked.pixel(0, Masked.height() - 1);
+    for (int Y = 0; Y < Masked.height(); ++Y) {
+        auto* Line = reinterpret_cast<QRgb*>(Masked.scanLine(Y));
+        for (int X = 0; X < Masked.width(); ++X)
+            if (Line[X] == Key) Line[X] = 0;
+    }
+    return Masked;
+}
+
+TTrayIconEngine::TTrayIconEngine(TTrayPainter Painter) : Painter_(std::move(Painter)) {}
+
+QList<QSize> TTrayIconEngine::Sizes() { return {{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}}; }
+
+QImage TTrayIconEngine::Picture(int Side) {
+    Side = std::max(1, Side);
+    for (const QImage& Img : Drawn_)
+        if (Img.width() == Side) return Img;
+    QImage Img(Side, Side, QImage::Format_RGB32);
+    Img.fill(Qt::white);
+    Painter_(Img);
+    Img = MaskedTrayImage(Img);
+    // A tray asks for its size at every paint: the few last sides are kept, never more.
+    Drawn_.prepend(Img);
+    if (Drawn_.size() > 8) Drawn_.removeLast();
+    return Img;
+}
+
+QPixmap TTrayIconEngine::pixmap(const QSize& Size, QIcon::Mode, QIcon::State) {
+    return QPixmap::fromImage(Picture(std::min(Size.width(), Size.height())));
+}
+
+// Size is in device pixels already (as QIcon::pixmap() asks); Scale is the ratio it is shown at.
+QPixmap TTrayIconEngine::scaledPixmap(const QSize& Size, QIcon::Mode, QIcon::State, qreal Scale) {
+    QPixmap Pm = QPixmap::fromImage(Picture(std::min(Size.width(), Size.height())));
+    Pm.setDevicePixelRatio(Scale);
+    return Pm;
+}
+
+void TTrayIconEngine::paint(QPainter* Painter, const QRect& Rect, QIcon::Mode Mode, QIcon::State State) {
+    const qreal Scale = Painter->device() ? Painter->device()->devicePixelRatio() : 1.0;
+    const int Side = std::min(Rect.width(), Rect.height());
+    const QRect Square(Rect.x() + (Rect.width() - Side) / 2, Rect.y() + (Rect.height() - Side) / 2, Side, Side);
+    Painter->drawPixmap(Square, scaledPixmap(Square.size() * Scale, Mode, State, Scale));
+}
+
+QSize TTrayIconEngine::actualSize(const QSize& Size, QIcon::Mode, QIcon::State) {
+    const int Side = std::min(Size.width(), Size.height());
+    return {Side, Side};
+}
+
+QList<QSize> TTrayIconEngine::availableSizes(QIcon::Mode, QIcon::State) { return Sizes(); }
+
+QIconEngine* TTrayIconEngine::clone() const { return new TTrayIconEngine(Painter_); }
+
+QString TTrayIconEngine::key() const { return QStringLiteral("TTrayIconEngine"); }
+
+void TTrayIconEngine::virtual_hook(int Id, void* Data) {
+    // QIcon::pixmap() with a device pixel ratio asks here, the size already in device pixels.
+    if (Id == QIconEngine::ScaledPixmapHook) {
+        auto& Arg = *static_cast<QIconEngine::ScaledPixmapArgument*>(Data);
+        Arg.pixmap = QPixmap::fromImage(Picture(std::min(Arg.size.width(), Arg.size.height())));
+        return;
+    }
+    QIconEngine::virtual_hook(Id, Data);
+}
+
 // ---- TVornTrayForm ----
 namespace {
 int TrayOverride = -1;  // -1: ask Qt; 0 or 1: fixed by a test
@@ -169,6 +270,8 @@ void TVornTrayForm::FormCreate() {
     TVornForm::FormCreate();
     // The application's minimise handler is changeEvent() below.
     TipText = ApplicationTitle();
+    // A D-Bus tray host shows the application's name as the item's title: the title, as the tip.
+    QCoreApplication::setApplicationName(ToQ(ApplicationTitle()));
     TrayBitmap = QImage(16, 16, QImage::Format_RGB32);
     TrayIcon = new QSystemTrayIcon(this);
     TrayIcon->setObjectName("TrayIcon");
@@ -176,12 +279,23 @@ void TVornTrayForm::FormCreate() {
     QIcon AppIcon = QApplication::windowIcon();
     if (AppIcon.isNull()) {
         QImage Plain(16, 16, QImage::Format_RGB32);
-        TVornTrayForm::DrawTrayImage(Plain);
+        TVornTrayForm::TrayPicture()(Plain);
         AppIcon = QIcon(QPixmap::fromImage(Plain));
     }
     TrayIcon->setIcon(AppIcon);
     connect(TrayIcon, &QSystemTrayIcon::activated, this, &TVornTrayForm::TrayIconMessage);
     FollowTray();
+    WatchTrayHost();
+}
+
+void TVornTrayForm::WatchTrayHost() {
+    QDBusConnection Bus = QDBusConnection::sessionBus();
+    if (!Bus.isConnected()) return;
+    auto* Watcher = new QDBusServiceWatcher(QStringLiteral("org.kde.StatusNotifierWatcher"), Bus,
+                                            QDBusServiceWatcher::WatchForOwnerChange, this);
+    // Soon after the change, once the new host has taken its name and its state.
+    connect(Watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this] { QTimer::singleShot(200, this, &TVornTrayForm::FollowTray); });
 }
 
 void TVornTrayForm::FollowTray() {
@@ -220,28 +334,31 @@ void TVornTrayForm::FormClose() {
 
 void TVornTrayForm::FormDestroy() {}
 
-void TVornTrayForm::DrawTrayImage(QImage& Bitmap) {
-    QPainter P(&Bitmap);
-    P.fillRect(0, 0, 16, 16, QColor(255, 255, 0));
-    P.fillRect(1, 0, 15, 16, Qt::black);
-    P.fillRect(2, 1, 13, 14, QColor(255, 255, 0));
+TTrayPainter TVornTrayForm::TrayPicture() {
+    // A yellow page in a black frame, column 0 left yellow; the frame one sixteenth of the side.
+    return [](QImage& Bitmap) {
+        const int Side = std::min(Bitmap.width(), Bitmap.height());
+        const int Unit = std::max(1, Side / 16);
+        QPainter P(&Bitmap);
+        P.fillRect(0, 0, Side, Side, QColor(255, 255, 0));
+        P.fillRect(Unit, 0, Side - Unit, Side, Qt::black);
+        P.fillRect(2 * Unit, Unit, Side - 3 * Unit, Side - 2 * Unit, QColor(255, 255, 0));
+    };
 }
 
+void TVornTrayForm::DrawTrayImage(QImage& Bitmap) { TrayPicture()(Bitmap); }
+
 void TVornTrayForm::RefreshTrayIcon() {
-    DrawTrayImage(TrayBitmap);
+    const TTrayPainter Painter = TrayPicture();
+    Painter(TrayBitmap);
     // The colour of the bottom-left pixel becomes transparent, as with a masked image list.
-    QImage Masked = TrayBitmap.convertToFormat(QImage::Format_ARGB32);
-    const QRgb Key = Masked.pixel(0, 15);
-    for (int Y = 0; Y < Masked.height(); ++Y) {
-        auto* Line = reinterpret_cast<QRgb*>(Masked.scanLine(Y));
-        for (int X = 0; X < Masked.width(); ++X)
-            if (Line[X] == Key) Line[X] = 0;
-    }
+    const QImage Masked = MaskedTrayImage(TrayBitmap);
     // A new QIcon every tick grows the pixmap cache without end: hand over only a change.
     if (Masked == ShownImage_) return;
     ShownImage_ = Masked;
     ++IconChanges_;
-    if (TrayIcon) TrayIcon->setIcon(QIcon(QPixmap::fromImage(Masked)));
+    // The tray and the host get the picture drawn at the size they ask for.
+    if (TrayIcon) TrayIcon->setIcon(QIcon(new TTrayIconEngine(Painter)));
 }
 
 void TVornTrayForm::TrayIconMessage(QSystemTrayIcon::ActivationReason Reason) {

@@ -1,8 +1,9 @@
 // Base windows: TVornForm keeps a window's placement in the settings file between runs;
-// TVornTrayForm lives in the system tray with a 16 x 16 picture drawn by the derived form.
+// TVornTrayForm lives in the system tray with a picture drawn by the derived form at any size.
 // Also the unit's globals: the data, mirror and placement file names.
 #pragma once
 
+#include <QIconEngine>
 #include <QImage>
 #include <QSystemTrayIcon>
 #include <QWidget>
@@ -35,6 +36,11 @@ std::string FromQ(const QString& Text);
 
 // Whether a tray host is there: -1 asks Qt (the program), 0 or 1 fixes the answer (tests).
 void SetTrayAvailability(int State);
+
+// Whether the compositor places the windows (Wayland): a window there cannot place itself, so
+// the placement keeps only its size. -1 asks Qt (the program), 0 or 1 fixes the answer (tests).
+bool CompositorPlacesWindows();
+void SetCompositorPlacement(int State);
 
 class TVornForm : public QWidget {
     Q_OBJECT
@@ -91,6 +97,35 @@ protected:
     void closeEvent(QCloseEvent* Event) override;
 };
 
+// Paints a tray picture into an image at the image's size (device pixels).
+using TTrayPainter = std::function<void(QImage&)>;
+
+// Turns the colour of Image's bottom-left pixel transparent, as a masked image list does.
+QImage MaskedTrayImage(const QImage& Image);
+
+// The tray icon's picture drawn afresh at whatever size and device pixel ratio the tray or host
+// asks for, never scaled from another size; the bottom-left colour is transparent.
+class TTrayIconEngine : public QIconEngine {
+public:
+    explicit TTrayIconEngine(TTrayPainter Painter);
+    // The sizes a host that takes a list of pictures gets, each drawn at its size.
+    static QList<QSize> Sizes();
+    QPixmap pixmap(const QSize& Size, QIcon::Mode Mode, QIcon::State State) override;
+    QPixmap scaledPixmap(const QSize& Size, QIcon::Mode Mode, QIcon::State State, qreal Scale) override;
+    void paint(QPainter* Painter, const QRect& Rect, QIcon::Mode Mode, QIcon::State State) override;
+    QSize actualSize(const QSize& Size, QIcon::Mode Mode, QIcon::State State) override;
+    QList<QSize> availableSizes(QIcon::Mode Mode, QIcon::State State) override;
+    QIconEngine* clone() const override;
+    QString key() const override;
+    void virtual_hook(int Id, void* Data) override;
+
+private:
+    // The picture at a side of Side device pixels (the last few sides drawn are kept).
+    QImage Picture(int Side);
+    TTrayPainter Painter_;
+    QList<QImage> Drawn_;
+};
+
 class TVornTrayForm : public TVornForm {
     Q_OBJECT
 public:
@@ -101,8 +136,10 @@ public:
     void FormCreate() override;
     void FormShow() override;
     virtual void FormDestroy();
-    // Paints the icon's 16 x 16 picture.
-    virtual void DrawTrayImage(QImage& Bitmap);
+    // The picture of this moment, as a painter that draws it at any size later on.
+    virtual TTrayPainter TrayPicture();
+    // Paints the picture of this moment into Bitmap at Bitmap's size.
+    void DrawTrayImage(QImage& Bitmap);
     // Redraws the picture; hands it to the tray only when it differs from the last one.
     virtual void RefreshTrayIcon();
     // A press on the icon: Trigger (left) shows and raises the window, Context (right) hides it.
@@ -115,12 +152,15 @@ public:
     // Follows the tray host: docks the icon into a tray that has appeared, and shows the window
     // when the tray holding it has gone, so the window can always be reached. Run every 2 s.
     void FollowTray();
-    // The picture last handed to the tray (transparent where the bottom-left colour was).
+    // Follows the D-Bus tray host (the StatusNotifierWatcher) too: its coming and going runs
+    // FollowTray at once. Run once at creation.
+    void WatchTrayHost();
+    // The picture last handed to the tray at 16 x 16 (transparent where the bottom-left colour was).
     const QImage& ShownTrayImage() const { return ShownImage_; }
     // How many times a new picture was handed to the tray.
     int TrayIconChanges() const { return IconChanges_; }
 
-    QImage TrayBitmap;
+    QImage TrayBitmap;  // 16 x 16: the picture of each refresh, compared with the last one
     QSystemTrayIcon* TrayIcon = nullptr;
     std::string TipText;
 

@@ -29,11 +29,14 @@ start_display 150 199
 [ "$USE_TRAY" = 1 ] && start_trayer
 
 # ---- helpers ----
-# The id of a visible window whose name matches, other than the ids given after the name.
+# The id of a visible window whose name matches, other than the ids given after the name and
+# other than the tray icon's (an untitled window bears the program's name).
 window_named() {
-    local name="$1" w skip found
+    local name="$1" w skip found geo
     shift
     for w in $(xdotool search --onlyvisible --name "$name" 2>/dev/null); do
+        geo=$(xdotool getwindowgeometry "$w" 2>/dev/null | awk '/Geometry/ {print $2}')
+        [ -n "$geo" ] && [ "${geo%x*}" -le 32 ] && continue
         found=1
         for skip in "$@"; do [ "$w" = "$skip" ] && found=0; done
         [ "$found" = 1 ] && { echo "$w"; return 0; }
@@ -89,8 +92,7 @@ STEP="show the window"
 if [ "$USE_TRAY" = 1 ]; then
     tray_icon() {
         local w geo
-        for w in $(xdotool search --class Ormelin 2>/dev/null); do
-            [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "Ormelo" ] && continue
+        for w in $(xdotool search --classname Ormelin 2>/dev/null); do
             geo=$(xdotool getwindowgeometry "$w" 2>/dev/null | awk '/Geometry/ {print $2}')
             [ -n "$geo" ] && [ "${geo%x*}" -le 32 ] && { echo "$w"; return 0; }
         done

@@ -12,24 +12,32 @@ done
 fail() { echo "FAIL: $*"; exit 1; }
 start_display 90 140
 
-mainwin_visible() { xdotool search --onlyvisible --name '^Ormelo$' | grep -q .; }
-mainwin_hidden() { ! mainwin_visible; }
-tray_icon() {
-    for w in $(xdotool search --class Ormelin 2>/dev/null); do
+# The window named Ormelo that is not the tray icon's (an untitled window bears the program's name).
+mainwin() {
+    local w geo
+    for w in $(xdotool search --onlyvisible --name '^Ormelo$' 2>/dev/null); do
         geo=$(xdotool getwindowgeometry "$w" 2>/dev/null | awk '/Geometry/ {print $2}')
-        wd=${geo%x*}
-        [ -n "$wd" ] && [ "$wd" -le 32 ] && mainwin_other "$w" && { echo "$w"; return 0; }
+        [ -n "$geo" ] && [ "${geo%x*}" -gt 32 ] && { echo "$w"; return 0; }
     done
     return 1
 }
-mainwin_other() { [ "$(xdotool getwindowname "$1" 2>/dev/null)" != "Ormelo" ]; }
+mainwin_visible() { mainwin >/dev/null; }
+mainwin_hidden() { ! mainwin_visible; }
+tray_icon() {
+    for w in $(xdotool search --classname Ormelin 2>/dev/null); do
+        geo=$(xdotool getwindowgeometry "$w" 2>/dev/null | awk '/Geometry/ {print $2}')
+        wd=${geo%x*}
+        [ -n "$wd" ] && [ "$wd" -le 32 ] && { echo "$w"; return 0; }
+    done
+    return 1
+}
 quit_through_menu() {
     local win
-    win=$(xdotool search --onlyvisible --name '^Ormelo$' | head -1)
+    win=$(mainwin)
     xdotool mousemove --window "$win" 40 40 click 3
     sleep 0.7
     xdotool key e
-    waitfor xdotool search --onlyvisible --name '^Ormelo$' || true
+    waitfor mainwin || true
     sleep 0.7
     xdotool key Return
     for _ in $(seq 100); do kill -0 "$APP" 2>/dev/null || return 0; sleep 0.1; done

@@ -15,7 +15,10 @@ protected:
         PlacementFileName = Dir.File("Ormelin.ini");
         Form.SetCaption("Raportti");
     }
-    void TearDown() override { SetScreenSize(0, 0); }
+    void TearDown() override {
+        SetScreenSize(0, 0);
+        SetCompositorPlacement(-1);
+    }
     void Place(int L, int T, int W, int H) {
         Form.move(L, T);
         Form.resize(W, H);
@@ -108,6 +111,24 @@ TEST_F(PlacementTest, MinimisedOrMaximisedWindowWritesNothing) {
         Form.SavePlacement();
         EXPECT_NE(TempDir::Read(PlacementFileName).find("Paikka=1,2,300,400"), std::string::npos);
     }
+}
+
+TEST_F(PlacementTest, WhereTheCompositorPlacesTheSizeIsKeptAndTheStoredPositionStays) {
+    SetCompositorPlacement(1);
+    Dir.Write("Ormelin.ini", "[Raportti]\r\nPaikka=-1420,100,400,600\r\n");
+    Place(10, 20, 30, 40);
+    EXPECT_TRUE(Form.LoadPlacement());
+    EXPECT_EQ(Geometry(), "10,20,400,600");  // the size; the position is the compositor's
+    Form.KeepOnScreen();
+    Place(1900, 1070, 350, 450);  // whatever the window reports there
+    Form.SavePlacement();
+    EXPECT_NE(TempDir::Read(PlacementFileName).find("Paikka=-1420,100,350,450\r\n"), std::string::npos)
+        << TempDir::Read(PlacementFileName);
+    // With no position stored, nothing is written.
+    Form.SetCaption("Uusi");
+    Form.LoadPlacement();
+    Form.SavePlacement();
+    EXPECT_EQ(TempDir::Read(PlacementFileName).find("[Uusi]"), std::string::npos);
 }
 
 TEST_F(PlacementTest, KeepOnScreenPullsBackOnlyPastTheRightAndBottomEdges) {

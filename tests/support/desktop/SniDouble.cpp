@@ -1,0 +1,193 @@
+// A StatusNotifierWatcher of our own for the desktop tests, and a probe of the items that
+// register with it, on the session bus (a private one: the tests start it with dbus-run-session).
+//
+//   SniDouble watcher           be org.kde.StatusNotifierWatcher with a host registered; print
+//                               "registered SERVICE" and "unregistered SERVICE" as items come and go
+//   SniDouble props SERVICE     print the item's Title, Id, Status, ToolTip (its title) and
+//                               IconPixmap (the sizes, WxH, in the order given), one "Key=value" a line
+//   SniDouble call SERVICE M    call the item's method M (Activate, ContextMenu) at 0,0
+//   SniDouble pixmaps SERVICE DIR   save each IconPixmap as DIR/icon-WxH.png
+#include <QCoreApplication>
+#include <QDBusAbstractAdaptor>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusContext>
+#include <QDBusMessage>
+#include <QDBusServiceWatcher>
+#include <QDBusVariant>
+#include <QDir>
+#include <QImage>
+#include <QStringList>
+#include <QtEndian>
+
+#include <cstdio>
+
+namespace {
+const char* const WatcherService = "org.kde.StatusNotifierWatcher";
+const char* const WatcherPath = "/StatusNotifierWatcher";
+const char* const ItemInterface = "org.kde.StatusNotifierItem";
+const char* const ItemPath = "/StatusNotifierItem";
+
+void Say(const QString& Line) {
+    std::printf("%s\n", qPrintable(Line));
+    std::fflush(stdout);
+}
+}  // namespace
+
+class TWatcher : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ RegisteredStatusNotifierItems)
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ IsStatusNotifierHostRegistered)
+    Q_PROPERTY(int ProtocolVersion READ ProtocolVersion)
+public:
+    explicit TWatcher(QDBusConnection Bus) : Bus_(Bus), Owners_(QString(), Bus, QDBusServiceWatcher::WatchForUnregistration) {
+        connect(&Owners_, &QDBusServiceWatcher::serviceUnregistered, this, &TWatcher::Gone);
+    }
+    QStringList RegisteredStatusNotifierItems() const { return Items_; }
+    bool IsStatusNotifierHostRegistered() const { return true; }
+    int ProtocolVersion() const { return 0; }
+
+public slots:
+    void RegisterStatusNotifierItem(const QString& Service) {
+        // An item names its bus name, or only its object path on the caller's connection.
+        const QString Name = Service.startsWith('/') ? message().service() : Service;
+        if (!Items_.contains(Name)) Items_ << Name;
+        Owners_.addWatchedService(Name);
+        Say("registered " + Name);
+        emit StatusNotifierItemRegistered(Name);
+    }
+    void RegisterStatusNotifierHost(const QString&) {}
+
+signals:
+    void StatusNotifierItemRegistered(const QString& Service);
+    void StatusNotifierItemUnregistered(const QString& Service);
+    void StatusNotifierHostRegistered();
+
+private:
+    void Gone(const QString& Name) {
+        Items_.removeAll(Name);
+        Owners_.removeWatchedService(Name);
+        Say("unregistered " + Name);
+        emit StatusNotifierItemUnregistered(Name);
+    }
+    QDBusConnection Bus_;
+    QDBusServiceWatcher Owners_;
+    QStringList Items_;
+};
+
+namespace {
+QDBusMessage Call(const QString& Service, const QString& Interface, const QString& Method, const QVariantList& Args) {
+    QDBusMessage M = QDBusMessage::createMethodCall(Service, ItemPath, Interface, Method);
+    M.setArguments(Args);
+    return QDBusConnection::sessionBus().call(M, QDBus::Block, 5000);
+}
+
+// A property of the item; a D-Bus error ends the probe with status 1.
+QVariant Property(const QString& Service, const QString& Name) {
+    const QDBusMessage R = Call(Service, "org.freedesktop.DBus.Properties", "Get", {QString(ItemInterface), Name});
+    if (R.type() != QDBusMessage::ReplyMessage || R.arguments().isEmpty()) {
+        Say("error " + Name + ": " + R.errorMessage());
+        std::exit(1);
+    }
+    return R.arguments().at(0).value<QDBusVariant>().variant();
+}
+
+// a(iiay): each picture's size and its ARGB32 pixels in network byte order.
+QList<QImage> Pixmaps(const QVariant& Value) {
+    QList<QImage> Images;
+    const QDBusArgument A = Value.value<QDBusArgument>();
+    A.beginArray();
+    while (!A.atEnd()) {
+        int W = 0, H = 0;
+        QByteArray Data;
+        A.beginStructure();
+        A >> W >> H >> Data;
+        A.endStructure();
+        QImage Img(W, H, QImage::Format_ARGB32);
+        if (Data.size() == W * H * 4)
+            qFromBigEndian<quint32>(Data.constData(), W * H, Img.bits());
+        Images << Img;
+    }
+    A.endArray();
+    return Images;
+}
+
+// (sa(iiay)ss): icon name, pictures, title, text.
+QString ToolTipTitle(const QVariant& Value) {
+    const QDBusArgument A = Value.value<QDBusArgument>();
+    QString Icon, Title, Text;
+    A.beginStructure();
+    A >> Icon;
+    A.beginArray();
+    while (!A.atEnd()) {
+        int W = 0, H = 0;
+        QByteArray Data;
+        A.beginStructure();
+        A >> W >> H >> Data;
+        A.endStructure();
+    }
+    A.endArray();
+    A >> Title >> Text;
+    A.endStructure();
+    return Title;
+}
+
+int Props(const QString& Service) {
+    for (const char* Name : {"Title", "Id", "Status"}) Say(QString(Name) + "=" + Property(Service, Name).toString());
+    Say("ToolTip=" + ToolTipTitle(Property(Service, "ToolTip")));
+    QStringList Sizes;
+    for (const QImage& Img : Pixmaps(Property(Service, "IconPixmap")))
+        Sizes << QString("%1x%2").arg(Img.width()).arg(Img.height());
+    Say("IconPixmap=" + Sizes.join(' '));
+    return 0;
+}
+
+int SavePixmaps(const QString& Service, const QString& Dir) {
+    QDir().mkpath(Dir);
+    for (const QImage& Img : Pixmaps(Property(Service, "IconPixmap")))
+        if (!Img.save(QString("%1/icon-%2x%3.png").arg(Dir).arg(Img.width()).arg(Img.height()))) return 1;
+    return 0;
+}
+
+int CallMethod(const QString& Service, const QString& Method) {
+    const QDBusMessage R = Call(Service, ItemInterface, Method, {0, 0});
+    if (R.type() == QDBusMessage::ErrorMessage) {
+        Say("error " + Method + ": " + R.errorMessage());
+        return 1;
+    }
+    return 0;
+}
+
+int Watch() {
+    QDBusConnection Bus = QDBusConnection::sessionBus();
+    auto* W = new TWatcher(Bus);
+    if (!Bus.registerObject(WatcherPath, W, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals |
+                                                QDBusConnection::ExportAllProperties) ||
+        !Bus.registerService(WatcherService)) {
+        Say("error: cannot become the watcher: " + Bus.lastError().message());
+        return 1;
+    }
+    Say("watching");
+    return QCoreApplication::exec();
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication App(argc, argv);
+    const QStringList Args = App.arguments();
+    if (!QDBusConnection::sessionBus().isConnected()) {
+        Say("error: no session bus");
+        return 1;
+    }
+    const QString Mode = Args.value(1);
+    if (Mode == "watcher") return Watch();
+    if (Mode == "props" && Args.size() == 3) return Props(Args[2]);
+    if (Mode == "call" && Args.size() == 4) return CallMethod(Args[2], Args[3]);
+    if (Mode == "pixmaps" && Args.size() == 4) return SavePixmaps(Args[2], Args[3]);
+    Say("usage: SniDouble watcher | props SERVICE | call SERVICE METHOD | pixmaps SERVICE DIR");
+    return 2;
+}
+
+#include "SniDouble.moc"
