@@ -4,7 +4,7 @@
 # then the program is installed (cmake --install into a temporary prefix), started from its menu
 # entry (dex on share/applications/Ormelin.desktop) and, after the README's one command copied the
 # entry into ~/.config/autostart, from the desktop's autostart (dex -a). Each time its window
-# comes up with the desktop entry's name as its window class.
+# comes up with the desktop entry's name as the instance part of its window class.
 #
 # Usage: desktop.sh PROGRAM   (the program of a configured build folder: BUILD/bin/Ormelin)
 # ORMELO_E2E_SHOTS=DIR keeps screenshots there.
@@ -65,7 +65,8 @@ start_and_see() {
         sleep 0.1
     done
     [ -n "$win" ] || fail "no window"
-    xdotool search --class '^Ormelin$' 2>/dev/null | grep -qx "$win" || fail "the window's class is not Ormelin"
+    # The instance part of WM_CLASS names the desktop entry; the class part is the program's name.
+    xdotool search --classname '^Ormelin$' 2>/dev/null | grep -qx "$win" || fail "the window's WM_CLASS instance is not Ormelin"
     pid=$(xdotool getwindowpid "$win")
     [ "$(readlink "/proc/$pid/exe")" = "$PREFIX/bin/Ormelin" ] || fail "not the installed program: $(readlink "/proc/$pid/exe")"
     shot "$STEP"

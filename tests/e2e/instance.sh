@@ -37,7 +37,7 @@ hidden() { [ "$(visible_count "$1")" -eq 0 ]; }
 # Tray icons: the program's small windows (16 to 32 pixels wide) that are no main window.
 icons_of() {
     local w geo wd
-    for w in $(xdotool search --all ${1:+--pid "$1"} --class Ormelin 2>/dev/null); do
+    for w in $(xdotool search --all ${1:+--pid "$1"} --classname Ormelin 2>/dev/null); do
         [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "Ormelo" ] && continue
         geo=$(xdotool getwindowgeometry "$w" 2>/dev/null | awk '/Geometry/ {print $2}')
         wd=${geo%x*}
