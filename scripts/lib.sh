@@ -4,7 +4,7 @@ JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 BUILD_PACKAGES="cmake make g++ pkg-config qt6-base-dev libgl-dev fonts-liberation"
 TEST_PACKAGES="libgtest-dev libgmock-dev xvfb openbox trayer xdotool"
-BENCH_PACKAGES="libbenchmark-dev"
+BENCH_PACKAGES="libbenchmark-dev xvfb openbox trayer"
 # The desktop's document opener, for the web search page.
 RUN_PACKAGES="xdg-utils"
 

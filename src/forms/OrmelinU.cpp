@@ -142,8 +142,13 @@ void TMainForm::CreateComponents() {
     Timer = new QTimer(this);
     Timer->setObjectName("Timer");
     Timer->setInterval(1000);
-    connect(Timer, &QTimer::timeout, this, [this] { SafeCall([this] { TimerTimer(); }); });
+    connect(Timer, &QTimer::timeout, this, [this] { TickNow(); });
     Timer->start();
+    ClockCheck = new QTimer(this);
+    ClockCheck->setObjectName("ClockCheck");
+    ClockCheck->setTimerType(Qt::PreciseTimer);
+    ClockCheck->setInterval(ClockCheckInterval);
+    connect(ClockCheck, &QTimer::timeout, this, [this] { SafeCall([this] { ClockCheckTimer(); }); });
 }
 
 void TMainForm::CreateMenu() {
@@ -226,6 +231,8 @@ void TMainForm::FormShow() {
     // The calendar asks on a change of month only: the month shown now is asked for here.
     MonthGrid->RefreshBoldDays();
     ArrangeLayout();
+    // Hidden, the tick slept: the date panel shows this moment at once, not a second later.
+    TickNow();
 }
 
 bool TMainForm::FormCloseQuery() {

@@ -113,8 +113,12 @@ public:
     // Whether a tray host shows the icon now.
     bool TrayAvailable() const;
     // Follows the tray host: docks the icon into a tray that has appeared, and shows the window
-    // when the tray holding it has gone, so the window can always be reached. Run every 2 s.
+    // when the tray holding it has gone, so the window can always be reached. Run every 2 s
+    // while no tray holds the icon, every DockedTrayCheck ms while one does.
     void FollowTray();
+    static constexpr int DockedTrayCheck = 120000;
+    // The tray check's timer (its interval is the pace).
+    const QTimer* TrayCheck() const { return TrayPoll_; }
     // The picture last handed to the tray (transparent where the bottom-left colour was).
     const QImage& ShownTrayImage() const { return ShownImage_; }
     // How many times a new picture was handed to the tray.
@@ -127,7 +131,12 @@ public:
 protected:
     void changeEvent(QEvent* Event) override;
 
+private slots:
+    void FollowTrayNow();
+
 private:
+    void PaceTrayCheck();
+    bool TrayNoticeConnected_ = false;
     QImage ShownImage_;
     int IconChanges_ = 0;
     bool IconAdded_ = false;

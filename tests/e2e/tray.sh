@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program under Xvfb with openbox, once with trayer as the tray and once without a
 # tray: a left press on the icon maps the window, a right press hides it, the settings file
-# holds [Ormelo] with "Paikka", and "Sulje" with OK ends the process.
+# holds [Ormelo] with "Paikka", and "Sulje" with OK ends the process; a second start, show and
+# close that change nothing leave the settings and data files untouched.
 set -uo pipefail
 PROGRAM="$1"
 for tool in Xvfb openbox trayer xdotool; do
@@ -60,6 +61,20 @@ grep -q '^\[Ormelo\]' "$WORK/tray/Ormelin.ini" || fail "no [Ormelo] in the setti
 grep -q '^Paikka=' "$WORK/tray/Ormelin.ini" || fail "no Paikka in the settings file"
 [ -f "$WORK/tray/data.ini" ] || fail "the first activation did not create the data file"
 quit_through_menu || fail "Sulje with OK did not end the program (tray)"
+
+# ---- a start, a show and a close that change nothing write no file ----
+touch -d '2020-01-01 12:00' "$WORK/tray/Ormelin.ini" "$WORK/tray/data.ini"
+STAMPS=$(stat -c '%i %Y %s' "$WORK/tray/Ormelin.ini" "$WORK/tray/data.ini")
+start_app tray
+waitfor tray_icon || fail "no tray icon on the second start"
+ICON=$(tray_icon)
+sleep 0.5
+xdotool mousemove --window "$ICON" 8 8 click 1
+waitfor mainwin_visible || fail "left press did not show the window (second start)"
+sleep 1
+quit_through_menu || fail "Sulje with OK did not end the program (second start)"
+[ "$(stat -c '%i %Y %s' "$WORK/tray/Ormelin.ini" "$WORK/tray/data.ini")" = "$STAMPS" ] ||
+    fail "a start, show and close that changed nothing rewrote a file"
 kill "$TRAYER" 2>/dev/null; wait "$TRAYER" 2>/dev/null
 sleep 1
 
