@@ -7,7 +7,7 @@
 //
 // ORMELO_REST_SECONDS sets the measured time (60 s). ORMELO_REST_PROFILE=1 makes each child
 // count its event loop's wake-ups and the events it delivers, by receiver and kind, over the
-// measured time and print them: where the wake-ups come from.
+// measured time and print them (to the standard error): where the wake-ups come from.
 #include "BenchUi.h"
 
 #include "forms/OrmelinU.h"
@@ -128,7 +128,6 @@ int RestChild(int Argc, char** Argv) {
         QTimer::singleShot((SettleSeconds + MeasureSeconds()) * 1000, [] {
             if (Profile) Profile->Print(MeasureSeconds());
             std::fflush(stderr);
-            std::_Exit(0);
         });
     }
     std::printf("ready\n");
@@ -176,7 +175,7 @@ int main(int argc, char** argv) {
     for (TKind& K : Kinds) K.Before = ProcFigures(K.Pid);
     std::this_thread::sleep_for(std::chrono::seconds(Seconds));
     for (TKind& K : Kinds) K.After = ProcFigures(K.Pid);
-    if (std::getenv("ORMELO_REST_PROFILE")) std::this_thread::sleep_for(std::chrono::seconds(2));
+    if (std::getenv("ORMELO_REST_PROFILE")) std::this_thread::sleep_for(std::chrono::seconds(1));
     for (TKind& K : Kinds) Reap(K.Pid);
 
     const double PerMinute = 60.0 / Seconds;

@@ -30,7 +30,9 @@ namespace {
 // (a line edit claims Space, Home and the arrows before shortcuts otherwise).
 class TFocusHolder : public QLineEdit {
 public:
-    using QLineEdit::QLineEdit;
+    // Read-only: it lies outside what the window shows, so its caret would blink unseen,
+    // waking the program twice a second; the keys still move the caret.
+    TFocusHolder(const QString& Text, QWidget* Parent) : QLineEdit(Text, Parent) { setReadOnly(true); }
 
 protected:
     bool event(QEvent* Event) override {
