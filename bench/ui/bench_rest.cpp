@@ -5,9 +5,10 @@
 // <kind> <data file> <settings file>") on one display, which needs a tray host: scripts/bench
 // starts Xvfb, openbox and trayer. The data file holds 10,000 tasks; the clock is the real one.
 //
-// ORMELO_REST_SECONDS sets the measured time (60 s). ORMELO_REST_PROFILE=1 makes each child
-// count its event loop's wake-ups and the events it delivers, by receiver and kind, over the
-// measured time and print them (to the standard error): where the wake-ups come from.
+// ORMELO_REST_SECONDS sets the measured time (120 s, after 40 s to settle).
+// ORMELO_REST_PROFILE=1 makes each child count its event loop's wake-ups and the events it
+// delivers, by receiver and kind, over the measured time and print them (to the standard
+// error): where the wake-ups come from.
 #include "BenchUi.h"
 
 #include "forms/OrmelinU.h"
@@ -41,12 +42,14 @@ namespace {
 using namespace bench;
 
 constexpr int TaskCount = 10000;
-constexpr int SettleSeconds = 5;
+// Measured after the start has settled: the first half minute still holds the start's own
+// after-effects (the pixmap cache's clean-up of what the first paints stored, for one).
+constexpr int SettleSeconds = 40;
 
 int MeasureSeconds() {
     const char* S = std::getenv("ORMELO_REST_SECONDS");
-    const int N = S ? std::atoi(S) : 60;
-    return N > 0 ? N : 60;
+    const int N = S ? std::atoi(S) : 120;
+    return N > 0 ? N : 120;
 }
 
 // ---- the child ----
