@@ -16,7 +16,8 @@ class TIniFile {
 public:
     std::string FileName;
     TRowList Lines;          // every line of the file, without its line end
-    bool Modified = false;   // Lines changed since the last Load or Save (a write of what stands there is none)
+    bool Modified = false;   // Lines changed since the last Load or Save (a line rewritten as it
+                             // stood is no change)
 
     TIniFile() = default;
     // Open at construction.
