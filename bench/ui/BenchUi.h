@@ -47,9 +47,12 @@ struct TBenchDir {
         if (!mkdtemp(Tmpl.data())) std::abort();
         Path = Tmpl;
     }
-    ~TBenchDir() {
+    ~TBenchDir() { Remove(); }
+    // Removes the folder now (before a quick exit, which runs no destructor).
+    void Remove() {
         std::error_code Ec;
-        std::filesystem::remove_all(Path, Ec);
+        if (!Path.empty()) std::filesystem::remove_all(Path, Ec);
+        Path.clear();
     }
     // Writes a data file of Count tasks (once) and gives its name.
     std::string DataFile(int Count) const {

@@ -387,6 +387,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     if (Starts) CompareStarts();
     std::fflush(stdout);
-    // Windows and the application object go with the process.
+    // Windows and the application object go with the process; the folder goes first.
+    TheDir.Remove();
     std::_Exit(0);
 }
