@@ -1,11 +1,24 @@
-// The window's costs: start to first paint of the main window with 10,000 tasks against a bare
-// Qt window with a calendar and a list of 10,000 lines (time and resident memory, each start in
-// a fresh child process), one clock tick with 10,000 tasks and the date panel shown, and the
-// resident memory over a simulated day of ticks.
+// The window's costs.
 //
-// Runs offscreen unless DISPLAY is set. The child processes are this program started again
-// with "--paint-child <kind> <data file> <settings file>".
+// Start: the program as its entry point starts it, shown in the vertical layout (date panel,
+// calendar and task list), against a bare Qt window with the same widgets (a panel of four
+// labels with a one-second clock, a calendar, and a list with uniform rows filled from the same
+// data file), with 0, 10,000 and 100,000 tasks. Each start is a fresh child process, the two
+// kinds in turn (A B A B ...); the figures are medians: from starting the process to its first
+// paint, and to idle (the first moment after which the process runs nothing for 300 ms, seen
+// from outside in /proc). Needs an X server with a window manager (scripts/bench starts Xvfb
+// and openbox); without DISPLAY it runs offscreen and says that its figures are not comparable.
+//
+// In this process: one clock tick with 10,000 tasks and the date panel shown, and the resident
+// memory over a simulated day of ticks.
+//
+// The child processes are this program started again with "--start-child <kind> <data file>
+// <settings file>".
+#include "BenchUi.h"
+
 #include "forms/OrmelinU.h"
+#include "forms/TodoEdit.h"
+#include "forms/TxtForm.h"
 #include "framework/VornApp.h"
 #include "framework/VornForms.h"
 #include "lib/VornWin.h"
@@ -15,39 +28,34 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QElapsedTimer>
-#include <QHBoxLayout>
-#include <QListWidget>
+#include <QFrame>
+#include <QLabel>
+#include <QListView>
+#include <QStringListModel>
+#include <QTime>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
-
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
-constexpr int TaskCount = 10000;
-constexpr int StartRuns = 7;
+using namespace bench;
 
-// ---- shared pieces ----
+constexpr int TaskCount = 10000;
 
 // Resident memory of this process in kB (VmRSS of /proc/self/status).
 long ResidentKb() {
@@ -81,41 +89,9 @@ void UseBenchClock() {
     });
 }
 
-const char* const Texts[] = {"Kokous 14:00", "Soita pankkiin", "Hammasl\xE4\xE4k\xE4ri klo 9.15",
-                             "Laskut: s\xE4hk\xF6, vesi = 120 e", "Syntym\xE4p\xE4iv\xE4 - muista kortti",
-                             "Auton katsastus"};
+TBenchDir* Dir = nullptr;
 
-// Task entries: one in eight undated, the rest spread over three years around the clock's
-// date, a few of them on the clock's day (so the due mark has work to do).
-std::string DataFileText() {
-    std::string Bytes = "[Ormelo]\r\nPaikka=735,117,176,150\r\n\r\n[ToDo]\r\n";
-    const TDateTime First = EncodeDate(2024, 1, 1);
-    for (int I = 0; I < TaskCount; ++I) {
-        std::string Text = std::string(Texts[I % 6]) + " #" + std::to_string(I);
-        Bytes += (I % 8 == 0 ? std::string("0") : DateToStr(First + (I * 37) % 1096)) + "=" + Text + "\r\n";
-    }
-    return Bytes + "\r\n";
-}
-
-// A folder removed with everything in it at the end of the run.
-struct BenchDir {
-    BenchDir() {
-        std::string Tmpl = (std::filesystem::temp_directory_path() / "ormelo-bench-ui-XXXXXX").string();
-        if (!mkdtemp(Tmpl.data())) std::abort();
-        Path = Tmpl;
-        DataFile = Path + "/data.ini";
-        SettingsFile = Path + "/Ormelin.ini";
-        std::ofstream(DataFile, std::ios::binary) << DataFileText();
-    }
-    ~BenchDir() {
-        std::error_code Ec;
-        std::filesystem::remove_all(Path, Ec);
-    }
-    std::string Path, DataFile, SettingsFile;
-};
-BenchDir* Dir = nullptr;
-
-// ---- the child: one start to first paint ----
+// ---- the child: one start ----
 
 // Sees the window's first paint: a paint of any of its widgets (the window itself gets none
 // when opaque children cover it). The window's whole tree is painted in the same pass, so
@@ -148,123 +124,179 @@ void WaitForPaint(QWidget* Window) {
     if (!Watch.Painted) std::fprintf(stderr, "no paint within 20 s\n");
 }
 
-// The reference: a bare window with a calendar and a list of 10,000 lines.
-void StartBare() {
-    QWidget Window;
-    auto* Layout = new QHBoxLayout(&Window);
-    auto* Calendar = new QCalendarWidget(&Window);
-    auto* List = new QListWidget(&Window);
-    QStringList Lines;
-    Lines.reserve(TaskCount);
-    for (int I = 0; I < TaskCount; ++I)
-        Lines << QString::fromLatin1(Texts[I % 6]) + " #" + QString::number(I);
-    List->addItems(Lines);
-    Layout->addWidget(Calendar);
-    Layout->addWidget(List);
-    WaitForPaint(&Window);
+QLabel* PanelLabel(QWidget* Parent, const char* Text, int Pixels, bool Bold, QRect Geometry) {
+    auto* L = new QLabel(QString::fromLatin1(Text), Parent);
+    QFont F("Arial");
+    F.setPixelSize(Pixels);
+    F.setBold(Bold);
+    L->setFont(F);
+    L->setGeometry(Geometry);
+    return L;
 }
 
-// The program's start as its entry point makes it, the tasks loaded by the first activation.
-// Vertical: shown in the vertical layout, so the calendar and the task list are painted too.
-void StartMain(bool Vertical, const char* DataFile, const char* SettingsFile) {
+// The texts of the data file's task entries, as a bare program would read them.
+QStringList TaskTexts(const char* DataFile) {
+    QStringList Lines;
+    std::ifstream In(DataFile, std::ios::binary);
+    std::string Line;
+    bool InTasks = false;
+    while (std::getline(In, Line)) {
+        if (!Line.empty() && Line.back() == '\r') Line.pop_back();
+        if (!Line.empty() && Line[0] == '[') {
+            InTasks = Line == "[ToDo]";
+            continue;
+        }
+        const size_t Eq = Line.find('=');
+        if (InTasks && Eq != std::string::npos) Lines << QString::fromLatin1(Line.c_str() + Eq + 1);
+    }
+    return Lines;
+}
+
+// The reference: a bare window with the program's widgets in the vertical layout.
+void StartBare(const char* DataFile) {
+    auto* Window = new QWidget;
+    auto* Layout = new QVBoxLayout(Window);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->setSpacing(0);
+    auto* Panel = new QFrame(Window);
+    Panel->setFixedHeight(160);
+    PanelLabel(Panel, "15.6.", 56, false, {0, 0, 156, 65});
+    PanelLabel(Panel, "Lauantai", 27, false, {8, 67, 135, 32});
+    QLabel* Time = PanelLabel(Panel, "10:00:00", 35, false, {19, 104, 134, 40});
+    PanelLabel(Panel, "#", 16, true, {4, 117, 11, 20});
+    auto* Calendar = new QCalendarWidget(Window);
+    auto* List = new QListView(Window);
+    List->setUniformItemSizes(true);
+    auto* Model = new QStringListModel(TaskTexts(DataFile), List);
+    List->setModel(Model);
+    Layout->addWidget(Panel);
+    Layout->addWidget(Calendar);
+    Layout->addWidget(List);
+    auto* Clock = new QTimer(Window);
+    QObject::connect(Clock, &QTimer::timeout, Time, [Time] { Time->setText(QTime::currentTime().toString("hh:mm:ss")); });
+    Clock->start(1000);
+    WaitForPaint(Window);
+}
+
+// The program's start as its entry point makes it, the tasks loaded by the first activation,
+// shown in the vertical layout.
+void StartMain(const char* DataFile, const char* SettingsFile) {
     InstallFontSubstitutions();
     PlacementFileName = SettingsFile;
     DataFileName = DataFile;
     MirrorFileName.clear();
     ApplicationTitle() = "Ormelin";
     MainForm = new TMainForm;
+    TodoForm = new TTodoForm;
+    TextViewForm = new TTextViewForm;
     RunApplicationOnActivate();
-    if (Vertical) MainForm->LayoutMode = -1;
+    MainForm->LayoutMode = -1;
     WaitForPaint(MainForm);
 }
 
-// Prints "<ms from main to painted> <resident kB>".
-int PaintChild(int Argc, char** Argv, std::chrono::steady_clock::time_point Started) {
+// Prints "<steady ns at the first paint> <resident kB>", then runs until the parent ends it.
+int StartChild(int Argc, char** Argv) {
     if (Argc < 5) return 2;
     const std::string Kind = Argv[2];
     int QtArgc = 1;
     TVornApplication App(QtArgc, Argv);
     TVornApplication::setQuitOnLastWindowClosed(false);
     UseBenchClock();
+    InstallFontSubstitutions();
     if (Kind == "bare")
-        StartBare();
+        StartBare(Argv[3]);
     else
-        StartMain(Kind == "main-vertical", Argv[3], Argv[4]);
-    const double Ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Started).count();
-    std::printf("%.3f %ld\n", Ms, ResidentKb());
+        StartMain(Argv[3], Argv[4]);
+    std::printf("%lld %ld\n", SteadyNs(std::chrono::steady_clock::now()), ResidentKb());
     std::fflush(stdout);
-    std::_Exit(0);  // the measurement is taken; tearing down the windows is not part of it
+    App.exec();
+    std::_Exit(0);
 }
 
 // ---- the parent: starts the children ----
 
 struct TStart {
-    double SpawnMs = 0;  // from starting the process to its report (includes loading the program)
-    double MainMs = 0;   // from main() to painted
-    long Kb = 0;
+    double PaintMs = 0;  // from starting the process to its first paint
+    double IdleMs = 0;   // from starting the process to its last work before 300 ms of rest
+    double Kb = 0;
 };
 
-bool RunChild(const std::string& Kind, TStart& Result) {
-    int Pipe[2];
-    if (pipe(Pipe) != 0) return false;
-    posix_spawn_file_actions_t Actions;
-    posix_spawn_file_actions_init(&Actions);
-    posix_spawn_file_actions_adddup2(&Actions, Pipe[1], 1);
-    posix_spawn_file_actions_addclose(&Actions, Pipe[0]);
-    std::string Self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::vector<std::string> Args{Self, "--paint-child", Kind, Dir->DataFile, Dir->SettingsFile};
-    std::vector<char*> Argv;
-    for (auto& A : Args) Argv.push_back(A.data());
-    Argv.push_back(nullptr);
+// One start of a kind; false when the child did not report.
+bool RunStart(const std::string& Kind, const std::string& DataFile, TStart& Result) {
     const auto Started = std::chrono::steady_clock::now();
-    pid_t Pid = 0;
-    const int Err = posix_spawn(&Pid, Self.c_str(), &Actions, nullptr, Argv.data(), environ);
-    posix_spawn_file_actions_destroy(&Actions);
-    close(Pipe[1]);
-    if (Err != 0) {
-        close(Pipe[0]);
+    int Out = -1;
+    const pid_t Pid = SpawnSelf({"--start-child", Kind, DataFile, Dir->Path + "/Ormelin.ini"}, Out);
+    if (Pid <= 0) return false;
+    const std::string Line = ReadLine(Out);
+    close(Out);
+    long long PaintNs = 0;
+    long Kb = 0;
+    if (std::sscanf(Line.c_str(), "%lld %ld", &PaintNs, &Kb) != 2) {
+        Reap(Pid);
         return false;
     }
-    std::string Out;
-    char Buf[256];
-    ssize_t N;
-    while (Out.find('\n') == std::string::npos && (N = read(Pipe[0], Buf, sizeof Buf)) > 0) Out.append(Buf, size_t(N));
-    Result.SpawnMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Started).count();
-    close(Pipe[0]);
-    int Status = 0;
-    waitpid(Pid, &Status, 0);
-    return std::sscanf(Out.c_str(), "%lf %ld", &Result.MainMs, &Result.Kb) == 2;
-}
-
-double Median(std::vector<double> V) {
-    std::sort(V.begin(), V.end());
-    return V.empty() ? 0 : V[V.size() / 2];
-}
-
-std::map<std::string, TStart> Medians;
-
-// Each iteration is one fresh start; the time reported is from starting the process to its
-// first paint, the counters the median start within main() and the median resident memory.
-void BM_StartToFirstPaint(benchmark::State& State, const std::string& Kind) {
-    std::vector<double> Spawn, InMain, Kb;
-    for (auto _ : State) {
-        TStart S;
-        if (!RunChild(Kind, S)) {
-            State.SkipWithError("the child did not report");
-            return;
+    // Idle: the process's time on a CPU (all threads) stands still for 300 ms.
+    long long Cpu = ProcFigures(Pid).CpuNs;
+    auto LastWork = std::chrono::steady_clock::now();
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const auto Now = std::chrono::steady_clock::now();
+        const long long C = ProcFigures(Pid).CpuNs;
+        if (C != Cpu) {
+            Cpu = C;
+            LastWork = Now;
+        } else if (MsBetween(LastWork, Now) >= 300 || MsBetween(Started, Now) > 20000) {
+            break;
         }
-        State.SetIterationTime(S.SpawnMs / 1000.0);
-        Spawn.push_back(S.SpawnMs);
-        InMain.push_back(S.MainMs);
-        Kb.push_back(double(S.Kb));
     }
-    TStart& M = Medians[Kind];
-    M.SpawnMs = Median(Spawn);
-    M.MainMs = Median(InMain);
-    M.Kb = long(Median(Kb));
-    State.counters["start_ms"] = M.SpawnMs;
-    State.counters["main_to_paint_ms"] = M.MainMs;
-    State.counters["rss_MB"] = double(M.Kb) / 1024.0;
+    Reap(Pid);
+    Result.PaintMs = double(PaintNs - SteadyNs(Started)) / 1e6;
+    Result.IdleMs = std::max(Result.PaintMs, MsBetween(Started, LastWork));
+    Result.Kb = double(Kb);
+    return true;
+}
+
+// The two kinds in turn, Runs starts of each, for every size of task list; prints the medians.
+void CompareStarts() {
+    struct TSize {
+        int Tasks, Runs;
+    };
+    const TSize Sizes[] = {{0, 9}, {10000, 9}, {100000, 5}};
+    const bool X11 = std::getenv("DISPLAY") != nullptr;
+    std::printf("\nStart, the program (vertical layout) against a bare Qt window with the same widgets,\n"
+                "fresh processes in turn, medians (%s):\n",
+                X11 ? "X11 with a window manager" : "offscreen: NOT comparable, run under scripts/bench");
+    std::printf("  %7s %4s | %9s %9s %6s | %9s %9s %6s | %7s %7s | %s\n", "tasks", "runs", "bare", "program",
+                "ratio", "bare", "program", "ratio", "bare", "program", "goal");
+    std::printf("  %7s %4s | %27s | %27s | %15s |\n", "", "", "to first paint, ms", "to idle, ms", "RSS MB");
+    for (const TSize& S : Sizes) {
+        const std::string Data = Dir->DataFile(S.Tasks);
+        std::map<std::string, std::vector<double>> Paint, Idle, Kb;
+        int Failed = 0;
+        // One start of each first, not counted: the files and fonts in the cache, the settings stored.
+        for (const char* Kind : {"bare", "main"}) {
+            TStart Warm;
+            RunStart(Kind, Data, Warm);
+        }
+        for (int I = 0; I < S.Runs; ++I)
+            for (const char* Kind : {"bare", "main"}) {
+                TStart R;
+                if (!RunStart(Kind, Data, R)) {
+                    ++Failed;
+                    continue;
+                }
+                Paint[Kind].push_back(R.PaintMs);
+                Idle[Kind].push_back(R.IdleMs);
+                Kb[Kind].push_back(R.Kb);
+            }
+        const double BP = Median(Paint["bare"]), MP = Median(Paint["main"]);
+        const double BI = Median(Idle["bare"]), MI = Median(Idle["main"]);
+        const double PR = BP > 0 ? MP / BP : 0, IR = BI > 0 ? MI / BI : 0;
+        std::printf("  %7d %4d | %9.1f %9.1f %5.2fx | %9.1f %9.1f %5.2fx | %7.1f %7.1f | <= 1.20x %s%s\n", S.Tasks,
+                    S.Runs, BP, MP, PR, BI, MI, IR, Median(Kb["bare"]) / 1024, Median(Kb["main"]) / 1024,
+                    (PR <= 1.2 && IR <= 1.2) ? "met" : "NOT MET", Failed ? " (some starts failed)" : "");
+        std::fflush(stdout);
+    }
 }
 
 // ---- in this process: the tick ----
@@ -272,8 +304,8 @@ void BM_StartToFirstPaint(benchmark::State& State, const std::string& Kind) {
 // The main window with 10,000 tasks loaded, shown in the compact layout's date panel view.
 TMainForm* TickForm() {
     static TMainForm* Form = [] {
-        PlacementFileName = Dir->SettingsFile;
-        DataFileName = Dir->DataFile;
+        PlacementFileName = Dir->Path + "/Ormelin.ini";
+        DataFileName = Dir->DataFile(TaskCount);
         MirrorFileName.clear();
         ApplicationTitle() = "Ormelin";
         auto* F = new TMainForm;
@@ -330,15 +362,19 @@ BENCHMARK(BM_DayOfTicks)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto Started = std::chrono::steady_clock::now();
     setenv("TZ", "Europe/Helsinki", 0);
     tzset();
     // Offscreen unless a display is there; the children inherit the choice.
     if (!std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    if (argc > 1 && std::strcmp(argv[1], "--paint-child") == 0) return PaintChild(argc, argv, Started);
+    if (argc > 1 && std::strcmp(argv[1], "--start-child") == 0) return StartChild(argc, argv);
 
-    BenchDir TheDir;
+    TBenchDir TheDir;
     Dir = &TheDir;
+    // The start comparison runs unless a filter leaves it out.
+    bool Starts = true;
+    for (int I = 1; I < argc; ++I)
+        if (std::strncmp(argv[I], "--benchmark_filter=", 19) == 0)
+            Starts = std::strstr(argv[I] + 19, "Start") != nullptr;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     int QtArgc = 1;
@@ -347,31 +383,11 @@ int main(int argc, char** argv) {
     InstallFontSubstitutions();
     UseBenchClock();
 
-    for (const char* Kind : {"bare", "main", "main-vertical"})
-        benchmark::RegisterBenchmark((std::string("BM_StartToFirstPaint/") + Kind).c_str(),
-                                     [Kind](benchmark::State& S) { BM_StartToFirstPaint(S, Kind); })
-            ->Iterations(StartRuns)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-
-    // The goals: within 1.2x of the bare window's time, within 8 MB of its memory.
-    if (Medians.count("bare")) {
-        const TStart& Bare = Medians["bare"];
-        std::printf("\nStart to first paint, medians of %d fresh starts (%s):\n", StartRuns,
-                    std::getenv("DISPLAY") ? "X11" : "offscreen");
-        std::printf("  %-14s %9s %9s %8s %8s %9s\n", "window", "start ms", "main ms", "ratio", "RSS MB", "+MB");
-        for (const char* Kind : {"bare", "main", "main-vertical"}) {
-            if (!Medians.count(Kind)) continue;
-            const TStart& M = Medians[Kind];
-            std::printf("  %-14s %9.1f %9.1f %7.2fx %8.1f %+9.1f\n", Kind, M.SpawnMs, M.MainMs,
-                        Bare.SpawnMs > 0 ? M.SpawnMs / Bare.SpawnMs : 0.0, double(M.Kb) / 1024.0,
-                        double(M.Kb - Bare.Kb) / 1024.0);
-        }
-        std::printf("  goals: ratio within 1.2x, memory within 8 MB of the bare window\n");
-    }
+    if (Starts) CompareStarts();
     std::fflush(stdout);
-    // Windows and the application object go with the process.
+    // Windows and the application object go with the process; the folder goes first.
+    TheDir.Remove();
     std::_Exit(0);
 }

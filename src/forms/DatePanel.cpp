@@ -1,4 +1,4 @@
-// The clock tick, the timer's rate, the due mark with its hints and the calendar's bold days.
+// The clock tick, the due mark with its hints and the calendar's bold days.
 #include "forms/OrmelinU.h"
 
 #include "lib/VornTimes.h"
@@ -36,12 +36,6 @@ void TMainForm::TimerTimer() {
     SetLabel(LabelDay, ToQ(DayName(static_cast<uint16_t>(WeekdayOfText(Today)))));
     SetLabel(LabelTime, ToQ(ClockTimeText(GetClockTime())));
     RefreshDueMark();
-}
-
-void TMainForm::SetTimerRate() {
-    const int Rate = (LayoutMode != 0 || PanelDateVisible()) ? 1000 : 120000;
-    // The same rate leaves the running countdown alone; a new one starts afresh.
-    if (Timer->interval() != Rate) Timer->start(Rate);
 }
 
 void TMainForm::RefreshDueMark() {

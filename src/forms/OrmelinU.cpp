@@ -30,7 +30,9 @@ namespace {
 // (a line edit claims Space, Home and the arrows before shortcuts otherwise).
 class TFocusHolder : public QLineEdit {
 public:
-    using QLineEdit::QLineEdit;
+    // Read-only: it lies outside what the window shows, so its caret would blink unseen,
+    // waking the program twice a second; the keys still move the caret.
+    TFocusHolder(const QString& Text, QWidget* Parent) : QLineEdit(Text, Parent) { setReadOnly(true); }
 
 protected:
     bool event(QEvent* Event) override {
@@ -142,8 +144,13 @@ void TMainForm::CreateComponents() {
     Timer = new QTimer(this);
     Timer->setObjectName("Timer");
     Timer->setInterval(1000);
-    connect(Timer, &QTimer::timeout, this, [this] { SafeCall([this] { TimerTimer(); }); });
+    connect(Timer, &QTimer::timeout, this, [this] { TickNow(); });
     Timer->start();
+    ClockCheck = new QTimer(this);
+    ClockCheck->setObjectName("ClockCheck");
+    ClockCheck->setTimerType(Qt::PreciseTimer);
+    ClockCheck->setInterval(ClockCheckInterval);
+    connect(ClockCheck, &QTimer::timeout, this, [this] { SafeCall([this] { ClockCheckTimer(); }); });
 }
 
 void TMainForm::CreateMenu() {
@@ -226,6 +233,8 @@ void TMainForm::FormShow() {
     // The calendar asks on a change of month only: the month shown now is asked for here.
     MonthGrid->RefreshBoldDays();
     ArrangeLayout();
+    // Hidden, the tick slept: the date panel shows this moment at once, not a second later.
+    TickNow();
 }
 
 bool TMainForm::FormCloseQuery() {

@@ -1,7 +1,8 @@
 // The main window: month calendar, date panel with the clock and the due mark, the task list
 // and the popup menu, living in the tray. Its parts are spread over small files:
-// OrmelinU.cpp (creation, showing, closing, menu), DatePanel.cpp (tick, timer rate, due mark,
-// bold days), MainLayout.cpp (layouts and views), TrayImage.cpp (the tray picture).
+// OrmelinU.cpp (creation, showing, closing, menu), DatePanel.cpp (tick, due mark, bold days),
+// TickTiming.cpp (when the tick runs), MainLayout.cpp (layouts and views), TrayImage.cpp (the
+// tray picture).
 #pragma once
 
 #include "framework/VornForms.h"
@@ -42,6 +43,7 @@ public:
     QListView* ListBox = nullptr;
     QLineEdit* EditBox = nullptr;
     QTimer* Timer = nullptr;
+    QTimer* ClockCheck = nullptr;  // the coarse check of the clock while the tick is slow
     QMenu* PopupMenu = nullptr;
     QAction* popTanaan = nullptr;
     QAction* popEropaivina = nullptr;
@@ -85,11 +87,28 @@ public:
 
     // ---- clock tick, date panel, due mark, bold days (DatePanel.cpp) ----
     void TimerTimer();
-    void SetTimerRate();
     void RefreshDueMark();
     void MonthCalendarGetMonthInfo(QCalendarWidget* Sender, uint32_t Month, uint32_t& MonthBoldInfo);
     bool PanelDateVisible() const;
     bool PanelTodoVisible() const;
+
+    // ---- when the tick runs (TickTiming.cpp) ----
+    // Shown with the date panel in view (always in the vertical and horizontal layouts): once a
+    // second. Shown without it: every two minutes. Hidden or minimised: at the next local
+    // midnight, when the tray picture changes. Whenever the tick is slower than a second, the
+    // coarse check (ClockCheck, once a minute) catches a clock that was set or a resume from
+    // suspend. Called after every tick and by every layout and view operation.
+    void SetTimerRate();
+    // A tick now, then the next one aimed: the timer's expiry, and a window that comes into view.
+    void TickNow();
+    // The coarse check: a day that changed under a slow tick gets a tick at once; a countdown
+    // that would end after the day's end is aimed again.
+    void ClockCheckTimer();
+    // Shown and not minimised.
+    bool WindowShowing() const;
+    static constexpr int FastTick = 1000;
+    static constexpr int SlowTick = 120000;
+    static constexpr int ClockCheckInterval = 60000;
 
     // ---- the tray picture (TrayImage.cpp): today's day over its weekday, at any size ----
     TTrayPainter TrayPicture() override;
@@ -144,6 +163,8 @@ public:
 protected:
     void SetClientSize(int Width, int Height) override;
     void contextMenuEvent(QContextMenuEvent* Event) override;
+    void hideEvent(QHideEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
 
 private:
     void CreateComponents();
@@ -152,6 +173,7 @@ private:
     void PlaceInLayout();
     void WidthRestore();
     QGridLayout* Grid_ = nullptr;
+    std::string AimDay_;  // the day (compact date text) on which a slow tick was last aimed
 };
 
 // The three windows, created in this order at start.

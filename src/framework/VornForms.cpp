@@ -317,7 +317,27 @@ void TVornTrayForm::FollowTray() {
         TrayPoll_->setInterval(2000);
         connect(TrayPoll_, &QTimer::timeout, this, &TVornTrayForm::FollowTray);
     }
-    if (!TrayPoll_->isActive()) TrayPoll_->start();
+    PaceTrayCheck();
+}
+
+// Waiting for a tray, the check runs every 2 s; with the icon docked it only watches for the
+// tray going away, at a pace that lets a program at rest sleep (the platform's own notice of a
+// changed tray runs the check at once where there is one).
+void TVornTrayForm::PaceTrayCheck() {
+    const int Pace = IconAdded_ ? DockedTrayCheck : 2000;
+    if (!TrayPoll_->isActive() || TrayPoll_->interval() != Pace) TrayPoll_->start(Pace);
+    if (!TrayNoticeConnected_) {
+        TrayNoticeConnected_ = true;
+        // The X11 platform tells when the tray's window comes or goes.
+        // (The interface is a QObject; its class is not public, so the pointer is taken as one.)
+        QObject* Native = reinterpret_cast<QObject*>(QGuiApplication::platformNativeInterface());
+        if (Native && Native->metaObject()->indexOfSignal("systemTrayWindowChanged(QScreen*)") >= 0)
+            connect(Native, SIGNAL(systemTrayWindowChanged(QScreen*)), this, SLOT(FollowTrayNow()));
+    }
+}
+
+void TVornTrayForm::FollowTrayNow() {
+    if (TrayPoll_ && TrayPoll_->isActive()) FollowTray();
 }
 
 void TVornTrayForm::FormShow() {

@@ -150,8 +150,12 @@ public:
     // Whether a tray host shows the icon now.
     bool TrayAvailable() const;
     // Follows the tray host: docks the icon into a tray that has appeared, and shows the window
-    // when the tray holding it has gone, so the window can always be reached. Run every 2 s.
+    // when the tray holding it has gone, so the window can always be reached. Run every 2 s
+    // while no tray holds the icon, every DockedTrayCheck ms while one does.
     void FollowTray();
+    static constexpr int DockedTrayCheck = 120000;
+    // The tray check's timer (its interval is the pace).
+    const QTimer* TrayCheck() const { return TrayPoll_; }
     // Follows the D-Bus tray host (the StatusNotifierWatcher) too: its coming and going runs
     // FollowTray at once. Run once at creation.
     void WatchTrayHost();
@@ -167,7 +171,12 @@ public:
 protected:
     void changeEvent(QEvent* Event) override;
 
+private slots:
+    void FollowTrayNow();
+
 private:
+    void PaceTrayCheck();
+    bool TrayNoticeConnected_ = false;
     QImage ShownImage_;
     int IconChanges_ = 0;
     bool IconAdded_ = false;

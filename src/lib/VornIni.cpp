@@ -199,6 +199,8 @@ void TIniFile::WriteString(const std::string& Section, const std::string& Key, c
     };
     switch (Outcome) {
         case KeyFound:
+            // The same line again changes nothing: the image and Modified stay as they are.
+            if (Lines.Current->Text == NewLine) return;
             Lines.Current->Text = NewLine;
             break;
         case NextSection:

@@ -16,7 +16,8 @@ class TIniFile {
 public:
     std::string FileName;
     TRowList Lines;          // every line of the file, without its line end
-    bool Modified = false;   // Lines changed since the last Load or Save
+    bool Modified = false;   // Lines changed since the last Load or Save (a line rewritten as it
+                             // stood is no change)
 
     TIniFile() = default;
     // Open at construction.
@@ -44,7 +45,9 @@ public:
     // ReadString with the default as text; a found value is read by TextToInt.
     bool ReadInteger(const std::string& Section, const std::string& Key, int32_t Default, int32_t& Value);
     // Replaces the key's line, or adds it after the last non-empty line of the section, or adds the
-    // section at the end. Modified becomes true.
+    // section at the end. Modified becomes true when the lines changed: writing the line that is
+    // already there (key spelled the same, same value) leaves them and Modified alone, so Close
+    // then writes no file.
     void WriteString(const std::string& Section, const std::string& Key, const std::string& Value);
     void WriteInteger(const std::string& Section, const std::string& Key, int32_t Value);
 
@@ -61,6 +64,7 @@ extern TIniFile SharedIni;
 // Opens FileName (empty: SettingsFileName), reads one key and closes it again.
 bool ReadIniString(const std::string& Section, const std::string& Key, const std::string& Default,
                    const std::string& FileName, std::string& Value);
-// Opens FileName, writes one key and closes it (saving the file). Always true.
+// Opens FileName, writes one key and closes it (saving the file when the key's line changed).
+// Always true.
 bool WriteIniString(const std::string& Section, const std::string& Key, const std::string& Value,
                     const std::string& FileName);

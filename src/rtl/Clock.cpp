@@ -37,4 +37,25 @@ TSystemTime LocalTimeNow() {
 
 void GetLocalTime(TSystemTime& Time) { Time = LocalTimeNow(); }
 
+int64_t MillisecondsToNextDay(const TSystemTime& Time) {
+    std::tm Now{};
+    Now.tm_year = Time.Year - 1900;
+    Now.tm_mon = Time.Month - 1;
+    Now.tm_mday = Time.Day;
+    Now.tm_hour = Time.Hour;
+    Now.tm_min = Time.Minute;
+    Now.tm_sec = Time.Second;
+    Now.tm_isdst = -1;
+    std::tm Next{};
+    Next.tm_year = Now.tm_year;
+    Next.tm_mon = Now.tm_mon;
+    Next.tm_mday = Now.tm_mday + 1;  // mktime carries it into the next month or year
+    Next.tm_isdst = -1;
+    const time_t From = mktime(&Now), To = mktime(&Next);
+    const int64_t ClockSeconds = Time.Hour * 3600 + Time.Minute * 60 + Time.Second;
+    int64_t Seconds = (From == time_t(-1) || To == time_t(-1)) ? 86400 - ClockSeconds : int64_t(To - From);
+    if (Seconds <= 0) Seconds = 86400 - ClockSeconds;  // a time the zone cannot place
+    return Seconds * 1000 - Time.Millisecond;
+}
+
 void SetClockSource(TClockSource NewSource) { Source() = std::move(NewSource); }

@@ -14,6 +14,10 @@ struct TSystemTime {
 void GetLocalTime(TSystemTime& Time);
 TSystemTime LocalTimeNow();
 
+// Milliseconds from the given local time to the start of the next day (local midnight), as
+// real time passes: a day with a daylight-saving change is an hour shorter or longer.
+int64_t MillisecondsToNextDay(const TSystemTime& Time);
+
 // Replaces the clock; an empty function restores the system clock. Tests only.
 using TClockSource = std::function<TSystemTime()>;
 void SetClockSource(TClockSource Source);

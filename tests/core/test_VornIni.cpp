@@ -203,9 +203,37 @@ TEST_F(VornIni, WriteIntoANewFileGivesExactlyTwoLines) {
 TEST_F(VornIni, RewriteEndsEveryLineWithCrLfAndKeepsTheRest) {
     const std::string File = Make("; alku\n[A]\rx=1\r\n\r\n[B]\r\ny=2");
     TIniFile Ini(File);
-    Ini.WriteString("B", "y", "2");  // the same value: the file is still rewritten
+    Ini.WriteString("B", "y", "3");
     Ini.Close();
-    EXPECT_EQ(TempDir::Read(File), "; alku\n[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n");
+    EXPECT_EQ(TempDir::Read(File), "; alku\n[A]\r\nx=1\r\n\r\n[B]\r\ny=3\r\n");
+}
+
+// A write of the line that stands there already is no change: nothing is rewritten, not even
+// a file whose line ends a rewrite would change. A key spelled otherwise is a change.
+TEST_F(VornIni, WritingTheSameLineChangesNothing) {
+    struct TSameCase {
+        const char* Name;
+        std::string Key, Value;
+        bool Changes;
+    };
+    const std::string Bytes = "; alku\n[A]\rx=1\r\n\r\n[B]\r\nPaikka=1,2,3,4";
+    const TSameCase Cases[] = {
+        {"same key and value", "Paikka", "1,2,3,4", false},
+        {"same value, key in another case", "PAIKKA", "1,2,3,4", true},
+        {"another value", "Paikka", "1,2,3,5", true},
+    };
+    for (const auto& C : Cases) {
+        const std::string File = Make(Bytes);
+        TIniFile Ini(File);
+        Ini.WriteString("b", C.Key, C.Value);
+        EXPECT_EQ(Ini.Modified, C.Changes) << C.Name;
+        Ini.Close();
+        EXPECT_EQ(TempDir::Read(File) != Bytes, C.Changes) << C.Name;
+        // The one-shot writer likewise.
+        const std::string Again = Make(Bytes);
+        EXPECT_TRUE(WriteIniString("B", C.Key, C.Value, Again)) << C.Name;
+        EXPECT_EQ(TempDir::Read(Again) != Bytes, C.Changes) << C.Name;
+    }
 }
 
 TEST_F(VornIni, NothingIsWrittenWithoutAChange) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program under Xvfb with openbox, once with trayer as the tray and once without a
 # tray: a left press on the icon maps the window, a right press hides it, the settings file
-# holds [Ormelo] with "Paikka", and "Sulje" with OK ends the process.
+# holds [Ormelo] with "Paikka", and "Sulje" with OK ends the process; a start that changes
+# nothing writes no file, and a show and close rewrite the settings file only for a new placement.
 set -uo pipefail
 PROGRAM="$1"
 for tool in Xvfb openbox trayer xdotool; do
@@ -68,6 +69,33 @@ grep -q '^\[Ormelo\]' "$WORK/tray/Ormelin.ini" || fail "no [Ormelo] in the setti
 grep -q '^Paikka=' "$WORK/tray/Ormelin.ini" || fail "no Paikka in the settings file"
 [ -f "$WORK/tray/data.ini" ] || fail "the first activation did not create the data file"
 quit_through_menu || fail "Sulje with OK did not end the program (tray)"
+
+# ---- a start that changes nothing writes no file ----
+FILES=("$WORK/tray/Ormelin.ini" "$WORK/tray/data.ini")
+touch -d '2020-01-01 12:00' "${FILES[@]}"
+STAMPS=$(stat -c '%i %Y %s' "${FILES[@]}")
+start_app tray
+waitfor tray_icon || fail "no tray icon on the second start"
+sleep 1
+kill "$APP"; wait "$APP" 2>/dev/null
+[ "$(stat -c '%i %Y %s' "${FILES[@]}")" = "$STAMPS" ] || fail "a start that changed nothing rewrote a file"
+
+# ---- a show and a close: the settings file is written only when the placement changed ----
+SETTINGS=$(cat "$WORK/tray/Ormelin.ini")
+start_app tray
+waitfor tray_icon || fail "no tray icon on the third start"
+ICON=$(tray_icon)
+sleep 0.5
+xdotool mousemove --window "$ICON" 8 8 click 1
+waitfor mainwin_visible || fail "left press did not show the window (third start)"
+sleep 1
+quit_through_menu || fail "Sulje with OK did not end the program (third start)"
+[ "$(stat -c '%i %Y %s' "$WORK/tray/data.ini")" = "$(echo "$STAMPS" | tail -1)" ] ||
+    fail "a show and close rewrote the data file"
+if [ "$(cat "$WORK/tray/Ormelin.ini")" = "$SETTINGS" ]; then
+    [ "$(stat -c '%i %Y %s' "$WORK/tray/Ormelin.ini")" = "$(echo "$STAMPS" | head -1)" ] ||
+        fail "the settings file was rewritten with the placement it held"
+fi
 kill "$TRAYER" 2>/dev/null; wait "$TRAYER" 2>/dev/null
 sleep 1
 

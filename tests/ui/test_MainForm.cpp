@@ -17,6 +17,9 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace {
 class MainFormTest : public MainFormFixture {
 protected:
@@ -40,6 +43,43 @@ TEST_F(MainFormTest, CloseCancelKeepsWindowAndIconThenLaterCloseGoesWithoutQuest
     EXPECT_EQ(Boxes.Shown().size(), 1u);
     EXPECT_FALSE(F.TrayIcon->isVisible());
     EXPECT_NE(TempDir::Read(PlacementFileName).find("[Ormelo]\r\nPaikka="), std::string::npos);
+}
+
+// A start, a show and a close that change no setting write no file: the settings file keeps its
+// bytes, its time and its inode (a rewrite would rename a new file over it). Also when the
+// settings file is the data file, tasks and all.
+TEST_F(MainFormTest, StartShowAndCloseThatChangeNothingLeaveTheSettingsFileUntouched) {
+    const struct {
+        const char* Name;
+        bool SettingsInData;
+    } Cases[] = {{"settings file of its own", false}, {"settings file is the data file", true}};
+    for (const auto& C : Cases) {
+        PlacementFileName = C.SettingsInData ? DataFileName : Dir.File("Ormelin.ini");
+        const std::string Data = "[ToDo]\r\n15.06.2024=Kokous\r\n0=Soita\r\n";
+        auto Session = [&] {
+            TMainForm& F = MakeForm(C.SettingsInData ? std::string() : Data);
+            F.AppActivate();
+            F.show();
+            F.close();
+            DropForms();
+        };
+        Dir.Write("data.ini", Data);
+        Session();  // the first start stores the placement
+        const std::string Bytes = TempDir::Read(PlacementFileName);
+        ASSERT_NE(Bytes.find("[Ormelo]\r\nPaikka="), std::string::npos) << C.Name;
+        const timespec Past[2] = {{1577836800, 0}, {1577836800, 0}};  // 1.1.2020
+        ASSERT_EQ(utimensat(AT_FDCWD, PlacementFileName.c_str(), Past, 0), 0);
+        struct stat Before {};
+        ASSERT_EQ(stat(PlacementFileName.c_str(), &Before), 0);
+
+        Session();
+        struct stat After {};
+        ASSERT_EQ(stat(PlacementFileName.c_str(), &After), 0);
+        EXPECT_EQ(TempDir::Read(PlacementFileName), Bytes) << C.Name;
+        EXPECT_EQ(After.st_mtim.tv_sec, Past[1].tv_sec) << C.Name;
+        EXPECT_EQ(After.st_mtim.tv_nsec, 0) << C.Name;
+        EXPECT_EQ(After.st_ino, Before.st_ino) << C.Name;
+    }
 }
 
 TEST_F(MainFormTest, CloseWithOkClosesAndRemovesTheIcon) {

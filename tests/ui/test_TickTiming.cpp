@@ -1,0 +1,126 @@
+// When the tick runs, through the clock seam: hidden it sleeps until the tray picture changes at
+// midnight, a coarse check catches a clock that jumped, and showing the window ticks at once.
+// The timers are not waited for: a test moves the clock by the countdown and runs the timer's
+// handler, as its expiry would.
+#include "forms/OrmelinU.h"
+#include "support/ui/MainFormFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTimer>
+
+namespace {
+constexpr int64_t Hour = 3600000;
+
+class TickTimingTest : public MainFormFixture {
+protected:
+    static std::string Text(QLabel* L) { return L->text().toStdString(); }
+    // The program's own wake-ups per minute from its timers, as they run now.
+    static double WakeUpsPerMinute(const TMainForm& F) {
+        double N = 0;
+        for (const QTimer* T : {static_cast<const QTimer*>(F.Timer), static_cast<const QTimer*>(F.ClockCheck), F.TrayCheck()})
+            if (T && T->isActive()) N += 60000.0 / T->interval();
+        return N;
+    }
+};
+
+TEST_F(TickTimingTest, HiddenOverMidnightThePictureChangesInTheFirstSecondOfTheNewDay) {
+    Clock.Set(2024, 6, 15, 23, 59, 30);
+    TMainForm& F = MakeForm();  // hidden in the tray
+    ASSERT_TRUE(F.Timer->isActive());
+    const int Countdown = F.Timer->interval();
+    EXPECT_GE(Countdown, 30000);
+    EXPECT_LT(Countdown, 31000);
+    EXPECT_EQ(F.Timer->timerType(), Qt::PreciseTimer);
+    const int Changes = F.TrayIconChanges();
+    const QImage Saturday = F.ShownTrayImage();
+
+    Clock.Advance(Countdown);
+    F.TickNow();  // the timer's expiry
+    EXPECT_EQ(Clock.Get().Day, 16);
+    EXPECT_EQ(Clock.Get().Hour * 3600 + Clock.Get().Minute * 60 + Clock.Get().Second, 0);
+    EXPECT_EQ(F.TrayIconChanges(), Changes + 1);
+    EXPECT_NE(F.ShownTrayImage(), Saturday);
+    // The next tick waits for the next midnight.
+    EXPECT_GT(F.Timer->interval(), 24 * Hour - 1000);
+    EXPECT_LE(F.Timer->interval(), 24 * Hour + 1000);
+}
+
+TEST_F(TickTimingTest, HiddenTheTimersWakeAtMostTwiceAMinute) {
+    TMainForm& F = MakeForm();
+    F.TrayIconMessage(QSystemTrayIcon::Trigger);
+    EXPECT_GE(WakeUpsPerMinute(F), 60);  // shown: the clock's second
+    F.TrayIconMessage(QSystemTrayIcon::Context);
+    EXPECT_TRUE(F.ClockCheck->isActive());
+    EXPECT_LE(F.ClockCheck->interval(), 60000);  // a jumped clock is seen within a minute
+    EXPECT_LE(WakeUpsPerMinute(F), 2.0);
+    // Waiting for a tray the check runs every 2 s, docked at its slow pace.
+    SetTrayAvailability(0);
+    F.FollowTray();
+    EXPECT_EQ(F.TrayCheck()->interval(), 2000);
+    SetTrayAvailability(1);
+    F.FollowTray();
+    EXPECT_EQ(F.TrayCheck()->interval(), TVornTrayForm::DockedTrayCheck);
+}
+
+TEST_F(TickTimingTest, AClockJumpWhileHiddenIsCaughtAtTheNextCoarseCheck) {
+    const struct {
+        const char* Name;
+        int64_t Jump;
+        bool NewDay;
+        int64_t ToMidnight;  // the countdown aimed again after the check
+    } Cases[] = {
+        {"set a day forward", 24 * Hour, true, 14 * Hour},
+        {"set a day back", -24 * Hour, true, 14 * Hour},
+        {"woken from a suspend later the same day", 13 * Hour, false, 1 * Hour},
+    };
+    for (const auto& C : Cases) {
+        Clock.Set(2024, 6, 15, 10, 0, 0);
+        TMainForm& F = MakeForm();
+        const int Changes = F.TrayIconChanges();
+        Clock.Advance(C.Jump);
+        F.ClockCheckTimer();  // the coarse check's expiry
+        EXPECT_EQ(F.TrayIconChanges(), Changes + (C.NewDay ? 1 : 0)) << C.Name;
+        EXPECT_GE(F.Timer->interval(), C.ToMidnight) << C.Name;
+        EXPECT_LT(F.Timer->interval(), C.ToMidnight + 1000) << C.Name;
+        EXPECT_TRUE(F.ClockCheck->isActive()) << C.Name;
+        DropForms();
+    }
+}
+
+TEST_F(TickTimingTest, ComingIntoViewTicksAtOnceAndAtTheSecondRate) {
+    const struct {
+        const char* Name;
+        void (*Hide)(TMainForm&);
+        void (*Show)(TMainForm&);
+    } Cases[] = {
+        {"shown from the tray", [](TMainForm& F) { F.TrayIconMessage(QSystemTrayIcon::Context); },
+         [](TMainForm& F) { F.TrayIconMessage(QSystemTrayIcon::Trigger); }},
+        {"restored from minimised without a tray",
+         [](TMainForm& F) {
+             SetTrayAvailability(0);
+             F.setWindowState(Qt::WindowMinimized);
+         },
+         [](TMainForm& F) { F.setWindowState(Qt::WindowNoState); }},
+    };
+    for (const auto& C : Cases) {
+        Clock.Set(2024, 6, 15, 10, 0, 0);
+        TMainForm& F = MakeForm();
+        F.show();
+        C.Hide(F);
+        EXPECT_FALSE(F.WindowShowing()) << C.Name;
+        EXPECT_GT(F.Timer->interval(), 13 * Hour) << C.Name;
+        Clock.Advance(5 * Hour + 7000);
+        EXPECT_EQ(Text(F.LabelTime), "10:00:00") << C.Name;  // asleep
+        C.Show(F);
+        EXPECT_TRUE(F.WindowShowing()) << C.Name;
+        EXPECT_EQ(Text(F.LabelTime), "15:00:07") << C.Name;
+        EXPECT_EQ(F.Timer->interval(), 1000) << C.Name;
+        EXPECT_TRUE(F.Timer->isActive()) << C.Name;
+        EXPECT_FALSE(F.ClockCheck->isActive()) << C.Name;
+        DropForms();
+        SetTrayAvailability(1);
+    }
+}
+}  // namespace
