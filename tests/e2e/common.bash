@@ -45,3 +45,13 @@ start_trayer() {
     PIDS+=($TRAYER)
     sleep 1
 }
+
+# The program's visible main windows (of process $1, or of all): named Ormelo and wider than a
+# tray icon, whose own untitled window bears the program's name too.
+main_windows() {
+    local w geo
+    for w in $(xdotool search --all --onlyvisible ${1:+--pid "$1"} --name '^Ormelo$' 2>/dev/null); do
+        geo=$(xdotool getwindowgeometry "$w" 2>/dev/null | awk '/Geometry/ {print $2}')
+        [ -n "$geo" ] && [ "${geo%x*}" -gt 32 ] && echo "$w"
+    done
+}

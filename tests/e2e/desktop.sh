@@ -60,7 +60,7 @@ start_and_see() {
     local win pid
     dex "$@" >"$WORK/app.log" 2>&1 || fail "dex $*"
     for _ in $(seq 150); do
-        win=$(xdotool search --onlyvisible --name '^Ormelo$' 2>/dev/null | head -1)
+        win=$(main_windows | head -1)
         [ -n "$win" ] && break
         sleep 0.1
     done

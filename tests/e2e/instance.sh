@@ -30,7 +30,7 @@ printf '\xEF\xBB\xBF [ToDo] \r\n0=Vanha\r\n' >"$APPDIR/muu.ini"
 
 # ---- helpers ----
 # Visible main windows of one process, or of all.
-windows_of() { xdotool search --all --onlyvisible ${1:+--pid "$1"} --name '^Ormelo$' 2>/dev/null; }
+windows_of() { main_windows "${1:-}"; }
 visible_count() { windows_of "${1:-}" | grep -c . ; }
 shown() { [ "$(visible_count "$1")" -ge 1 ]; }
 hidden() { [ "$(visible_count "$1")" -eq 0 ]; }
@@ -38,7 +38,6 @@ hidden() { [ "$(visible_count "$1")" -eq 0 ]; }
 icons_of() {
     local w geo wd
     for w in $(xdotool search --all ${1:+--pid "$1"} --classname Ormelin 2>/dev/null); do
-        [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "Ormelo" ] && continue
         geo=$(xdotool getwindowgeometry "$w" 2>/dev/null | awk '/Geometry/ {print $2}')
         wd=${geo%x*}
         [ -n "$wd" ] && [ "$wd" -le 32 ] && echo "$w"

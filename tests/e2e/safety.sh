@@ -25,7 +25,7 @@ fail() {
 
 start_display 300 349
 
-main_window() { xdotool search --onlyvisible --name '^Ormelo$' 2>/dev/null | head -1; }
+main_window() { main_windows | head -1 | grep .; }
 dialog_window() { xdotool search --onlyvisible --name '^Teht' 2>/dev/null | head -1; }
 focus() { xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1"; sleep 0.3; }
 key() { xdotool key --delay 60 "$@"; sleep 0.3; }

@@ -13,15 +13,7 @@ done
 fail() { echo "FAIL: $*"; exit 1; }
 start_display 90 140
 
-# The window named Ormelo that is not the tray icon's (an untitled window bears the program's name).
-mainwin() {
-    local w geo
-    for w in $(xdotool search --onlyvisible --name '^Ormelo$' 2>/dev/null); do
-        geo=$(xdotool getwindowgeometry "$w" 2>/dev/null | awk '/Geometry/ {print $2}')
-        [ -n "$geo" ] && [ "${geo%x*}" -gt 32 ] && { echo "$w"; return 0; }
-    done
-    return 1
-}
+mainwin() { main_windows | head -1 | grep .; }
 mainwin_visible() { mainwin >/dev/null; }
 mainwin_hidden() { ! mainwin_visible; }
 tray_icon() {
