@@ -3,10 +3,13 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 BUILD_PACKAGES="cmake make g++ pkg-config qt6-base-dev libgl-dev fonts-liberation"
-TEST_PACKAGES="libgtest-dev libgmock-dev xvfb openbox trayer xdotool"
+# Qt's own Finnish texts (the standard buttons of boxes): the program loads them at start, and the
+# window tests check them.
+QT_FINNISH_PACKAGES="qt6-translations-l10n"
+TEST_PACKAGES="libgtest-dev libgmock-dev xvfb openbox trayer xdotool $QT_FINNISH_PACKAGES"
 BENCH_PACKAGES="libbenchmark-dev"
 # The desktop's document opener, for the web search page.
-RUN_PACKAGES="xdg-utils"
+RUN_PACKAGES="xdg-utils $QT_FINNISH_PACKAGES"
 
 # ensure_packages PKG...: installs what is missing when root, else prints the line to run and exits.
 ensure_packages() {
