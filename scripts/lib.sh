@@ -6,7 +6,8 @@ BUILD_PACKAGES="cmake make g++ pkg-config qt6-base-dev libgl-dev fonts-liberatio
 # Qt's own Finnish texts (the standard buttons of boxes): the program loads them at start, and the
 # window tests check them.
 QT_FINNISH_PACKAGES="qt6-translations-l10n"
-TEST_PACKAGES="libgtest-dev libgmock-dev xvfb openbox trayer xdotool $QT_FINNISH_PACKAGES"
+# x11-utils: xprop and xwininfo, for the window and its frame in the end-to-end scripts.
+TEST_PACKAGES="libgtest-dev libgmock-dev xvfb openbox trayer xdotool x11-utils $QT_FINNISH_PACKAGES"
 BENCH_PACKAGES="libbenchmark-dev"
 # The desktop's document opener, for the web search page.
 RUN_PACKAGES="xdg-utils $QT_FINNISH_PACKAGES"
