@@ -259,10 +259,10 @@ void TTodoForm::ArrangeControls() {
     auto PlaceSpinLabel = [this](QLabel* L, const QWidget* Spin) {
         const QFontMetrics Metrics(L->font());
         int Wide = 0;
-        for (const QString& Form : {L->text().toLower(), L->text().toUpper()}) {
+        for (const QString& Text : {L->text().toLower(), L->text().toUpper()}) {
             // The ink may reach past the advance (the right side of a "V").
-            const QRect Ink = Metrics.boundingRect(Form);
-            Wide = std::max({Wide, Metrics.horizontalAdvance(Form), Ink.right() + 1 - std::min(0, Ink.left())});
+            const QRect Ink = Metrics.boundingRect(Text);
+            Wide = std::max({Wide, Metrics.horizontalAdvance(Text), Ink.right() + 1 - std::min(0, Ink.left())});
         }
         Wide += 2 * L->margin();
         L->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

@@ -6,11 +6,11 @@
 #include "lib/VornIni.h"
 #include "lib/VornTxtCnv.h"
 
-#include <QHeaderView>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QKeyEvent>
-#include <QStyle>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
