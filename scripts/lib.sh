@@ -4,8 +4,12 @@ JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 # librsvg2-bin: rsvg-convert renders the icon's PNGs from its SVG at build time.
 BUILD_PACKAGES="cmake make g++ pkg-config qt6-base-dev libgl-dev fonts-liberation librsvg2-bin"
+# Qt's own Finnish texts (the standard buttons of boxes): the program loads them at start, and the
+# window tests check them.
+QT_FINNISH_PACKAGES="qt6-translations-l10n"
+# x11-utils: xprop and xwininfo, for the window and its frame in the end-to-end scripts.
 # dex starts the program from its installed desktop entry in the end-to-end test.
-TEST_PACKAGES="libgtest-dev libgmock-dev xvfb openbox trayer xdotool dex"
+TEST_PACKAGES="libgtest-dev libgmock-dev xvfb openbox trayer xdotool dex x11-utils $QT_FINNISH_PACKAGES"
 # The Debian package: dpkg-shlibdeps (dpkg-dev) and file, which CPack uses to find its libraries.
 PACKAGE_PACKAGES="dpkg-dev file"
 # The package checks (ctest label package): the desktop entry, AppStream and man page
@@ -15,7 +19,7 @@ PACKAGE_TEST_PACKAGES="desktop-file-utils appstream man-db lintian"
 TEST_PACKAGES="$TEST_PACKAGES dbus weston qt6-wayland"
 BENCH_PACKAGES="libbenchmark-dev xvfb openbox trayer"
 # The desktop's document opener, for the web search page; Qt's Wayland platform.
-RUN_PACKAGES="xdg-utils qt6-wayland"
+RUN_PACKAGES="xdg-utils qt6-wayland $QT_FINNISH_PACKAGES"
 
 # ensure_packages PKG...: installs what is missing when root, else prints the line to run and exits.
 ensure_packages() {

@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     // The window lives in the tray: closing another window must not end the program.
     TVornApplication::setQuitOnLastWindowClosed(false);
     InstallFontSubstitutions();
-    InstallSystemTranslations();
+    InstallFinnishTranslations();
     InstallQtMessageBoxes();
     // Documents open with the desktop's handler, which needs the application object.
     InstallDesktopShellOpener();

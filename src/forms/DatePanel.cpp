@@ -3,16 +3,49 @@
 
 #include "lib/VornTimes.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QTextDocument>
 #include <QTimer>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
+// The labels' widths in the design; a text wider than its label widens it.
+constexpr int LabelDateWidth = 156;
+constexpr int LabelDayWidth = 135;
+constexpr int LabelTimeWidth = 134;
+// The alarm mark stands this far left of the clock's left edge, as designed.
+constexpr int AlarmToTime = 15;
+
+int FitWidth(const QLabel* Label, int Design) {
+    return std::max(Design, Label->fontMetrics().horizontalAdvance(Label->text()));
+}
+
+// Runs a handler when the watched widget's size changes.
+class TResizeWatch : public QObject {
+public:
+    TResizeWatch(QObject* Parent, std::function<void()> OnResize) : QObject(Parent), OnResize_(std::move(OnResize)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override {
+        if (Event->type() == QEvent::Resize) OnResize_();
+        return false;
+    }
+
+private:
+    std::function<void()> OnResize_;
+};
+
 // A leading "0" dropped, never an inner one.
 std::string NoLeadingZero(const std::string& Two) { return (!Two.empty() && Two[0] == '0') ? Two.substr(1) : Two; }
 
-void SetLabel(QLabel* Label, const QString& Text) {
-    if (Label->text() != Text) Label->setText(Text);
+// Gives true when the text changed.
+bool SetLabel(QLabel* Label, const QString& Text) {
+    if (Label->text() == Text) return false;
+    Label->setText(Text);
+    return true;
 }
 void SetHint(QWidget* W, const QString& Text) {
     if (W->toolTip() != Text) W->setToolTip(Text);
@@ -32,10 +65,30 @@ void TMainForm::TimerTimer() {
     const std::string Today = TodayText();
     const std::string Day = NoLeadingZero(Today.substr(6, 2));
     const std::string Month = NoLeadingZero(Today.substr(4, 2));
-    SetLabel(LabelDate, ToQ(Day + "." + Month + "."));
-    SetLabel(LabelDay, ToQ(DayName(static_cast<uint16_t>(WeekdayOfText(Today)))));
-    SetLabel(LabelTime, ToQ(ClockTimeText(GetClockTime())));
+    bool Changed = SetLabel(LabelDate, ToQ(Day + "." + Month + "."));
+    Changed |= SetLabel(LabelDay, ToQ(DayName(static_cast<uint16_t>(WeekdayOfText(Today)))));
+    Changed |= SetLabel(LabelTime, ToQ(ClockTimeText(GetClockTime())));
+    if (Changed) CentreDatePanel();
     RefreshDueMark();
+}
+
+void TMainForm::WatchDatePanelSize() {
+    PanelDate->installEventFilter(new TResizeWatch(PanelDate, [this] { CentreDatePanel(); }));
+    CentreDatePanel();
+}
+
+void TMainForm::CentreDatePanel() {
+    const int Panel = PanelDate->width();
+    auto Centre = [Panel](QLabel* Label, int Width) {
+        Label->setGeometry((Panel - Width) / 2, Label->y(), Width, Label->height());
+    };
+    Centre(LabelDate, FitWidth(LabelDate, LabelDateWidth));
+    Centre(LabelDay, FitWidth(LabelDay, LabelDayWidth));
+    // The alarm mark and the clock are centred as one row.
+    const int TimeWidth = FitWidth(LabelTime, LabelTimeWidth);
+    const int Row = (Panel - (AlarmToTime + TimeWidth)) / 2;
+    LabelAlarm->move(Row, LabelAlarm->y());
+    LabelTime->setGeometry(Row + AlarmToTime, LabelTime->y(), TimeWidth, LabelTime->height());
 }
 
 void TMainForm::RefreshDueMark() {

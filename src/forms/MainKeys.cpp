@@ -22,6 +22,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyleHints>
 
 #include <cmath>
 
@@ -166,7 +167,7 @@ void TMainForm::LabelAlarmDblClick() { ShowTaskListView(); }
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
     const QEvent::Type Type = Event->type();
     if (Type != QEvent::ShortcutOverride && Type != QEvent::KeyPress && Type != QEvent::MouseButtonDblClick &&
-        Type != QEvent::MouseButtonRelease)
+        Type != QEvent::MouseButtonRelease && Type != QEvent::MouseButtonPress)
         return false;
     if (!Watched->isWidgetType()) return false;
     auto* W = static_cast<QWidget*>(Watched);
@@ -213,6 +214,30 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
 
     auto* M = static_cast<QMouseEvent*>(Event);
     if (M->button() != Qt::LeftButton) return false;
+    // A click on the alarm mark shows the task list where the mark was, so the second press of
+    // a double click on the mark lands on the list: it belongs to the mark's double click, which
+    // only shows the task list, and must neither pick a line nor open one.
+    if (Type == QEvent::MouseButtonPress) {
+        const quint64 Stamp = M->timestamp();
+        if (W == LabelAlarm) {
+            AlarmPressed_ = true;
+            AlarmPressStamp_ = Stamp;
+            return false;
+        }
+        // The same press passing on to the label's parents.
+        if (AlarmPressed_ && Stamp == AlarmPressStamp_) return false;
+        const bool Second =
+            AlarmPressed_ && Stamp - AlarmPressStamp_ <= quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+        if (!Second) AlarmPressed_ = false;
+        return Second;
+    }
+    if (Type == QEvent::MouseButtonDblClick && AlarmPressed_) {
+        AlarmPressed_ = false;
+        // The release that ends it on the mark itself is no click either.
+        if (W == LabelAlarm) AlarmDblClicked_ = true;
+        SafeCall([this] { LabelAlarmDblClick(); });
+        return true;
+    }
     if (Type == QEvent::MouseButtonRelease) {
         if (W != LabelAlarm) return false;
         if (AlarmDblClicked_) {

@@ -110,6 +110,7 @@ void TMainForm::CreateComponents() {
     LabelAlarm = MakeLabel(PanelDate, "LabelAlarm", "#", "MS Sans Serif", 16, true, Qt::AlignLeft | Qt::AlignVCenter,
                            {4, 117, 11, 20});
     LabelAlarm->adjustSize();
+    WatchDatePanelSize();
 
     PanelTodo = new QFrame(this);
     PanelTodo->setObjectName("PanelTodo");

@@ -91,6 +91,11 @@ public:
     void MonthCalendarGetMonthInfo(QCalendarWidget* Sender, uint32_t Month, uint32_t& MonthBoldInfo);
     bool PanelDateVisible() const;
     bool PanelTodoVisible() const;
+    // Centres the date panel's labels horizontally in the panel, keeping their heights and
+    // order; a label whose text is wider than its design is widened to it.
+    void CentreDatePanel();
+    // Keeps the labels centred whenever the panel's size changes; run once at creation.
+    void WatchDatePanelSize();
 
     // ---- when the tick runs (TickTiming.cpp) ----
     // Shown with the date panel in view (always in the vertical and horizontal layouts): once a
@@ -159,6 +164,8 @@ public:
     int32_t ShowTodoDialog(TTodo& Todo);
     bool eventFilter(QObject* Watched, QEvent* Event) override;
     bool AlarmDblClicked_ = false;  // the release that ends a double click is no click
+    bool AlarmPressed_ = false;     // the last left press was on the alarm mark
+    quint64 AlarmPressStamp_ = 0;   // its time stamp
 
 protected:
     void SetClientSize(int Width, int Height) override;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -114,7 +115,7 @@ TTodoForm::TTodoForm(QWidget* Parent) : QDialog(Parent) {
 
     DateEdit = new QLineEdit(this);
     DateEdit->setObjectName("DateEdit");
-    DateEdit->setPlaceholderText("12.11.2020");
+    // No placeholder: a grey date in the empty field read as the task's date.
     DateEdit->setToolTip(ToQ("Teht\xe4v\xe4n p\xe4iv\xe4ys, voi olla tyhj\xe4"));
 
     SpinButtonPv = new TSpinButton(this);
@@ -170,6 +171,8 @@ TTodoForm::TTodoForm(QWidget* Parent) : QDialog(Parent) {
     setTabOrder(DelBtn, ArchiveBtn);
 
     connect(DateEdit, &QLineEdit::textChanged, this, [this] { SafeCall([this] { DateEditChange(); }); });
+    // Runs before Enter reaches the default button, so OK reads the rewritten field.
+    connect(DateEdit, &QLineEdit::returnPressed, this, [this] { SafeCall([this] { DateEditReturn(); }); });
     connect(SpinButtonPv, &TSpinButton::UpClick, this, [this] { SafeCall([this] { SpinButtonPvUpClick(); }); });
     connect(SpinButtonPv, &TSpinButton::DownClick, this, [this] { SafeCall([this] { SpinButtonPvDownClick(); }); });
     connect(SpinButtonVk, &TSpinButton::UpClick, this, [this] { SafeCall([this] { SpinButtonVkUpClick(); }); });
@@ -250,10 +253,24 @@ void TTodoForm::ArrangeControls() {
         L->adjustSize();
     };
     PlaceLabel(Label1, 5, 56);
-    PlaceLabel(PvLb, 108, 40);
-    PlaceLabel(VkLb, 124, 40);
-    PlaceLabel(KkLb, 140, 40);
     PlaceLabel(DayLabel, 3, 33);
+    // A spin button's label is in upper case while the button holds the focus: it is as wide as
+    // its wider form, centred over its button, so neither form is cut.
+    auto PlaceSpinLabel = [this](QLabel* L, const QWidget* Spin) {
+        const QFontMetrics Metrics(L->font());
+        int Wide = 0;
+        for (const QString& Text : {L->text().toLower(), L->text().toUpper()}) {
+            // The ink may reach past the advance (the right side of a "V").
+            const QRect Ink = Metrics.boundingRect(Text);
+            Wide = std::max({Wide, Metrics.horizontalAdvance(Text), Ink.right() + 1 - std::min(0, Ink.left())});
+        }
+        Wide += 2 * L->margin();
+        L->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        L->setGeometry(Spin->x() + (Spin->width() - Wide) / 2, Scaled(40), Wide, L->sizeHint().height());
+    };
+    PlaceSpinLabel(PvLb, SpinButtonPv);
+    PlaceSpinLabel(VkLb, SpinButtonVk);
+    PlaceSpinLabel(KkLb, SpinButtonKk);
     Label1->lower();
 }
 
@@ -273,6 +290,10 @@ void TTodoForm::ShowDate() {
     const QString Text = Todo.Date == 0 ? QString() : ToQ(DateToStr(Todo.Date));
     // Setting a different text runs DateEditChange, which takes the date back from it.
     if (DateEdit->text() != Text) DateEdit->setText(Text);
+    ShowWeekday();
+}
+
+void TTodoForm::ShowWeekday() {
     DayLabel->setText(ToQ(Todo.WeekdayName()));
     DayLabel->adjustSize();
 }
@@ -285,11 +306,24 @@ void TTodoForm::DateEditChange() {
         // Not a date (yet): Todo keeps its last valid date while the user types.
         return;
     }
+    // The text stays as typed: "31.01" is a date, but the user may be typing its year still.
+    // The field is rewritten in full when it is left and at Enter.
     Todo.Date = D;
-    ShowDate();
+    ShowWeekday();
 }
 
 void TTodoForm::DateEditExit() { ShowDate(); }
+
+void TTodoForm::DateEditReturn() {
+    // Only a date is rewritten: an empty field still means no date, and a text that is no date
+    // still reaches OK, which reports it.
+    try {
+        StrToDate(FromQ(DateEdit->text()));
+    } catch (const EConvertError&) {
+        return;
+    }
+    ShowDate();
+}
 
 void TTodoForm::OkBtnClick() {
     Todo.Text = FromQ(TodoEdit->text());

@@ -70,6 +70,8 @@ public:
     void OkBtnClick();
     void DateEditChange();
     void DateEditExit();
+    // Enter in the date field: a date is rewritten in the full short form before OK reads it.
+    void DateEditReturn();
     void SpinButtonPvUpClick();
     void SpinButtonPvDownClick();
     void SpinButtonVkUpClick();
@@ -109,6 +111,8 @@ private:
     void ArrangeControls();
     void FitToButtons();
     void StepDate(uint8_t Unit, int32_t Amount);
+    // The weekday of Todo's date in DayLabel.
+    void ShowWeekday();
     int Scaled(int Design) const;
 };
 

@@ -6,12 +6,15 @@
 #include "lib/VornIni.h"
 #include "lib/VornTxtCnv.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <vector>
@@ -82,6 +85,10 @@ TTextViewForm::TTextViewForm(QWidget* Parent) : TVornForm(Parent) {
     StringGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     StringGrid->verticalHeader()->setMinimumSectionSize(1);
     StringGrid->setWordWrap(false);
+    // A line wider than the window is shown whole, with a horizontal scroll bar, never cut.
+    StringGrid->setTextElideMode(Qt::ElideNone);
+    StringGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    StringGrid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     StringGrid->setFont(F);
 
     Memo = new QPlainTextEdit(this);
@@ -142,6 +149,7 @@ void TTextViewForm::Show(const std::string& FileName, const std::string& Title, 
     Memo->clear();
 
     StringGrid->hide();
+    WidestLine_ = 0;
     StringGrid->setFont(F);
     StringGrid->verticalHeader()->setDefaultSectionSize(2 * FontSize);
     StringGrid->clear();
@@ -176,8 +184,17 @@ void TTextViewForm::LoadFile(const std::string& FileName) {
         } else if (!Lines.empty()) {
             StringGrid->setUpdatesEnabled(false);
             StringGrid->setRowCount(static_cast<int>(Lines.size()));
-            for (size_t R = 0; R < Lines.size(); ++R)
-                StringGrid->setItem(static_cast<int>(R), 0, new QTableWidgetItem(ToQ(Lines[R])));
+            const QFontMetrics Metrics(StringGrid->font());
+            int Widest = 0;
+            for (size_t R = 0; R < Lines.size(); ++R) {
+                const QString Line = ToQ(Lines[R]);
+                Widest = std::max(Widest, Metrics.horizontalAdvance(Line));
+                StringGrid->setItem(static_cast<int>(R), 0, new QTableWidgetItem(Line));
+            }
+            // The cell's text margins, as the item delegate draws them.
+            const int Margin = StringGrid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, StringGrid) + 1;
+            WidestLine_ = Widest + 2 * Margin;
+            FormResize();
             StringGrid->setUpdatesEnabled(true);
             StringGrid->setFocus();
         }
@@ -202,7 +219,8 @@ void TTextViewForm::FormKeyPress(char Key) {
     if (Key == 27) close();
 }
 
-void TTextViewForm::FormResize() { StringGrid->setColumnWidth(0, Width() - 2); }
+// The column is as wide as the window, or as its widest line when that is wider.
+void TTextViewForm::FormResize() { StringGrid->setColumnWidth(0, std::max(Width() - 2, WidestLine_)); }
 
 void TTextViewForm::StringGridDblClick() { RowChosen(); }
 

@@ -28,6 +28,7 @@ public:
     void FormClose() override;
     // Esc (character 27) closes the window.
     void FormKeyPress(char Key);
+    // The grid's column: the window's width - 2, or the widest line's when that is wider.
     void FormResize();
     void StringGridDblClick();
     // Run when a grid row is double-clicked; nothing here.
@@ -46,6 +47,9 @@ public:
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
+
+private:
+    int WidestLine_ = 0;  // pixels the grid's widest line needs, its cell margins included
 };
 
 // The one text view window, made by the program's entry point.

@@ -63,12 +63,15 @@ void ReportError(const std::string& Message) {
 
 void InstallQtMessageBoxes() { SetMsgBoxAnswerer(QtAnswer); }
 
-void InstallSystemTranslations() {
+bool InstallFinnishTranslations() {
     auto* Translator = new QTranslator(qApp);
-    if (Translator->load(QLocale::system(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(Translator);
-    else
-        delete Translator;
+    Translator->setObjectName("QtFinnish");
+    if (Translator->load(QLocale(QLocale::Finnish, QLocale::Finland), "qtbase", "_",
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QApplication::installTranslator(Translator))
+        return true;
+    delete Translator;
+    return false;
 }
 
 void InstallFontSubstitutions() {

@@ -33,8 +33,10 @@ void SafeCall(F&& Handler) {
 // information icon, the application title for an empty title.
 void InstallQtMessageBoxes();
 
-// Loads Qt's own translations for the system's language (the standard buttons of boxes).
-void InstallSystemTranslations();
+// Loads Qt's own Finnish translation (Debian's qt6-translations-l10n), whatever the system's
+// language: the standard buttons of boxes and dialogs read Finnish like every other text of the
+// program. Gives false when the translation is not installed (the buttons stay English).
+bool InstallFinnishTranslations();
 
 // Fonts the program names: Arial, Microsoft Sans Serif and MS Sans Serif resolve to
 // Liberation Sans, Courier New to Liberation Mono, Small Fonts to a small sans.

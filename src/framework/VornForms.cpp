@@ -14,7 +14,11 @@
 #include <QDBusServiceWatcher>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QRegion>
 #include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
 
 std::string PlacementFileName;
 
@@ -88,12 +92,16 @@ void TVornForm::FormCreate() {
     LoadPlacement();
 }
 
+// The placement is the client area's corner and size. The frame's corner would not do: it is
+// not known before the window manager has framed the window, so a stored frame corner applied
+// at start became the client's corner, and the window crept up by its title bar at every run.
 std::string TVornForm::PlacementText() {
-    int X = Left(), Y = Top();
-    if (ScreenWidth() - (Left() + Width()) < 250) X = Left() - ScreenWidth() - 1000;
-    if (ScreenHeight() - (Top() + Height()) < 250) Y = Top() - ScreenHeight() - 1000;
-    return std::to_string(X) + "," + std::to_string(Y) + "," + std::to_string(Width()) + "," +
-           std::to_string(Height());
+    const QRect Client = geometry();
+    int X = Client.x(), Y = Client.y();
+    if (ScreenWidth() - (Client.x() + Client.width()) < 250) X = Client.x() - ScreenWidth() - 1000;
+    if (ScreenHeight() - (Client.y() + Client.height()) < 250) Y = Client.y() - ScreenHeight() - 1000;
+    return std::to_string(X) + "," + std::to_string(Y) + "," + std::to_string(Client.width()) + "," +
+           std::to_string(Client.height());
 }
 
 bool TVornForm::ApplyPlacement(const std::string& Text) {
@@ -108,12 +116,14 @@ bool TVornForm::ApplyPlacement(const std::string& Text) {
         SetHeight(TextToInt(Field[3]));
         return true;
     }
-    SetLeft(TextToInt(Field[0]));
-    SetTop(TextToInt(Field[1]));
+    int X = TextToInt(Field[0]);
+    int Y = TextToInt(Field[1]);
     SetWidth(TextToInt(Field[2]));
     SetHeight(TextToInt(Field[3]));
-    if (Left() < -1000) SetLeft(ScreenWidth() + Left() + 1000);
-    if (Top() < -1000) SetTop(ScreenHeight() + Top() + 1000);
+    // An edge-coded corner keeps its distance from the right or bottom edge of this screen.
+    if (X < -1000) X = ScreenWidth() + X + 1000;
+    if (Y < -1000) Y = ScreenHeight() + Y + 1000;
+    MoveClientTo(X, Y);
     return true;
 }
 
@@ -122,6 +132,8 @@ bool TVornForm::LoadPlacement() {
     std::string Value;
     bool Found = ReadIniString(SavedCaption, "Paikka", "", PlacementFileName, Value);
     ApplyPlacement(Value);
+    // A window placed while it is on screen is showing now with that placement.
+    if (isVisible()) KeepReachable();
     return Found;
 }
 
@@ -139,6 +151,36 @@ void TVornForm::SavePlacement() {
                std::to_string(Height());
     }
     if (IsNormalState()) WriteIniString(SavedCaption, "Paikka", Text, PlacementFileName);
+}
+
+void TVornForm::MoveClientTo(int X, int Y) { setGeometry(QRect(QPoint(X, Y), size())); }
+
+void TVornForm::KeepReachable() {
+    if (CompositorPlacesWindows()) return;  // the compositor keeps its windows on its screens
+    const QMargins Frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QRect Client = geometry();
+    const QRect Outer = Client.marginsAdded(Frame);
+    const std::vector<QRect> Screens = ScreenRects();
+    QRegion Desktop;
+    for (const QRect& S : Screens) Desktop += S;
+    if (QRegion(Outer).subtracted(Desktop).isEmpty()) return;
+    // Onto the screen that holds most of the window; the primary one when none holds any.
+    QRect Target = Screens.front();
+    int64_t Most = 0;
+    for (const QRect& S : Screens) {
+        const QRect Common = S.intersected(Outer);
+        const int64_t Area = int64_t(Common.width()) * Common.height();
+        if (!Common.isEmpty() && Area > Most) {
+            Most = Area;
+            Target = S;
+        }
+    }
+    // The whole window where it fits; otherwise its left and top edges, with the title bar.
+    int X = std::min(Outer.x(), Target.x() + Target.width() - Outer.width());
+    int Y = std::min(Outer.y(), Target.y() + Target.height() - Outer.height());
+    X = std::max(X, Target.x());
+    Y = std::max(Y, Target.y());
+    if (X != Outer.x() || Y != Outer.y()) MoveClientTo(Client.x() + X - Outer.x(), Client.y() + Y - Outer.y());
 }
 
 void TVornForm::KeepOnScreen() {
@@ -168,9 +210,41 @@ int32_t TVornForm::MeasureTime(bool Measure) {
 int32_t TVornForm::MirrorDirection() { return ::MirrorDirection(); }
 void TVornForm::SyncMirror() { ::SyncMirror(); }
 
+namespace {
+// Runs a handler when a window is exposed: by then the window manager has framed it.
+class TExposeWatch : public QObject {
+public:
+    TExposeWatch(QObject* Parent, std::function<void()> OnExpose) : QObject(Parent), OnExpose_(std::move(OnExpose)) {}
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::Expose && static_cast<QWindow*>(Watched)->isExposed()) OnExpose_();
+        return false;
+    }
+
+private:
+    std::function<void()> OnExpose_;
+};
+}  // namespace
+
 void TVornForm::showEvent(QShowEvent* Event) {
     QWidget::showEvent(Event);
-    if (!Event->spontaneous()) FormShow();
+    if (Event->spontaneous()) return;
+    FormShow();
+    // Each showing brings the window within reach; once the frame is known (the first exposure
+    // after the showing) the title bar is checked again with the frame's real size.
+    KeepReachable();
+    if (QWindow* Handle = windowHandle()) {
+        FrameCheckPending_ = true;
+        if (!ExposeWatch_) {
+            ExposeWatch_ = new TExposeWatch(this, [this] {
+                if (!FrameCheckPending_) return;
+                FrameCheckPending_ = false;
+                KeepReachable();
+            });
+            Handle->installEventFilter(ExposeWatch_);
+        }
+    }
 }
 
 void TVornForm::closeEvent(QCloseEvent* Event) {

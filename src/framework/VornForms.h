@@ -52,7 +52,8 @@ public:
     std::string Caption() const;
     void SetCaption(const std::string& Text);
 
-    // Position is the window's frame corner, size the client area, in pixels.
+    // Position is the window's frame corner, size the client area, in pixels. (The stored
+    // placement is the client area's corner and size: see PlacementText.)
     int Left() const;
     int Top() const;
     int Width() const;
@@ -78,6 +79,10 @@ public:
     virtual bool LoadPlacement();
     virtual void SavePlacement();
     virtual void KeepOnScreen();
+    // Moves a window that lies wholly or partly off the screens onto the screen that holds most
+    // of it (the primary one when none does): the whole window where it fits, else its left and
+    // top edges, so the title bar is always within reach. Runs at each showing.
+    void KeepReachable();
     // Restarts the stopwatch (false, gives -1) or gives its hundredths (true).
     virtual int32_t MeasureTime(bool Measure);
 
@@ -95,6 +100,12 @@ protected:
     virtual void SetClientSize(int Width, int Height);
     void showEvent(QShowEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
+
+private:
+    // Places the client area's corner, keeping its size.
+    void MoveClientTo(int X, int Y);
+    QObject* ExposeWatch_ = nullptr;
+    bool FrameCheckPending_ = false;
 };
 
 // Paints a tray picture into an image at the image's size (device pixels).

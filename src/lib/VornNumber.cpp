@@ -24,12 +24,16 @@ int32_t SignOf(long double Value) {
 double PowerOf(double Base, double Exponent) {
     if (Base == 0) return 0;
     if (Exponent == 0) return 1;
-    return std::exp(Exponent * std::log(Base));
+    // In extended precision: a power of ten that a double can hold comes out exact, not a few
+    // units off in the last place (which shifts roundings and decimal counts).
+    return static_cast<double>(std::exp(static_cast<long double>(Exponent) * std::log(static_cast<long double>(Base))));
 }
 
 int32_t MinOf(int32_t A, int32_t B) { return A < B ? A : B; }
 
-int64_t RoundOff(long double Value) { return TruncTo64(Value + SignOf(Value) * 0.50000000001L); }
+// The hair above one half is the double nearest 0.50000000001, added in extended precision: so
+// every value from the double nearest 2.49999999999 up gives 3.
+int64_t RoundOff(long double Value) { return TruncTo64(Value + SignOf(Value) * static_cast<long double>(0.50000000001)); }
 
 double RoundToDecimals(int32_t Decimals, double Value) {
     double Scale = PowerOf(10, Decimals);

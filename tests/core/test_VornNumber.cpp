@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TEST(SignOf, GivesMinusOneZeroOrOne) {
@@ -17,6 +19,10 @@ TEST(PowerOf, ZeroBaseGivesZeroEvenForExponentZero) {
     EXPECT_EQ(PowerOf(10, 0), 1);
     EXPECT_NEAR(PowerOf(10, 3), 1000, 1e-9);
     EXPECT_NEAR(PowerOf(10, -2), 0.01, 1e-15);
+}
+
+TEST(PowerOf, PowersOfTenADoubleHoldsAreExact) {
+    for (int N = 0; N <= 22; ++N) EXPECT_EQ(PowerOf(10, N), std::stod("1e" + std::to_string(N))) << N;
 }
 
 TEST(MinOf, GivesTheSmaller) {
@@ -37,6 +43,7 @@ const RoundCase RoundCases[] = {
     {"BelowHalf", 2.4999L, 2},
     {"SmallNegative", -0.4L, 0},
     {"HairBelowHalf", 2.49999999999L, 3},
+    {"HairBelowHalfAsDouble", 2.49999999999, 3},
     {"Zero", 0.0L, 0},
     {"Large", 5000000000.5L, 5000000001},
     {"BeyondRangeStops", 1e30L, INT64_MAX},
@@ -51,8 +58,8 @@ INSTANTIATE_TEST_SUITE_P(Values, RoundOffCases, ::testing::ValuesIn(RoundCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(RoundToDecimals, RoundsHalfAwayFromZeroAtTheDecimal) {
-    EXPECT_DOUBLE_EQ(RoundToDecimals(2, 2.675), 2.68);
-    EXPECT_DOUBLE_EQ(RoundToDecimals(2, -2.675), -2.68);
+    EXPECT_EQ(RoundToDecimals(2, 2.675), 2.68);
+    EXPECT_EQ(RoundToDecimals(2, -2.675), -2.68);
     EXPECT_DOUBLE_EQ(RoundToDecimals(0, 2.5), 3);
     EXPECT_DOUBLE_EQ(RoundToDecimals(1, 0.04), 0);
 }
@@ -63,6 +70,7 @@ TEST(DecimalsOf, CountsTheDecimalsTheValueNeeds) {
     EXPECT_EQ(DecimalsOf(1.1), 1);
     EXPECT_EQ(DecimalsOf(-0.125), 3);
     EXPECT_EQ(DecimalsOf(1.0 / 3.0), 15);
+    EXPECT_EQ(DecimalsOf(912.23294686608), 11);
 }
 
 }  // namespace

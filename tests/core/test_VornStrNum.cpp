@@ -154,6 +154,7 @@ const NumberCase NumberCases[] = {
     {"Whole", 5, 42, "   42"},
     {"NegativeThird", 5, -1.0 / 3.0, "-0.33"},
     {"DayDifference", 0, -125, "-125"},
+    {"ElevenWide", 11, 1832.4560079949988, "1832.45600799"},
 };
 
 class NumberToTextCases : public ::testing::TestWithParam<NumberCase> {};

@@ -17,6 +17,7 @@ waitfor() { for _ in $(seq 100); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1;
 
 # A display nobody uses, the first free one of FIRST..LAST (each script has its own range, so
 # the scripts can run side by side), with Xvfb and openbox on it and the environment to use it.
+# A third argument sets the screen (1280x1024x24 unless given).
 start_display() {
     local n
     DISPLAY_NO=""
@@ -30,7 +31,7 @@ start_display() {
     export TZ=Europe/Helsinki ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=xcb LANG=C.UTF-8
     unset DBUS_SESSION_BUS_ADDRESS
 
-    Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    Xvfb "$DISPLAY" -screen 0 "${3:-1280x1024x24}" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
     PIDS+=($!)
     waitfor xdotool getmouselocation
     openbox >"$WORK/openbox.log" 2>&1 &

@@ -3,6 +3,7 @@
 // menu opens again with it enabled), the list's font size, F10 and the double clicks.
 #include "forms/MonthGrid.h"
 #include "forms/OrmelinU.h"
+#include "forms/TaskListModel.h"
 #include "forms/TodoEdit.h"
 #include "lib/VornFilW32.h"
 #include "lib/VornFiles.h"
@@ -10,6 +11,7 @@
 #include "support/ScriptedMsgBox.h"
 #include "support/TempDir.h"
 #include "support/ui/MainFormFixture.h"
+#include "support/ui/dialogs_Input.h"
 
 #include <gtest/gtest.h>
 
@@ -41,10 +43,12 @@ protected:
         SetShellOpener(nullptr);
         MainFormFixture::TearDown();
     }
-    void Mouse(QWidget* W, QEvent::Type Type) {
-        const QPointF At(W->width() / 2.0, W->height() / 2.0);
+    // A left button event at the widget's middle, or at the point given.
+    void Mouse(QWidget* W, QEvent::Type Type, quint64 Stamp = 0, QPointF At = QPointF(-1, -1)) {
+        if (At.x() < 0) At = QPointF(W->width() / 2.0, W->height() / 2.0);
         QMouseEvent E(Type, At, W->mapToGlobal(At), Qt::LeftButton,
                       Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        E.setTimestamp(Stamp);
         QApplication::sendEvent(W, &E);
     }
     void DoubleClick(QWidget* W) {
@@ -305,6 +309,37 @@ TEST_F(KeyMapTest, DoubleClicksAndTheAlarmMarkSwitchViews) {
     Mouse(F.LabelAlarm, QEvent::MouseButtonRelease);
     EXPECT_TRUE(F.PanelTodoVisible());
     EXPECT_EQ(F.SelectedIndex(), 0);
+}
+
+TEST_F(KeyMapTest, DoubleClickOnTheAlarmMarkOnlyShowsTheTaskList) {
+    TMainForm& F = MakeActiveForm("[ToDo]\r\n0=A\r\n15.06.2024=B\r\n16.06.2024=C\r\n");
+    F.TimerTimer();
+    ASSERT_EQ(F.LabelAlarm->text(), "#");
+    // The first click shows the task list where the mark was: the second press, the double
+    // click and its release land on the list's line under the mouse.
+    Mouse(F.LabelAlarm, QEvent::MouseButtonPress, 1000);
+    Mouse(F.LabelAlarm, QEvent::MouseButtonRelease, 1060);
+    ASSERT_TRUE(F.PanelTodoVisible());
+    // The line under the mouse is the second one.
+    QWidget* List = F.ListBox->viewport();
+    const QPointF Second = F.ListBox->visualRect(F.ListModel->index(1, 0)).center();
+    {
+        NoModalWindow NoDialog;
+        Mouse(List, QEvent::MouseButtonPress, 1150, Second);
+        Mouse(List, QEvent::MouseButtonDblClick, 1150, Second);
+        Mouse(List, QEvent::MouseButtonRelease, 1210, Second);
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(F.PanelTodoVisible());
+    EXPECT_EQ(F.SelectedIndex(), 0);
+
+    // A double click on the list later on opens its line as before.
+    ModalAnswer Close([](QWidget* Modal) { SendKey(Modal->focusWidget(), Qt::Key_Escape); });
+    Mouse(List, QEvent::MouseButtonPress, 5000, Second);
+    Mouse(List, QEvent::MouseButtonRelease, 5060, Second);
+    Mouse(List, QEvent::MouseButtonDblClick, 5150, Second);
+    Mouse(List, QEvent::MouseButtonRelease, 5210, Second);
+    EXPECT_TRUE(Close.Answered());
 }
 
 }  // namespace

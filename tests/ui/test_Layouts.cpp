@@ -9,9 +9,11 @@
 
 #include <QAction>
 #include <QCalendarWidget>
+#include <QLabel>
 #include <QListView>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -92,6 +94,37 @@ protected:
         }
         EXPECT_TRUE(Form->ListBox->isVisible());
         EXPECT_EQ(Form->ListBox->size(), Form->PanelTodo->size());
+    }
+
+    // The date panel's labels: centred in the panel (the alarm mark and the clock as one row),
+    // each as wide as its text at least, clear of the panel's edges, at their design heights.
+    void ExpectDatePanelCentred(const std::string& Where) const {
+        SCOPED_TRACE(Where);
+        Form->TimerTimer();
+        const QWidget* Panel = Form->PanelDate;
+        ASSERT_TRUE(Panel->isVisible());
+        const int Middle2 = Panel->width();  // twice the panel's middle
+        const struct {
+            QLabel* Label;
+            int Top, Height;
+        } Rows[] = {{Form->LabelDate, 0, 65}, {Form->LabelDay, 67, 32}, {Form->LabelTime, 104, 40}};
+        for (const auto& R : Rows) {
+            const std::string Name = R.Label->objectName().toStdString();
+            const QRect G = R.Label->geometry();
+            EXPECT_EQ(G.top(), R.Top) << Name;
+            EXPECT_EQ(G.height(), R.Height) << Name;
+            EXPECT_GE(G.width(), R.Label->fontMetrics().horizontalAdvance(R.Label->text())) << Name << " cut";
+            EXPECT_GE(G.left(), 1) << Name << " at the panel's edge";
+            EXPECT_LE(G.right(), Panel->width() - 2) << Name << " at the panel's edge";
+        }
+        for (QLabel* L : {Form->LabelDate, Form->LabelDay})
+            EXPECT_LE(std::abs(L->geometry().left() + L->geometry().right() + 1 - Middle2), 1)
+                << L->objectName().toStdString() << " not centred";
+        const QRect Alarm = Form->LabelAlarm->geometry(), Time = Form->LabelTime->geometry();
+        EXPECT_EQ(Alarm.top(), 117);
+        EXPECT_EQ(Time.left() - Alarm.left(), 15);
+        EXPECT_GE(Alarm.left(), 1);
+        EXPECT_LE(std::abs(Alarm.left() + Time.right() + 1 - Middle2), 1) << "the clock's row not centred";
     }
 };
 
@@ -183,6 +216,23 @@ TEST_F(LayoutsTest, PagingAnyMonthOfTheYearViewMovesThemAllInOrder) {
     Form->MonthCalendar->showPreviousMonth();
     ExpectMonths(Count, "after the first month's previous arrow", QDate(2024, 11, 1));
     EXPECT_EQ(Form->MonthCalendar->selectedDate(), QDate(2024, 6, 15));  // paging selects nothing
+}
+
+TEST_F(LayoutsTest, DatePanelLabelsAreCentredInEveryLayoutAndYearView) {
+    ExpectDatePanelCentred("compact");
+    Form->popOrder->trigger();
+    ExpectDatePanelCentred("vertical");
+    Form->popYear->trigger();
+    ExpectDatePanelCentred("vertical year view");
+    Form->popYear->trigger();
+    Form->popOrder->trigger();
+    ExpectDatePanelCentred("horizontal");
+    Form->popYear->trigger();
+    ExpectDatePanelCentred("horizontal after the year command");
+    Form->popOrder->trigger();
+    Form->popYear->trigger();
+    Form->ShowDatePanelView();
+    ExpectDatePanelCentred("compact, date panel after the year view");
 }
 
 TEST_F(LayoutsTest, EveryLayoutAfterAYearViewInAnotherIsWhole) {

@@ -5,17 +5,22 @@
 #include "lib/VornWin.h"
 #include "support/ScriptedMsgBox.h"
 #include "support/TempDir.h"
+#include "framework/VornApp.h"
 #include "support/ui/MainFormFixture.h"
+#include "support/ui/dialogs_Input.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QTextDocument>
 #include <QTimer>
+#include <QTranslator>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -90,6 +95,36 @@ TEST_F(MainFormTest, CloseWithOkClosesAndRemovesTheIcon) {
     F.popClose->trigger();
     EXPECT_FALSE(F.isVisible());
     EXPECT_FALSE(F.TrayIcon->isVisible());
+}
+
+// The close question as the program shows it: Qt's own box, its standard buttons in Finnish
+// whatever the system's language (the tests run in C.UTF-8).
+TEST_F(MainFormTest, CloseQuestionShowsFinnishButtons) {
+    TMainForm& F = MakeForm();
+    F.show();
+    ASSERT_TRUE(InstallFinnishTranslations()) << "Qt's Finnish translation (qt6-translations-l10n) is missing";
+    InstallQtMessageBoxes();
+    struct Restore {
+        ~Restore() {
+            for (QTranslator* T : qApp->findChildren<QTranslator*>("QtFinnish")) {
+                QApplication::removeTranslator(T);
+                delete T;
+            }
+            ScriptedMsgBox::InstallStrict();
+        }
+    } RestoreAfter;
+    QStringList Buttons;
+    ModalAnswer Cancel([&Buttons](QWidget* Modal) {
+        auto* Box = qobject_cast<QMessageBox*>(Modal);
+        ASSERT_NE(Box, nullptr);
+        for (QAbstractButton* B : Box->buttons()) Buttons << B->text();
+        Box->button(QMessageBox::Cancel)->click();
+    });
+    F.popClose->trigger();
+    EXPECT_TRUE(Cancel.Answered());
+    Buttons.sort();
+    EXPECT_EQ(Buttons, QStringList({"OK", "Peru"}));
+    EXPECT_TRUE(F.isVisible());
 }
 
 TEST_F(MainFormTest, TickCaptionsDropOnlyALeadingZero) {

@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTableWidget>
 
 
@@ -135,23 +137,39 @@ TEST_F(TextViewFormTest, ShowingAgainShowsOnlyTheFileAsItIsNow) {
 TEST_F(TextViewFormTest, EscClosesAndStoresThePlacementUnderRaportti) {
     const std::string File = Dir.Write("tehtavat.log", "rivi\r\n");
     Form.Show(File, "Arkisto", true);
-    Form.move(100, 120);
-    Form.resize(400, 300);
+    // The placement is the client area's corner and size.
+    Form.setGeometry(100, 120, 400, 300);
     SendKey(Form.focusWidget(), Qt::Key_Escape);
     EXPECT_FALSE(Form.isVisible());
     EXPECT_EQ(Form.Caption(), "Raportti");
     EXPECT_EQ(Setting("Paikka"), "100,120,400,300");
     // The next showing takes that placement back.
-    Form.move(0, 0);
+    Form.setGeometry(0, 0, 315, 229);
     Form.Show(File, "Arkisto", true);
-    EXPECT_EQ(Form.pos(), QPoint(100, 120));
-    EXPECT_EQ(Form.size(), QSize(400, 300));
+    EXPECT_EQ(Form.geometry(), QRect(100, 120, 400, 300));
 }
 
 TEST_F(TextViewFormTest, ColumnFillsTheWindowWidth) {
     Form.Show(Dir.File("puuttuu.log"), "", true);
     Form.resize(500, 200);
     EXPECT_EQ(Form.StringGrid->columnWidth(0), Form.Width() - 2);
+}
+
+TEST_F(TextViewFormTest, LineWiderThanTheWindowIsShownWholeWithAScrollBar) {
+    const std::string Long = "15.06.2024\tLa\t" + std::string(200, 'x') + " loppu";
+    Dir.Write("tehtavat.log", "01.06.2024\tLa\tlyhyt\r\n" + Long + "\r\n");
+    Form.Show(Dir.File("tehtavat.log"), "Arkisto", true);
+    Form.resize(400, 200);
+    QApplication::processEvents();
+    const int Needed = QFontMetrics(Form.StringGrid->font()).horizontalAdvance(QString::fromStdString(Form.Cell(0, 1)));
+    EXPECT_GT(Form.StringGrid->columnWidth(0), Needed);
+    EXPECT_EQ(Form.StringGrid->textElideMode(), Qt::ElideNone);
+    EXPECT_GT(Form.StringGrid->horizontalScrollBar()->maximum(), 0);
+    // A window wider than the longest line: the column fills it, no scroll bar.
+    Form.resize(Needed + 100, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(Form.StringGrid->columnWidth(0), Form.Width() - 2);
+    EXPECT_EQ(Form.StringGrid->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(TextViewFormTest, ReadErrorNamesTheFileAndKeepsTheView) {

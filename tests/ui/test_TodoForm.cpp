@@ -16,6 +16,9 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 class TodoFormTest : public ::testing::Test {
@@ -69,7 +72,8 @@ TEST_F(TodoFormTest, ControlsCarryTheirNamesCaptionsAndHints) {
         }
     }
     EXPECT_EQ(FromQ(Form.windowTitle()), "Teht\xe4v\xe4");
-    EXPECT_EQ(Form.DateEdit->placeholderText(), "12.11.2020");
+    // An empty date field shows nothing: a grey sample date read as the task's date.
+    EXPECT_TRUE(Form.DateEdit->placeholderText().isEmpty());
     EXPECT_TRUE(Form.OkBtn->isDefault());
 }
 
@@ -173,14 +177,69 @@ TEST_F(TodoFormTest, SpinLabelsAreUpperCaseWhileTheirButtonHasTheFocus) {
     EXPECT_EQ(Form.KkLb->text(), "kk");
 }
 
-TEST_F(TodoFormTest, TypedDayAndMonthIsRewrittenInFull) {
+TEST_F(TodoFormTest, SpinLabelsShowWholeInEitherCaseOverTheirButtons) {
+    const struct {
+        TSpinButton* Spin;
+        QLabel* Label;
+    } Rows[] = {{Form.SpinButtonPv, Form.PvLb}, {Form.SpinButtonVk, Form.VkLb}, {Form.SpinButtonKk, Form.KkLb}};
+    for (int Delta : {0, 5}) {
+        Form.ChangeFontSize(Delta);
+        Open("x", 0);
+        for (const auto& R : Rows) {
+            SCOPED_TRACE(R.Label->objectName().toStdString() + " at +" + std::to_string(Delta));
+            for (bool Focused : {false, true}) {
+                FocusOn(Focused ? static_cast<QWidget*>(R.Spin) : Form.TodoEdit);
+                const QString Text = R.Label->text();
+                ASSERT_EQ(Text, Focused ? Text.toUpper() : Text.toLower());
+                const QRect Ink = R.Label->fontMetrics().boundingRect(Text);
+                EXPECT_GE(R.Label->contentsRect().width(), std::max(Ink.right() + 1, R.Label->fontMetrics().horizontalAdvance(Text)))
+                    << Text.toStdString() << " cut";
+                EXPECT_GE(R.Label->height(), R.Label->fontMetrics().height());
+            }
+            // Centred over its button.
+            EXPECT_LE(std::abs(2 * R.Label->x() + R.Label->width() - (2 * R.Spin->x() + R.Spin->width())), 1);
+        }
+    }
+}
+
+struct TypedRow {
+    const char* Name;
+    const char* Typed;
+    int Key;  // 0: none, the field keeps the focus
+    const char* Field;
+    const char* Weekday;
+    TDateTime Date;
+};
+
+class TodoFormTypingTest : public TodoFormTest, public ::testing::WithParamInterface<TypedRow> {};
+
+// A typed date counts at once, but the field is rewritten only when it is left or at Enter:
+// "31.01" is a date already, and rewriting it then made "31.01.2024.2027" of a typed year.
+TEST_P(TodoFormTypingTest, TypedDateIsRewrittenWhenTheFieldIsLeftOrAtEnter) {
+    const TypedRow& R = GetParam();
     Open("x", 0);
     FocusOn(Form.DateEdit);
-    TypeText(Focused(), "12.1");
-    EXPECT_EQ(DateField(), "12.01.2024");
-    EXPECT_EQ(DayName(), "Perjantai");
-    EXPECT_EQ(Form.Todo.Date, EncodeDate(2024, 1, 12));
+    TypeText(Focused(), R.Typed);
+    if (R.Key != 0) SendKey(Focused(), R.Key);
+    EXPECT_EQ(DateField(), R.Field);
+    EXPECT_EQ(DayName(), R.Weekday);
+    EXPECT_EQ(Form.Todo.Date, R.Date);
+    if (R.Key == Qt::Key_Return) {
+        EXPECT_EQ(Form.result(), TTodoForm::mrOk);
+        EXPECT_FALSE(Form.isVisible());
+    } else {
+        EXPECT_TRUE(Boxes.Shown().empty());
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Typing, TodoFormTypingTest,
+    ::testing::Values(TypedRow{"FullDateWithYear", "31.01.2027", 0, "31.01.2027", "Sunnuntai", EncodeDate(2027, 1, 31)},
+                      TypedRow{"DayAndMonthWhileTyping", "12.1", 0, "12.1", "Perjantai", EncodeDate(2024, 1, 12)},
+                      TypedRow{"DayAndMonthThenTab", "12.1", Qt::Key_Tab, "12.01.2024", "Perjantai", EncodeDate(2024, 1, 12)},
+                      TypedRow{"DayAndMonthThenEnter", "12.1", Qt::Key_Return, "12.01.2024", "Perjantai",
+                               EncodeDate(2024, 1, 12)}),
+    [](const ::testing::TestParamInfo<TypedRow>& I) { return std::string(I.param.Name); });
 
 TEST_F(TodoFormTest, EmptiedFieldWithEnterGivesNoDate) {
     Open("kokous", EncodeDate(2024, 6, 20));

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QWindow>
+
 namespace {
 class PlacementTest : public ::testing::Test {
 protected:
@@ -141,6 +143,67 @@ TEST_F(PlacementTest, KeepOnScreenPullsBackOnlyPastTheRightAndBottomEdges) {
         Form.KeepOnScreen();
         EXPECT_EQ(Form.Left(), C.WantLeft);
         EXPECT_EQ(Form.Top(), C.WantTop);
+    }
+}
+
+// The stored placement is the client area's corner: stored and read back, the window stands
+// where it stood, also with a frame around it (the frame is not known before the window is
+// framed, so a stored frame corner came back as the client's and the window crept up).
+TEST_F(PlacementTest, StoredAndRestoredCornerAreTheClientAreas) {
+    Form.LoadPlacement();
+    Form.setGeometry(300, 200, 400, 300);
+    Form.show();
+    const QRect Shown = Form.geometry();
+    for (int Round = 0; Round < 5; ++Round) {
+        Form.SavePlacement();
+        TVornForm Next;
+        Next.SetCaption("Raportti");
+        Next.LoadPlacement();
+        Next.show();
+        EXPECT_EQ(Next.geometry(), Shown) << "round " << Round;
+    }
+    EXPECT_NE(TempDir::Read(PlacementFileName).find("Paikka=300,200,400,300\r\n"), std::string::npos);
+}
+
+struct ReachCase {
+    const char* Name;
+    const char* Stored;
+    // Where the window's frame (client area and frame margins) ends up: "right" and "bottom"
+    // stand for flush with that screen edge, "left" and "top" for flush with the other.
+    const char* Left;
+    const char* Top;
+    int KeptLeft, KeptTop;  // the client corner, where Left/Top say "kept"
+};
+
+// At each showing a placement off the screen of now (800 x 600) comes onto it: the whole
+// window where it fits, its top-left corner with the title bar where it does not.
+TEST_F(PlacementTest, ShowingBringsThePlacementOntoTheScreen) {
+    const ReachCase Cases[] = {
+        {"stored_on_a_larger_screen", "900,700,200,150", "right", "bottom", 0, 0},
+        {"partly_past_the_right_edge", "700,100,200,150", "right", "kept", 0, 100},
+        {"above_and_left_of_the_screen", "-40,-30,200,150", "left", "top", 0, 0},
+        {"larger_than_the_screen", "-100,-100,1000,700", "left", "top", 0, 0},
+        {"edge_coded_keeps_its_distance", "-1420,-1380,400,200", "kept", "kept", 380, 220},
+        {"inside_stays", "100,100,200,150", "kept", "kept", 100, 100},
+    };
+    SetScreenSize(800, 600);
+    for (const ReachCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Dir.Write("Ormelin.ini", std::string("[Raportti]\r\nPaikka=") + C.Stored + "\r\n");
+        TVornForm Shown;
+        Shown.SetCaption("Raportti");
+        Shown.LoadPlacement();
+        Shown.show();
+        const QRect Client = Shown.geometry();
+        const QRect Outer = Client.marginsAdded(Shown.windowHandle()->frameMargins());
+        const std::string Left = C.Left, Top = C.Top;
+        if (Left == "right") EXPECT_EQ(Outer.right(), 799);
+        if (Left == "left") EXPECT_EQ(Outer.left(), 0);
+        if (Left == "kept") EXPECT_EQ(Client.left(), C.KeptLeft);
+        if (Top == "bottom") EXPECT_EQ(Outer.bottom(), 599);
+        if (Top == "top") EXPECT_EQ(Outer.top(), 0);
+        if (Top == "kept") EXPECT_EQ(Client.top(), C.KeptTop);
+        if (Outer.width() <= 800 && Outer.height() <= 600) EXPECT_TRUE(QRect(0, 0, 800, 600).contains(Outer));
     }
 }
 
