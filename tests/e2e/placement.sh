@@ -33,7 +33,7 @@ shot() {
     mkdir -p "$ORMELO_E2E_SHOTS"
     import -window root "$ORMELO_E2E_SHOTS/placement-$1.png" 2>/dev/null || true
 }
-main_window() { xdotool search --onlyvisible --name '^Ormelo$' 2>/dev/null | head -1; }
+main_window() { main_windows | head -1 | grep .; }
 wait_main() {
     for _ in $(seq 100); do
         MAIN=$(main_window)
@@ -76,7 +76,7 @@ close_app() {
     xdotool key F10; sleep 0.5
     xdotool key e
     for _ in $(seq 50); do
-        [ "$(xdotool search --onlyvisible --name '^Ormelo$' | wc -l)" -ge 2 ] && break
+        [ "$(main_windows | wc -l)" -ge 2 ] && break
         sleep 0.1
     done
     sleep 0.3
@@ -132,8 +132,7 @@ store_placement "300,200,100,100"
 start_app
 tray_icon() {
     local w geo
-    for w in $(xdotool search --class Ormelin 2>/dev/null); do
-        [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "Ormelo" ] && continue
+    for w in $(xdotool search --classname Ormelin 2>/dev/null); do
         geo=$(xdotool getwindowgeometry "$w" 2>/dev/null | awk '/Geometry/ {print $2}')
         [ -n "$geo" ] && [ "${geo%x*}" -le 32 ] && { echo "$w"; return 0; }
     done

@@ -112,7 +112,7 @@ STEP="the close question, declined"
 key F10
 sleep 0.3
 key e
-for _ in $(seq 50); do [ "$(xdotool search --onlyvisible --name '^Ormelo$' | wc -l)" -ge 2 ] && break; sleep 0.1; done
+for _ in $(seq 50); do [ "$(main_windows | wc -l)" -ge 2 ] && break; sleep 0.1; done
 shot 08-close-question
 key Escape
 sleep 0.5
@@ -134,7 +134,7 @@ xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1
 key F10
 sleep 0.3
 key e
-for _ in $(seq 50); do [ "$(xdotool search --onlyvisible --name '^Ormelo$' | wc -l)" -ge 2 ] && break; sleep 0.1; done
+for _ in $(seq 50); do [ "$(main_windows | wc -l)" -ge 2 ] && break; sleep 0.1; done
 key Return
 for _ in $(seq 100); do kill -0 "$APP" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$APP" 2>/dev/null && fail "the program did not end"
