@@ -30,7 +30,8 @@ quit_through_menu() {
     xdotool mousemove --window "$win" 40 40 click 3
     sleep 0.7
     xdotool key e
-    waitfor mainwin || true
+    # The question is a second window named Ormelo.
+    for _ in $(seq 50); do [ "$(main_windows | wc -l)" -ge 2 ] && break; sleep 0.1; done
     sleep 0.7
     xdotool key Return
     for _ in $(seq 100); do kill -0 "$APP" 2>/dev/null || return 0; sleep 0.1; done
