@@ -56,3 +56,32 @@ main_windows() {
         [ -n "$geo" ] && [ "${geo%x*}" -gt 32 ] && echo "$w"
     done
 }
+
+# Keys and windows: focus a window, press keys, type a text (each waits a little for the program).
+focus() { xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1"; sleep 0.3; }
+key() { xdotool key --delay 60 "$@"; sleep 0.3; }
+type_text() { xdotool type --delay 60 "$1"; sleep 0.3; }
+# A screenshot of the whole screen named $1, kept only when ORMELO_E2E_SHOTS names a folder.
+shot() {
+    [ -n "${ORMELO_E2E_SHOTS:-}" ] || return 0
+    mkdir -p "$ORMELO_E2E_SHOTS"
+    import -window root "$ORMELO_E2E_SHOTS/$1.png" 2>/dev/null || true
+}
+# Waits for a file to hold the bytes that printf makes of the expected text; fails naming $3.
+expect_file() {
+    local file="$1" want="$2" what="$3"
+    printf "$want" >"$WORK/want"
+    for _ in $(seq 100); do cmp -s "$WORK/want" "$file" && return 0; sleep 0.1; done
+    echo "--- expected $what:"; od -c "$WORK/want" | head -20
+    echo "--- found:"; od -c "$file" 2>/dev/null | head -20
+    fail "$what differs"
+}
+# The program's tray icon: its small window (at most 32 pixels wide) in a tray.
+tray_icon() {
+    local w geo
+    for w in $(xdotool search --classname Ormelin 2>/dev/null); do
+        geo=$(xdotool getwindowgeometry "$w" 2>/dev/null | awk '/Geometry/ {print $2}')
+        [ -n "$geo" ] && [ "${geo%x*}" -le 32 ] && { echo "$w"; return 0; }
+    done
+    return 1
+}

@@ -24,11 +24,6 @@ fail() {
     [ -f "$WORK/app.log" ] && sed 's/^/  app: /' "$WORK/app.log" | tail -20
     exit 1
 }
-shot() {
-    [ -n "${ORMELO_E2E_SHOTS:-}" ] || return 0
-    mkdir -p "$ORMELO_E2E_SHOTS"
-    import -window root "$ORMELO_E2E_SHOTS/$1.png" 2>/dev/null || true
-}
 export ASAN_OPTIONS=detect_leaks=0
 
 # ---- the terminal: no display needed ----

@@ -54,8 +54,6 @@ start_app() {
 # Starts it in the foreground, as a second start, and gives its exit status (124: still running).
 second_start() { timeout 20 "$APPDIR/Ormelin" "$1" >>"$APPDIR/second.log" 2>&1; }
 still_runs() { kill -0 "$1" 2>/dev/null; }
-focus() { xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1"; sleep 0.3; }
-key() { xdotool key --delay 60 "$@"; sleep 0.3; }
 # An undated task through Insert in the focused main window.
 add_undated_task() {
     key Insert

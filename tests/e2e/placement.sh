@@ -130,14 +130,6 @@ STEP="shown again from the tray"
 start_trayer
 store_placement "300,200,100,100"
 start_app
-tray_icon() {
-    local w geo
-    for w in $(xdotool search --classname Ormelin 2>/dev/null); do
-        geo=$(xdotool getwindowgeometry "$w" 2>/dev/null | awk '/Geometry/ {print $2}')
-        [ -n "$geo" ] && [ "${geo%x*}" -le 32 ] && { echo "$w"; return 0; }
-    done
-    return 1
-}
 waitfor tray_icon || fail "no tray icon"
 ICON=$(tray_icon)
 sleep 0.5

@@ -27,22 +27,6 @@ start_display 300 349
 
 main_window() { main_windows | head -1 | grep .; }
 dialog_window() { xdotool search --onlyvisible --name '^Teht' 2>/dev/null | head -1; }
-focus() { xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1"; sleep 0.3; }
-key() { xdotool key --delay 60 "$@"; sleep 0.3; }
-shot() {
-    [ -n "${ORMELO_E2E_SHOTS:-}" ] || return 0
-    mkdir -p "$ORMELO_E2E_SHOTS"
-    import -window root "$ORMELO_E2E_SHOTS/$1.png" 2>/dev/null || true
-}
-# Waits for a file to hold the bytes that printf makes of the expected text.
-expect_file() {
-    local file="$1" want="$2" what="$3"
-    printf "$want" >"$WORK/want"
-    for _ in $(seq 100); do cmp -s "$WORK/want" "$file" && return 0; sleep 0.1; done
-    echo "--- expected $what:"; od -c "$WORK/want" | head -20
-    echo "--- found:"; od -c "$file" 2>/dev/null | head -20
-    fail "$what differs"
-}
 start_program() {
     "$WORK/app/Ormelin" "$DATA" "$MIRROR" >>"$WORK/app.log" 2>&1 &
     APP=$!

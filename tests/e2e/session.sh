@@ -52,23 +52,6 @@ wait_window() {
     return 1
 }
 wait_gone() { for _ in $(seq 100); do xdotool search --onlyvisible --name "$1" 2>/dev/null | grep -qx "$2" || return 0; sleep 0.1; done; return 1; }
-focus() { xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1"; sleep 0.3; }
-key() { xdotool key --delay 60 "$@"; sleep 0.3; }
-type_text() { xdotool type --delay 60 "$1"; sleep 0.3; }
-shot() {
-    [ -n "${ORMELO_E2E_SHOTS:-}" ] || return 0
-    mkdir -p "$ORMELO_E2E_SHOTS"
-    import -window root "$ORMELO_E2E_SHOTS/$1.png" 2>/dev/null || true
-}
-# Bytes of a file as printf reads the expected text; waits for the file to hold them.
-expect_file() {
-    local file="$1" want="$2" what="$3"
-    printf "$want" >"$WORK/want"
-    for _ in $(seq 100); do cmp -s "$WORK/want" "$file" && return 0; sleep 0.1; done
-    echo "--- expected $what:"; od -c "$WORK/want" | head -20
-    echo "--- found:"; od -c "$file" 2>/dev/null | head -20
-    fail "$what differs"
-}
 check_files() {
     expect_file "$DATA" "$1" "data file"
     expect_file "$MIRROR" "$1" "mirror"
@@ -90,14 +73,6 @@ PIDS+=($APP)
 
 STEP="show the window"
 if [ "$USE_TRAY" = 1 ]; then
-    tray_icon() {
-        local w geo
-        for w in $(xdotool search --classname Ormelin 2>/dev/null); do
-            geo=$(xdotool getwindowgeometry "$w" 2>/dev/null | awk '/Geometry/ {print $2}')
-            [ -n "$geo" ] && [ "${geo%x*}" -le 32 ] && { echo "$w"; return 0; }
-        done
-        return 1
-    }
     waitfor tray_icon || fail "no tray icon"
     ICON=$(tray_icon)
     sleep 0.5

@@ -16,14 +16,6 @@ start_display 90 140
 mainwin() { main_windows | head -1 | grep .; }
 mainwin_visible() { mainwin >/dev/null; }
 mainwin_hidden() { ! mainwin_visible; }
-tray_icon() {
-    for w in $(xdotool search --classname Ormelin 2>/dev/null); do
-        geo=$(xdotool getwindowgeometry "$w" 2>/dev/null | awk '/Geometry/ {print $2}')
-        wd=${geo%x*}
-        [ -n "$wd" ] && [ "$wd" -le 32 ] && { echo "$w"; return 0; }
-    done
-    return 1
-}
 quit_through_menu() {
     local win
     win=$(mainwin)

@@ -41,7 +41,6 @@ wait_window() {
 }
 wait_gone() { for _ in $(seq 100); do [ -z "$(window_named "$1")" ] && return 0; sleep 0.1; done; return 1; }
 key() { xdotool key --delay 60 "$@"; sleep 0.4; }
-type_text() { xdotool type --delay 60 "$1"; sleep 0.3; }
 # The main window's client size as WIDTHxHEIGHT.
 size() { xwininfo -id "$MAIN" | awk -F: '/Width/ {w = $2} /Height/ {h = $2} END {printf "%dx%d", w, h}'; }
 expect_file_line() { grep -q "$2" "$1" || { sed 's/^/  file: /' "$1"; fail "no line $2 in $1"; }; }
