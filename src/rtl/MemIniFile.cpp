@@ -65,8 +65,7 @@ template <class TEach> void ForEachTextLine(const std::string& Bytes, TEach&& Ea
 // The section name of a line given as [Start, End), as SectionNameOf reads it.
 bool SectionNameOf(const char* Start, const char* End, std::string& Name) {
     if (Start == End) return false;
-    // Only a line whose first or last non-blank is a bracket can be a section line; the others
-    // are not copied.
+    // Only a line whose first non-blank is "[" can be a section line; the others are not copied.
     const char* First = Start;
     while (First < End && IsBlank(*First)) ++First;
     if (First == End || *First != '[') return false;
@@ -139,7 +138,7 @@ bool ReadIniSection(const std::string& FileName, const std::string& Section, std
                     std::vector<std::string_view>& Lines) {
     Lines.clear();
     if (!ReadIniBytes(FileName, Bytes)) return false;
-    // At most one line per line end, so the list never grows by copying itself.
+    // Room for a line per LF, so that the list of a usual file never grows by copying itself.
     Lines.reserve(static_cast<size_t>(std::count(Bytes.begin(), Bytes.end(), '\n')) + 1);
     bool Inside = false;
     std::string Name;
