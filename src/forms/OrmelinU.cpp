@@ -124,11 +124,11 @@ void TMainForm::CreateComponents() {
     // The calendar asks for its bold days again once the list has changed (a load, an insert,
     // a delete), so the first showing and every command show the days with tasks at once.
     // One request after a burst of changes: a zero-time single-shot timer gathers them.
-    auto* BoldAgain = new QTimer(this);
+    BoldAgain = new QTimer(this);
     BoldAgain->setSingleShot(true);
     BoldAgain->setInterval(0);
     connect(BoldAgain, &QTimer::timeout, this, [this] { MonthGrid->RefreshBoldDays(); });
-    auto AskBoldAgain = [BoldAgain] { BoldAgain->start(); };
+    auto AskBoldAgain = [this] { BoldAgain->start(); };
     connect(ListModel, &QAbstractItemModel::modelReset, BoldAgain, AskBoldAgain);
     connect(ListModel, &QAbstractItemModel::rowsInserted, BoldAgain, AskBoldAgain);
     connect(ListModel, &QAbstractItemModel::rowsRemoved, BoldAgain, AskBoldAgain);
@@ -232,7 +232,10 @@ void TMainForm::FormShow() {
     if (Tasks.LastLoad > 0) SafeCall([this] { LoadTasks(false); });
     SetCalendarDate(Now());
     // The calendar asks on a change of month only: the month shown now is asked for here.
+    // That also answers a request still pending from list changes before the showing (the
+    // first load), so it is not made a second time.
     MonthGrid->RefreshBoldDays();
+    BoldAgain->stop();
     ArrangeLayout();
     // Hidden, the tick slept: the date panel shows this moment at once, not a second later.
     TickNow();

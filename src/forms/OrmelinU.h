@@ -63,6 +63,7 @@ public:
     // The task list: the one working copy of the tasks, shown by ListBox.
     TTaskList Tasks;
     TTaskListModel* ListModel = nullptr;
+    QTimer* BoldAgain = nullptr;  // the calendar's bold days asked for again after list changes
 
     // ---- fields ----
     int32_t LayoutMode = 0;  // 0 compact, negative vertical, positive horizontal

@@ -7,6 +7,7 @@
 #include "rtl/SysUtils.h"
 
 #include <cerrno>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -137,24 +138,44 @@ bool TIniFile::IsSectionHeader(const std::string& Line) {
     return Line.size() >= 3 && Line[0] == '[' && Line.find(']') != std::string::npos;
 }
 
-bool TIniFile::ReadString(const std::string& Section, const std::string& Key, const std::string& Default,
-                          std::string& Value) {
+namespace {
+
+// The value of Key in Section among the lines that Next gives one by one (false after the last):
+// the first key of that name below the section's header, up to the next header.
+template <class TNext>
+bool FindValue(const std::string& Section, const std::string& Key, TNext&& Next, std::string& Value) {
     const std::string Header = "[" + Section + "]";
     bool Inside = false;
-    for (TListaRivi* Row = Lines.First; Row; Row = Row->Next) {
-        const std::string& Text = Row->Text;
+    std::string_view Text;
+    while (Next(Text)) {
         if (Text.empty() || Text[0] == ';') continue;
         if (!Inside) {
-            Inside = Text.size() == Header.size() && SameTextNoCase(Text, Header);
+            Inside = Text.size() == Header.size() && SameTextNoCase(std::string(Text), Header);
             continue;
         }
-        if (IsSectionHeader(Text)) break;
-        size_t Eq = KeyEnd(Text);
-        if (Eq != std::string::npos && KeyIs(Text, Eq, Key)) {
-            Value = Text.substr(Eq + 1);
+        if (Text.size() >= 3 && Text[0] == '[' && Text.find(']') != std::string_view::npos) break;
+        size_t Eq = Text.find('=');
+        if (Eq != 0 && Eq != std::string_view::npos && Eq == Key.size() &&
+            SameTextNoCase(std::string(Text.substr(0, Eq)), Key)) {
+            Value.assign(Text.substr(Eq + 1));
             return true;
         }
     }
+    return false;
+}
+
+}  // namespace
+
+bool TIniFile::ReadString(const std::string& Section, const std::string& Key, const std::string& Default,
+                          std::string& Value) {
+    TListaRivi* Row = Lines.First;
+    auto Next = [&Row](std::string_view& Text) {
+        if (!Row) return false;
+        Text = Row->Text;
+        Row = Row->Next;
+        return true;
+    };
+    if (FindValue(Section, Key, Next, Value)) return true;
     Value = Default;
     return false;
 }
@@ -229,10 +250,29 @@ void TIniFile::WriteInteger(const std::string& Section, const std::string& Key, 
 
 bool ReadIniString(const std::string& Section, const std::string& Key, const std::string& Default,
                    const std::string& FileName, std::string& Value) {
-    SharedIni.Open(FileName);
-    bool Found = SharedIni.ReadString(Section, Key, Default, Value);
-    SharedIni.Close();
-    return Found;
+    // A lone read looks at the file's lines in place, split as Load splits them, without
+    // building the list of lines: at start the settings file may be the data file with all
+    // the tasks.
+    const std::string Name = FileName.empty() ? SettingsFileName : FileName;
+    int Fd = OpenForReading(Name);
+    if (Fd < 0) Fd = OpenForReading(Name);  // once more at once, as Load does
+    std::string Bytes;
+    if (Fd >= 0) Bytes = ReadAll(Fd);
+    size_t End = Bytes.find(EndOfFile);
+    if (End == std::string::npos) End = Bytes.size();
+    size_t Pos = 0;
+    auto Next = [&](std::string_view& Text) {
+        if (Pos >= End) return false;
+        size_t Cr = Bytes.find('\r', Pos);
+        if (Cr == std::string::npos || Cr > End) Cr = End;
+        Text = std::string_view(Bytes).substr(Pos, Cr - Pos);
+        Pos = Cr + 1;
+        if (Pos < End && Bytes[Pos] == '\n') ++Pos;  // LF after CR belongs to the line end
+        return true;
+    };
+    if (FindValue(Section, Key, Next, Value)) return true;
+    Value = Default;
+    return false;
 }
 
 bool WriteIniString(const std::string& Section, const std::string& Key, const std::string& Value,

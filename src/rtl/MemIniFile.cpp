@@ -2,6 +2,7 @@
 
 #include "lib/SafeWrite.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -42,6 +43,35 @@ constexpr char ByteOrderMark[] = "\xEF\xBB\xBF";
 
 [[noreturn]] void RaiseOpenError(const std::string& FileName) { throw EFOpenError("Cannot open file " + FileName); }
 
+// Passes every line of the text that the reading rules do not skip at once (after the byte-order
+// mark; not empty, not a comment) to Each as [Start, End).
+template <class TEach> void ForEachTextLine(const std::string& Bytes, TEach&& Each) {
+    const char* P = Bytes.data();
+    const char* End = P + Bytes.size();
+    if (Bytes.compare(0, 3, ByteOrderMark) == 0) P += 3;
+    while (P < End) {
+        const char* Start = P;
+        while (P < End && *P != '\r' && *P != '\n') ++P;
+        const char* LineEnd = P;
+        if (P < End) {
+            if (*P == '\r' && P + 1 < End && P[1] == '\n') ++P;
+            ++P;
+        }
+        if (LineEnd == Start || *Start == ';') continue;
+        Each(Start, LineEnd);
+    }
+}
+
+// The section name of a line given as [Start, End), as SectionNameOf reads it.
+bool SectionNameOf(const char* Start, const char* End, std::string& Name) {
+    if (Start == End) return false;
+    // Only a line whose first non-blank is "[" can be a section line; the others are not copied.
+    const char* First = Start;
+    while (First < End && IsBlank(*First)) ++First;
+    if (First == End || *First != '[') return false;
+    return SectionNameOf(std::string(Start, End), Name);
+}
+
 }  // namespace
 
 bool ReadWholeFile(const std::string& FileName, std::string& Bytes) {
@@ -61,10 +91,14 @@ bool ReadWholeFile(const std::string& FileName, std::string& Bytes) {
         close(Fd);
         return false;
     }
-    if (St.st_size > 0) Bytes.reserve(static_cast<size_t>(St.st_size));
+    // Straight into the string, as large as the file says; a file that grows meanwhile is read
+    // to its end all the same.
+    size_t Have = 0;
+    Bytes.resize(St.st_size > 0 ? static_cast<size_t>(St.st_size) : 0);
     char Buf[65536];
     for (;;) {
-        ssize_t N = read(Fd, Buf, sizeof Buf);
+        const bool Room = Have < Bytes.size();
+        ssize_t N = Room ? read(Fd, &Bytes[Have], Bytes.size() - Have) : read(Fd, Buf, sizeof Buf);
         if (N < 0) {
             if (errno == EINTR) continue;
             close(Fd);
@@ -72,17 +106,49 @@ bool ReadWholeFile(const std::string& FileName, std::string& Bytes) {
             RaiseOpenError(FileName);
         }
         if (N == 0) break;
-        Bytes.append(Buf, static_cast<size_t>(N));
+        if (!Room) {
+            Bytes.resize(Have);
+            Bytes.append(Buf, static_cast<size_t>(N));
+        }
+        Have += static_cast<size_t>(N);
     }
+    Bytes.resize(Have);
     close(Fd);
     return true;
 }
 
+namespace {
+
+// The file's bytes as the image reads them: false when it is missing; EFOpenError when it cannot
+// be read or holds a NUL byte.
+bool ReadIniBytes(const std::string& FileName, std::string& Bytes) {
+    if (!ReadWholeFile(FileName, Bytes)) return false;
+    if (std::memchr(Bytes.data(), '\0', Bytes.size()) != nullptr) RaiseOpenError(FileName);
+    return true;
+}
+
+}  // namespace
+
 TMemIniFile::TMemIniFile(const std::string& FileName) : FileName_(FileName) {
     std::string Bytes;
-    if (!ReadWholeFile(FileName, Bytes)) return;
-    if (std::memchr(Bytes.data(), '\0', Bytes.size()) != nullptr) RaiseOpenError(FileName);
-    SetText(Bytes);
+    if (ReadIniBytes(FileName, Bytes)) SetText(Bytes);
+}
+
+bool ReadIniSection(const std::string& FileName, const std::string& Section, std::string& Bytes,
+                    std::vector<std::string_view>& Lines) {
+    Lines.clear();
+    if (!ReadIniBytes(FileName, Bytes)) return false;
+    // Room for a line per LF, so that the list of a usual file never grows by copying itself.
+    Lines.reserve(static_cast<size_t>(std::count(Bytes.begin(), Bytes.end(), '\n')) + 1);
+    bool Inside = false;
+    std::string Name;
+    ForEachTextLine(Bytes, [&](const char* Start, const char* End) {
+        if (SectionNameOf(Start, End, Name))
+            Inside = TMemIniFile::SameSectionName(Name, Section);
+        else if (Inside)
+            Lines.emplace_back(Start, static_cast<size_t>(End - Start));
+    });
+    return true;
 }
 
 bool TMemIniFile::SameSectionName(const std::string& A, const std::string& B) {
@@ -121,20 +187,7 @@ void TMemIniFile::AddLine(TSection*& Current, std::string&& Line) {
 void TMemIniFile::SetText(const std::string& Bytes) {
     Sections_.clear();
     TSection* Current = nullptr;
-    const char* P = Bytes.data();
-    const char* End = P + Bytes.size();
-    if (Bytes.compare(0, 3, ByteOrderMark) == 0) P += 3;
-    while (P < End) {
-        const char* Start = P;
-        while (P < End && *P != '\r' && *P != '\n') ++P;
-        const char* LineEnd = P;
-        if (P < End) {
-            if (*P == '\r' && P + 1 < End && P[1] == '\n') ++P;
-            ++P;
-        }
-        if (LineEnd == Start || *Start == ';') continue;
-        AddLine(Current, std::string(Start, LineEnd));
-    }
+    ForEachTextLine(Bytes, [&](const char* Start, const char* End) { AddLine(Current, std::string(Start, End)); });
 }
 
 void TMemIniFile::SetStrings(const std::vector<std::string>& List) {

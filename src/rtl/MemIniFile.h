@@ -15,6 +15,7 @@
 #include "rtl/SysUtils.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A file that exists but cannot be read as text ("Cannot open file %s").
@@ -76,3 +77,9 @@ private:
 // Reads a whole file. False when it does not exist or is a folder (Bytes empty); raises
 // EFOpenError when it exists but cannot be read.
 bool ReadWholeFile(const std::string& FileName, std::string& Bytes);
+
+// The lines of one section of a file, read by the image's rules (a section that appears again
+// continues), without building the image: Lines point into Bytes. False when the file is missing
+// (Lines empty); raises EFOpenError as the image does.
+bool ReadIniSection(const std::string& FileName, const std::string& Section, std::string& Bytes,
+                    std::vector<std::string_view>& Lines);

@@ -108,9 +108,11 @@ void TTaskList::LoadTasks(bool Force) {
     } catch (const EFOpenError& E) {
         MirrorError = E.Message();
     }
-    TMemIniFile Ini;
+    // Only [ToDo] is read, straight from the file's bytes into task lines.
+    std::string Bytes;
+    std::vector<std::string_view> Section;
     try {
-        Ini = TMemIniFile(DataFileName);
+        ReadIniSection(DataFileName, TodoSection, Bytes, Section);
     } catch (const EFOpenError&) {
         // Try again at the next reload, not at every activation before it.
         LastLoad = Now();
@@ -118,19 +120,18 @@ void TTaskList::LoadTasks(bool Force) {
     }
 
     std::string FirstError;
-    const std::vector<std::string>* Section = Ini.SectionLines(TodoSection);
-    if (Section && !Section->empty()) {
+    if (!Section.empty()) {
         std::vector<std::string> NewLines;
         std::vector<std::string> NewUnread;
-        NewLines.reserve(Section->size());
+        NewLines.reserve(Section.size());
         TTodo Todo;
-        for (const std::string& Entry : *Section) {
+        for (std::string_view Entry : Section) {
             try {
                 Todo.FromTaskEntry(Entry);
             } catch (const EConvertError& E) {
                 // Keep the entry as it stood so the next save writes it back.
                 if (FirstError.empty()) FirstError = E.Message();
-                NewUnread.push_back(Entry);
+                NewUnread.emplace_back(Entry);
                 continue;
             }
             NewLines.push_back(Todo.TaskLine(Moment));

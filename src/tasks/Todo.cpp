@@ -145,16 +145,16 @@ void TTodo::FromTaskLine(const std::string& Line, const TTaskMoment& Moment) {
     Date = DateOfTaskLine(Line, Moment);
 }
 
-void TTodo::FromTaskEntry(const std::string& Entry) {
+void TTodo::FromTaskEntry(std::string_view Entry) {
     size_t Equal = Entry.find('=');
-    std::string_view Key = Equal == std::string::npos ? std::string_view() : std::string_view(Entry).substr(0, Equal);
+    std::string_view Key = Equal == std::string_view::npos ? std::string_view() : Entry.substr(0, Equal);
     TDateTime NewDate;
     if (Key == "0")
         NewDate = 0;
     else if (!ReadDateKey(Key, NewDate))
         NewDate = StrToDate(std::string(Key));
     Date = NewDate;
-    Text.assign(Equal == std::string::npos ? Entry : Entry.substr(Equal + 1));
+    Text.assign(Equal == std::string_view::npos ? Entry : Entry.substr(Equal + 1));
 }
 
 std::string TTodo::WeekdayName() const { return HasDate() ? DayName(static_cast<uint16_t>(DayOfWeek(Date))) : std::string(); }

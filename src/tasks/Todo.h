@@ -54,7 +54,7 @@ public:
     void FromTaskLine(const std::string& Line, const TTaskMoment& Moment);
     // Date and Text from a task entry ("0" or a date text, "=", text). A key that is no date
     // (also the empty key of an entry without "=") raises EConvertError before Text changes.
-    void FromTaskEntry(const std::string& Entry);
+    void FromTaskEntry(std::string_view Entry);
 
     bool HasDate() const { return Date > 1.0; }
     // "Sunnuntai".."Lauantai"; empty when not HasDate.

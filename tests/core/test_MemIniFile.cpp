@@ -42,10 +42,16 @@ TEST(MemIniFileRead, ReadingRules) {
         {"MarkOnlyAtTheStart", "[A]\r\n\xEF\xBB\xBF[ToDo]\r\n0=a\r\n", {}},
         {"BlanksInsideTheBracketsStay", "[ ToDo ]\r\n0=a\r\n", {}},
     };
+    TempDir Dir;
     for (const auto& C : Cases) {
         TMemIniFile Ini;
         Ini.SetText(C.Bytes);
         EXPECT_EQ(Section(Ini, "ToDo"), C.ToDo) << C.Name;
+        // The section read alone from the file, without the image, by the same rules.
+        std::string Bytes;
+        std::vector<std::string_view> Views;
+        EXPECT_TRUE(ReadIniSection(Dir.Write("rules.ini", C.Bytes), "ToDo", Bytes, Views)) << C.Name;
+        EXPECT_EQ(Lines(Views.begin(), Views.end()), C.ToDo) << C.Name;
     }
 }
 
@@ -134,6 +140,11 @@ TEST(MemIniFileFile, UnreadableOrBinaryFileRaisesCannotOpen) {
     TempDir Dir;
     std::string Binary = Dir.Write("bin.ini", std::string("[ToDo]\r\n0=a\0b\r\n", 15));
     EXPECT_THROW(TMemIniFile{Binary}, EFOpenError);
+    std::string Bytes;
+    std::vector<std::string_view> Views;
+    EXPECT_THROW(ReadIniSection(Binary, "ToDo", Bytes, Views), EFOpenError);
+    EXPECT_FALSE(ReadIniSection(Dir.File("puuttuu.ini"), "ToDo", Bytes, Views));
+    EXPECT_TRUE(Views.empty());
     if (geteuid() != 0) {
         std::string Locked = Dir.Write("locked.ini", "[ToDo]\r\n0=a\r\n");
         chmod(Locked.c_str(), 0);

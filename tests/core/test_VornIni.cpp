@@ -88,6 +88,10 @@ TEST_F(VornIni, ReadStringFindsTheFirstKeyOfTheFirstSection) {
         std::string Value = "old";
         EXPECT_EQ(Ini.ReadString(C.Section, C.Key, "def", Value), C.Found) << C.Name;
         EXPECT_EQ(Value, C.Value) << C.Name;
+        // The lone read, which looks at the file in place, finds the same.
+        std::string Lone = "old";
+        EXPECT_EQ(ReadIniString(C.Section, C.Key, "def", File, Lone), C.Found) << C.Name;
+        EXPECT_EQ(Lone, C.Value) << C.Name;
     }
     int32_t Number = -1;
     EXPECT_TRUE(Ini.ReadInteger("Raportti", "FontSize", 0, Number));
@@ -121,6 +125,33 @@ TEST_F(VornIni, LoadSplitsAtCrOnly) {
         TIniFile Ini(Make(C.Bytes));
         EXPECT_EQ(LinesOf(Ini), C.Lines) << C.Name;
         EXPECT_FALSE(Ini.Modified) << C.Name;
+        Ini.Close();
+    }
+}
+
+TEST_F(VornIni, TheLoneReadSplitsLinesAsLoadDoes) {
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        bool Found;
+        std::string Value;
+    } Cases[] = {
+        {"CR LF", "[A]\r\nx=1\r\n", true, "1"},
+        {"CR alone", "[A]\rx=1\r", true, "1"},
+        {"lone LF is a character", "[A]\nx=1\n", false, "def"},
+        {"LF before CR stays in the value", "[A]\r\nx=1\n\r\n", true, "1\n"},
+        {"code 26 ends the reading", "[A]\r\nx=1\x1A" "2\r\n", true, "1"},
+        {"nothing after code 26", "\x1A[A]\r\nx=1\r\n", false, "def"},
+    };
+    for (const auto& C : Cases) {
+        const std::string File = Make(C.Bytes);
+        std::string Value;
+        EXPECT_EQ(ReadIniString("A", "x", "def", File, Value), C.Found) << C.Name;
+        EXPECT_EQ(Value, C.Value) << C.Name;
+        TIniFile Ini(File);
+        std::string Whole;
+        EXPECT_EQ(Ini.ReadString("A", "x", "def", Whole), C.Found) << C.Name;
+        EXPECT_EQ(Whole, C.Value) << C.Name;
         Ini.Close();
     }
 }

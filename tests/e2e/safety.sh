@@ -98,4 +98,16 @@ left=$(find "$WORK/files" "$WORK/usb" "$WORK/app" -name '.*.tmp-*' ! -name '.mui
 expect_file "$DATA" '[ToDo]\r\n0=Kolmas\r\n0=Uusi\r\n0=Vanha\r\n\r\n' "data file"
 expect_file "$MIRROR" '[ToDo]\r\n0=Kolmas\r\n0=Uusi\r\n0=Vanha\r\n\r\n' "mirror"
 kill -KILL "$APP"
+wait "$APP" 2>/dev/null
+
+STEP="a data file written by another editor"
+# A byte-order mark, LF line ends, blanks around a section line and another section before the
+# tasks: the start reads the tasks, and the next save keeps the other section.
+printf '\xEF\xBB\xBF[Muu]\nx=1\n [ToDo] \n0=Vanha\n' >"$DATA"
+cp "$DATA" "$MIRROR"
+start_program
+insert_task "Uusi"
+shot 03-other-editor
+expect_file "$DATA" '[Muu]\r\nx=1\r\n\r\n[ToDo]\r\n0=Uusi\r\n0=Vanha\r\n\r\n' "data file"
+kill -KILL "$APP"
 echo "e2e safety: ok"
