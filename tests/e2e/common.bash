@@ -1,9 +1,21 @@
 # The end-to-end scripts' shared set-up, sourced by each of them (not a test of its own):
 # a work folder removed at the end together with every process started, a private display
 # with a temporary HOME, and Xvfb, openbox and (on request) trayer on it.
-# The sourcing script defines fail() first.
+# A script may define fail() before sourcing it; otherwise fail() names the step (STEP) and shows
+# the end of the program's log ($WORK/app.log).
 
 WORK=$(mktemp -d)
+STEP="${STEP:-start}"
+declare -F fail >/dev/null || fail() {
+    echo "FAIL ($STEP): $*"
+    [ -f "$WORK/app.log" ] && sed 's/^/  app: /' "$WORK/app.log" | tail -20
+    exit 1
+}
+# Ends the test when one of the tools it drives is missing.
+require_tools() {
+    local tool
+    for tool in "$@"; do command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }; done
+}
 PIDS=()
 cleanup() {
     for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null; done

@@ -11,19 +11,12 @@
 set -uo pipefail
 PROGRAM="$1"
 BUILD="$(cd "$(dirname "$PROGRAM")/.." && pwd)"
-for tool in Xvfb openbox xdotool dex; do
-    command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
-done
 VERSION=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD/CMakeCache.txt")
 [ -n "$VERSION" ] || { echo "no project version in $BUILD/CMakeCache.txt"; exit 1; }
 
 . "$(dirname "$0")/common.bash"
+require_tools Xvfb openbox xdotool dex
 STEP="terminal"
-fail() {
-    echo "FAIL ($STEP): $*"
-    [ -f "$WORK/app.log" ] && sed 's/^/  app: /' "$WORK/app.log" | tail -20
-    exit 1
-}
 export ASAN_OPTIONS=detect_leaks=0
 
 # ---- the terminal: no display needed ----

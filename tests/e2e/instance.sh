@@ -7,11 +7,9 @@
 # blanks around its section line, and a save after that file was removed makes it again.
 set -uo pipefail
 PROGRAM="$1"
-for tool in Xvfb openbox trayer xdotool; do
-    command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
-done
 
 . "$(dirname "$0")/common.bash"
+require_tools Xvfb openbox trayer xdotool
 STEP="start"
 fail() {
     echo "FAIL ($STEP): $*"

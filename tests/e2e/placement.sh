@@ -11,17 +11,10 @@
 # ORMELO_E2E_SHOTS=DIR keeps screenshots there.
 set -uo pipefail
 PROGRAM="$1"
-for tool in Xvfb openbox trayer xdotool xprop xwininfo; do
-    command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
-done
 
 . "$(dirname "$0")/common.bash"
+require_tools Xvfb openbox trayer xdotool xprop xwininfo
 STEP="start"
-fail() {
-    echo "FAIL ($STEP): $*"
-    [ -f "$WORK/app.log" ] && sed 's/^/  app: /' "$WORK/app.log" | tail -20
-    exit 1
-}
 start_display 200 249 800x600x24
 
 mkdir -p "$WORK/app"

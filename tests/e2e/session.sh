@@ -10,19 +10,12 @@
 # ORMELO_E2E_NOTRAY=1 runs without a tray host; ORMELO_E2E_SHOTS=DIR keeps screenshots there.
 set -uo pipefail
 PROGRAM="$1"
-for tool in Xvfb openbox xdotool; do
-    command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
-done
 USE_TRAY=1
 if [ "${ORMELO_E2E_NOTRAY:-0}" = 1 ] || ! command -v trayer >/dev/null; then USE_TRAY=0; fi
 
 . "$(dirname "$0")/common.bash"
+require_tools Xvfb openbox xdotool
 STEP="start"
-fail() {
-    echo "FAIL ($STEP): $*"
-    [ -f "$WORK/app.log" ] && sed 's/^/  app: /' "$WORK/app.log" | tail -20
-    exit 1
-}
 
 # A display of our own: :99 is kept for people working by hand.
 start_display 150 199

@@ -5,11 +5,9 @@
 # nothing writes no file, and a show and close rewrite the settings file only for a new placement.
 set -uo pipefail
 PROGRAM="$1"
-for tool in Xvfb openbox trayer xdotool; do
-    command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
-done
 
 . "$(dirname "$0")/common.bash"
+require_tools Xvfb openbox trayer xdotool
 fail() { echo "FAIL: $*"; exit 1; }
 start_display 90 140
 

@@ -12,17 +12,10 @@
 # Usage: views.sh PROGRAM
 set -uo pipefail
 PROGRAM="$1"
-for tool in Xvfb openbox xdotool xwininfo; do
-    command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
-done
 
 . "$(dirname "$0")/common.bash"
+require_tools Xvfb openbox xdotool xwininfo
 STEP="start"
-fail() {
-    echo "FAIL ($STEP): $*"
-    [ -f "$WORK/app.log" ] && sed 's/^/  app: /' "$WORK/app.log" | tail -20
-    exit 1
-}
 start_display 250 299
 
 shot() {
