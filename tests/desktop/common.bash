@@ -30,12 +30,4 @@ wait_item() {
     ITEM=$(live_item "$log")
     [ -n "$ITEM" ]
 }
-# The program in its own folder (its settings file beside it), on the data file data.ini.
-start_app() {
-    mkdir -p "$WORK/$1"
-    cp "$PROGRAM" "$WORK/$1/Ormelin"
-    "$WORK/$1/Ormelin" data.ini >"$WORK/$1/app.log" 2>&1 &
-    APP=$!
-    PIDS+=($APP)
-}
 stop_app() { kill "$APP" 2>/dev/null; wait "$APP" 2>/dev/null; }

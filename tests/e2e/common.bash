@@ -97,3 +97,13 @@ tray_icon() {
     done
     return 1
 }
+
+# The program (PROGRAM) copied into its own folder $WORK/$1, its settings file beside it, started
+# there on the data file data.ini; its process id in APP, its output in $WORK/$1/app.log.
+start_app() {
+    mkdir -p "$WORK/$1"
+    cp "$PROGRAM" "$WORK/$1/Ormelin"
+    "$WORK/$1/Ormelin" data.ini >"$WORK/$1/app.log" 2>&1 &
+    APP=$!
+    PIDS+=($APP)
+}

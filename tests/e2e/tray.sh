@@ -27,13 +27,6 @@ quit_through_menu() {
     for _ in $(seq 100); do kill -0 "$APP" 2>/dev/null || return 0; sleep 0.1; done
     return 1
 }
-start_app() {
-    mkdir -p "$WORK/$1"
-    cp "$PROGRAM" "$WORK/$1/Ormelin"
-    "$WORK/$1/Ormelin" data.ini >"$WORK/$1/app.log" 2>&1 &
-    APP=$!
-    PIDS+=($APP)
-}
 
 # ---- with a tray ----
 start_trayer

@@ -95,9 +95,8 @@ QVariant Property(const QString& Service, const QString& Name) {
 }
 
 // a(iiay): each picture's size and its ARGB32 pixels in network byte order.
-QList<QImage> Pixmaps(const QVariant& Value) {
+QList<QImage> ReadPictures(const QDBusArgument& A) {
     QList<QImage> Images;
-    const QDBusArgument A = Value.value<QDBusArgument>();
     A.beginArray();
     while (!A.atEnd()) {
         int W = 0, H = 0;
@@ -113,6 +112,7 @@ QList<QImage> Pixmaps(const QVariant& Value) {
     A.endArray();
     return Images;
 }
+QList<QImage> Pixmaps(const QVariant& Value) { return ReadPictures(Value.value<QDBusArgument>()); }
 
 // (sa(iiay)ss): icon name, pictures, title, text.
 QString ToolTipTitle(const QVariant& Value) {
@@ -120,15 +120,7 @@ QString ToolTipTitle(const QVariant& Value) {
     QString Icon, Title, Text;
     A.beginStructure();
     A >> Icon;
-    A.beginArray();
-    while (!A.atEnd()) {
-        int W = 0, H = 0;
-        QByteArray Data;
-        A.beginStructure();
-        A >> W >> H >> Data;
-        A.endStructure();
-    }
-    A.endArray();
+    ReadPictures(A);
     A >> Title >> Text;
     A.endStructure();
     return Title;
