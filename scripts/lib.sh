@@ -17,6 +17,8 @@ PACKAGE_PACKAGES="dpkg-dev file"
 PACKAGE_TEST_PACKAGES="desktop-file-utils appstream man-db lintian"
 # The desktop tests: a private session bus, a headless Wayland compositor, Qt's Wayland platform.
 TEST_PACKAGES="$TEST_PACKAGES dbus weston qt6-wayland"
+# The sources' formatting, checked by scripts/test (scripts/format).
+FORMAT_PACKAGES="clang-format"
 BENCH_PACKAGES="libbenchmark-dev xvfb openbox trayer"
 # The desktop's document opener, for the web search page; Qt's Wayland platform.
 RUN_PACKAGES="xdg-utils qt6-wayland $QT_FINNISH_PACKAGES"
