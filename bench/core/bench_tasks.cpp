@@ -158,7 +158,7 @@ void BM_InsertTask(benchmark::State& State) {
         List.InsertTask(Task);
         State.PauseTiming();
         for (int32_t I = 0; I < List.Count(); ++I)
-            if (TTodo::TextOfLine(List.Line(I)) == Task.Text) {
+            if (TextPartOfLine(List.Line(I)) == Task.Text) {
                 List.DeleteTask(I, true);
                 break;
             }

@@ -6,6 +6,7 @@
 #include "framework/VornApp.h"
 #include "framework/VornForms.h"
 #include "lib/VornWin.h"
+#include "tasks/Mirror.h"
 
 #include <benchmark/benchmark.h>
 

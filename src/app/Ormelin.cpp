@@ -7,12 +7,13 @@
 #include "framework/VornDesktop.h"
 #include "framework/VornForms.h"
 #include "framework/VornInstance.h"
+#include "framework/VornLog.h"
 #include "framework/VornShellQt.h"
-#include "lib/SafeWrite.h"
 #include "lib/VornFiles.h"
 #include "lib/VornWin.h"
 #include "rtl/CommandLine.h"
 #include "rtl/Cp1252.h"
+#include "rtl/SafeWrite.h"
 #include "tasks/Mirror.h"
 
 #include <cstdio>
@@ -70,6 +71,8 @@ int main(int argc, char** argv) {
     InstallFontSubstitutions();
     InstallFinnishTranslations();
     InstallQtMessageBoxes();
+    // Why a save failed goes to stderr through the category "ormelo.save".
+    InstallQtLog();
     // Documents open with the desktop's handler, which needs the application object.
     InstallDesktopShellOpener();
 

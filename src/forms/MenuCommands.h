@@ -1,13 +1,10 @@
 // The main window's menu commands that are neither task commands nor view changes: "&Tänään",
 // "Ero &päivinä", "Etsi &verkosta" and "Tieto&a ohjelmasta". The main window's handlers call
-// these with its calendar, list and selected task line.
+// these with its calendar, list and selected task line; what the commands say and write is in
+// the core (tasks/MenuTexts.h).
 #pragma once
 
-#include "rtl/SysUtils.h"
-#include "tasks/Todo.h"
-
-#include <cstdint>
-#include <string>
+#include "tasks/MenuTexts.h"
 
 class QAbstractItemView;
 class QCalendarWidget;
@@ -17,27 +14,5 @@ class QWidget;
 // to today. List may be null.
 void GoToToday(QCalendarWidget* Calendar, QAbstractItemView* List);
 
-// Whole days from today to Day: 0 today, positive ahead, negative back.
-int32_t DaysFromToday(TDateTime Day);
-// "Ero tähän päivään on \n" N " päivää."
-std::string DayDifferenceText(int32_t Days);
-// "Ero &päivinä": tells the difference to the selected day in an information box "Ormelo".
-void ShowDayDifference(TDateTime SelectedDay);
-
-// The search engine's results page for Text (code page 1252), the text in UTF-8 and
-// percent-encoded so that nothing in it can end the page's attribute or element.
-std::string SearchAddress(const std::string& Text);
-// The web search page: three lines, each ending in CR LF, that send the browser on to the
-// search address at once.
-std::string SearchPageText(const std::string& Text);
-// The page's file: the program's folder, its base name and ".htm".
-std::string SearchPageFileName();
-// "Etsi &verkosta" for the selected task line: Todo (the dialog's record, borrowed) is set from
-// the line, the page is rewritten for its text and opened in the default browser. A line whose
-// date cannot be read raises EConvertError before anything is written.
-void SearchWeb(TTodo& Todo, const std::string& TaskLine);
-
-// The about box's text for the data and mirror file names.
-std::string AboutText(const std::string& DataFile, const std::string& MirrorFile);
 // "Tieto&a ohjelmasta": the about box, an information box with one OK button.
 void ShowAbout(QWidget* Parent);

@@ -15,8 +15,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <vector>
 
 TTextViewForm* TextViewForm = nullptr;
@@ -24,46 +22,6 @@ TTextViewForm* TextViewForm = nullptr;
 namespace {
 
 const char* const SettingsSection = "Raportti";
-
-[[noreturn]] void RaiseReadError(int Code, const std::string& FileName) {
-    throw EInOutError("I/O error " + std::to_string(Code) + ": " + FileName);
-}
-
-// Reads the file's lines: a line ends at CR LF, CR or LF; a last line without an end counts.
-// On a read error the lines read so far are in Lines when EInOutError is raised.
-void ReadLines(const std::string& FileName, std::vector<std::string>& Lines) {
-    std::FILE* F = std::fopen(FileName.c_str(), "rb");
-    if (!F) RaiseReadError(errno, FileName);
-    std::string Line;
-    bool AfterCr = false;
-    bool Open = false;  // a line has begun and not yet ended
-    char Buffer[65536];
-    for (;;) {
-        const size_t N = std::fread(Buffer, 1, sizeof Buffer, F);
-        for (size_t I = 0; I < N; ++I) {
-            const char C = Buffer[I];
-            if (C == '\n' && AfterCr) {
-                AfterCr = false;
-                continue;
-            }
-            AfterCr = C == '\r';
-            if (C == '\r' || C == '\n') {
-                Lines.push_back(Line);
-                Line.clear();
-                Open = false;
-            } else {
-                Line.push_back(C);
-                Open = true;
-            }
-        }
-        if (N < sizeof Buffer) break;
-    }
-    const bool Failed = std::ferror(F) != 0;
-    const int Code = errno;
-    std::fclose(F);
-    if (Open) Lines.push_back(Line);
-    if (Failed) RaiseReadError(Code, FileName);
-}
 
 }  // namespace
 
@@ -200,7 +158,7 @@ void TTextViewForm::LoadFile(const std::string& FileName) {
         }
     };
     try {
-        ReadLines(FileName, Lines);
+        ReadTextLines(FileName, Lines);
     } catch (const EInOutError&) {
         // Whatever was read before the error is shown; the error goes on to the caller.
         Fill();

@@ -207,9 +207,6 @@ int32_t TVornForm::MeasureTime(bool Measure) {
     return Stopwatch.Elapsed();
 }
 
-int32_t TVornForm::MirrorDirection() { return ::MirrorDirection(); }
-void TVornForm::SyncMirror() { ::SyncMirror(); }
-
 namespace {
 // Runs a handler when a window is exposed: by then the window manager has framed it.
 class TExposeWatch : public QObject {

@@ -1,6 +1,6 @@
 // Base windows: TVornForm keeps a window's placement in the settings file between runs;
 // TVornTrayForm lives in the system tray with a picture drawn by the derived form at any size.
-// Also the unit's globals: the data, mirror and placement file names.
+// Also the unit's global: the placement file name.
 #pragma once
 
 #include <QIconEngine>
@@ -9,7 +9,6 @@
 #include <QWidget>
 
 #include "lib/VornTimes.h"
-#include "tasks/Mirror.h"
 
 #include <cstdint>
 #include <functional>
@@ -17,9 +16,9 @@
 
 class QTimer;
 
-// Full file names fixed at start. DataFileName and MirrorFileName live beside the mirror
-// routines in the core (tasks/Mirror.h); PlacementFileName is SettingsFileName, copied in by
+// The placement file's full name, fixed at start: SettingsFileName, copied in by
 // InitPlacementFileName() once the file names are fixed and before the first window is made.
+// (DataFileName and MirrorFileName live beside the mirror routines in the core, tasks/Mirror.h.)
 extern std::string PlacementFileName;
 void InitPlacementFileName();
 
@@ -85,10 +84,6 @@ public:
     void KeepReachable();
     // Restarts the stopwatch (false, gives -1) or gives its hundredths (true).
     virtual int32_t MeasureTime(bool Measure);
-
-    // Mirror synchronisation of the data file (1 mirror -> data, -1 data -> mirror, 0 nothing).
-    int32_t MirrorDirection();
-    void SyncMirror();
 
     std::string SavedCaption;
     int32_t MaxElapsed = 0;

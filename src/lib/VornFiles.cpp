@@ -1,10 +1,10 @@
 #include "lib/VornFiles.h"
 
-#include "lib/SafeWrite.h"
 #include "lib/VornFilW32.h"
 #include "lib/VornString.h"
 #include "lib/VornTimes.h"
 #include "lib/VornVakiot.h"
+#include "rtl/SafeWrite.h"
 #include "rtl/SysUtils.h"
 
 #include <cerrno>
@@ -27,11 +27,6 @@ namespace {
 std::string& ProgramPathOverride() {
     static std::string P;
     return P;
-}
-
-std::function<void(size_t)>& CopyBlockObserver() {
-    static std::function<void(size_t)> O;
-    return O;
 }
 
 bool StartsWith(const std::string& Text, const char* Prefix) { return Text.rfind(Prefix, 0) == 0; }
@@ -67,20 +62,6 @@ bool MakeFolders(const std::string& Dir) {
     return stat(Dir.c_str(), &St) == 0 && S_ISDIR(St.st_mode);
 }
 
-// Bytes to the end, retrying after signals; false on an error.
-bool WriteWhole(int Fd, const std::string& Bytes) {
-    size_t Done = 0;
-    while (Done < Bytes.size()) {
-        ssize_t N = write(Fd, Bytes.data() + Done, Bytes.size() - Done);
-        if (N < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        Done += static_cast<size_t>(N);
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string ProgramPath() {
@@ -91,7 +72,7 @@ std::string ProgramPath() {
     return std::string(Buf, static_cast<size_t>(N));
 }
 
-void SetProgramPathForTesting(const std::string& Path) { ProgramPathOverride() = Path; }
+void SetProgramPath(const std::string& Path) { ProgramPathOverride() = Path; }
 
 void InitFileNames() {
     LogFileName = CompleteFileName(".log");
@@ -222,7 +203,7 @@ void CopyFileContents(const std::string& Source, const std::string& Dest) {
         Bytes.reserve(static_cast<size_t>(St.st_size));
         char Buf[2048];
         for (;;) {
-            ssize_t N = read(Fd, Buf, sizeof(Buf));
+            ssize_t N = FileWriter().Read(Fd, Buf, sizeof(Buf));
             if (N < 0 && errno == EINTR) continue;
             if (N < 0) {
                 // A read error (a pulled drive): the destination keeps what it held.
@@ -230,7 +211,6 @@ void CopyFileContents(const std::string& Source, const std::string& Dest) {
                 return;
             }
             if (N == 0) break;
-            if (CopyBlockObserver()) CopyBlockObserver()(static_cast<size_t>(N));
             Bytes.append(Buf, static_cast<size_t>(N));
         }
         close(Fd);
@@ -252,9 +232,9 @@ bool AppendLine(const std::string& FileName, const std::string& Line, int32_t Cr
         // O_CREAT creates a missing file, but never a missing folder; open itself takes the
         // umask off the permissions.
         const mode_t Mode = CreateMode < 0 ? 0666 : static_cast<mode_t>((CreateMode & 0666) | 0200);
-        int Fd = open(FileName.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, Mode);
+        int Fd = FileWriter().Open(FileName, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, Mode);
         if (Fd < 0) return false;
-        bool Ok = WriteWhole(Fd, Line + CRLF);
+        bool Ok = WriteAll(Fd, Line + CRLF);
         // The archive line must outlive a crash as surely as the save that dropped the task.
         if (Ok && fsync(Fd) != 0 && errno != EINVAL) Ok = false;
         if (close(Fd) != 0) Ok = false;
@@ -301,5 +281,3 @@ void RunCommand(const std::string& Command, int32_t ShowCmd) {
     SplitCommand(Command, Show, Program, Params);
     ShellOpen(Program, Params, Show);
 }
-
-void SetCopyBlockObserverForTesting(std::function<void(size_t)> Observer) { CopyBlockObserver() = std::move(Observer); }

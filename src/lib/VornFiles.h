@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 // The settings file (program folder, program base name, ".ini") and the log file name
@@ -20,8 +19,9 @@ void InitFileNames();
 // The running program's file (/proc/self/exe). Its folder is the program folder and its base
 // name names the settings file.
 std::string ProgramPath();
-// Tests only: the program file to act as; an empty text returns to the running executable.
-void SetProgramPathForTesting(const std::string& Path);
+// Replaces the program file the run acts as (the program path seam); an empty text returns to
+// the running executable.
+void SetProgramPath(const std::string& Path);
 
 // The folder that holds the files named after the program (rules 1 and 5 of CompleteFileName),
 // with its closing "/": the program folder when the user can write there, otherwise the
@@ -62,9 +62,9 @@ std::string ChangeExtension(const std::string& Path, const std::string& Ending);
 std::string FileStampText(const std::string& FileName);
 // True when the file was deleted.
 bool EraseFile(const std::string& FileName);
-// Copies the source's bytes over the destination. The same name twice does nothing; a source
-// that cannot be read leaves the destination as it was; the destination is replaced only whole
-// and gets no permission that the source lacks.
+// Copies the source's bytes over the destination, reading them in blocks of 2048 bytes. The
+// same name twice does nothing; a source that cannot be read leaves the destination as it was;
+// the destination is replaced only whole and gets no permission that the source lacks.
 void CopyFileContents(const std::string& Source, const std::string& Dest);
 // Appends the line and CR LF; a missing file in an existing folder is created, with the read
 // and write permissions of CreateMode when it is given (its owner may always write it; less
@@ -80,6 +80,3 @@ int32_t CopyModeOf(const std::string& FileName);
 void SplitCommand(const std::string& Command, int32_t& ShowCmd, std::string& Program, std::string& Params);
 // SplitCommand of the command with a copy of ShowCmd, then ShellOpen.
 void RunCommand(const std::string& Command, int32_t ShowCmd);
-
-// Tests only: called with the size of each block that CopyFileContents reads; empty to stop.
-void SetCopyBlockObserverForTesting(std::function<void(size_t)> Observer);

@@ -1,9 +1,9 @@
 #include "lib/VornIni.h"
 
-#include "lib/SafeWrite.h"
 #include "lib/VornFiles.h"
 #include "lib/VornStrNum.h"
 #include "lib/VornString.h"
+#include "rtl/SafeWrite.h"
 #include "rtl/SysUtils.h"
 
 #include <cerrno>

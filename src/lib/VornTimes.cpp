@@ -92,11 +92,10 @@ int32_t TStopwatch::Elapsed() const {
 bool LeapYear(int32_t Year) { return IsLeapYear(Year); }
 
 int32_t DayNumber(int32_t Year, int32_t Month, int32_t Day) {
-    static const int32_t Lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     // Days before 1 January of the year, counted from 1.1.0001, moved to the serial scale.
     int64_t I = static_cast<int64_t>(Year) - 1;
     int64_t N = I * 365 + FloorDiv(I, 4) - FloorDiv(I, 100) + FloorDiv(I, 400) - 693594;
-    for (int32_t M = 1; M < Month && M <= 12; ++M) N += Lengths[M - 1] + (M == 2 && LeapYear(Year) ? 1 : 0);
+    for (int32_t M = 1; M < Month && M <= 12; ++M) N += DaysInMonth(Year, M);
     N += Day;
     return static_cast<int32_t>(N);
 }

@@ -1,7 +1,11 @@
 #include "lib/VornTxtCnv.h"
 
+#include "rtl/SysUtils.h"
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -9,6 +13,10 @@ constexpr char Esc = 27;
 
 bool IsDigit(char Ch) { return Ch >= '0' && Ch <= '9'; }
 bool InSet(char Ch, const char* Set) { return Ch != '\0' && std::strchr(Set, Ch) != nullptr; }
+
+[[noreturn]] void RaiseReadError(int Code, const std::string& FileName) {
+    throw EInOutError("I/O error " + std::to_string(Code) + ": " + FileName);
+}
 }  // namespace
 
 const std::string AnsiLetters(
@@ -201,4 +209,38 @@ std::string StripAnsiEscapes(const std::string& Text) {
         }
     }
     return Result;
+}
+
+void ReadTextLines(const std::string& FileName, std::vector<std::string>& Lines) {
+    std::FILE* F = std::fopen(FileName.c_str(), "rb");
+    if (!F) RaiseReadError(errno, FileName);
+    std::string Line;
+    bool AfterCr = false;
+    bool Open = false;  // a line has begun and not yet ended
+    char Buffer[65536];
+    for (;;) {
+        const size_t N = std::fread(Buffer, 1, sizeof Buffer, F);
+        for (size_t I = 0; I < N; ++I) {
+            const char C = Buffer[I];
+            if (C == '\n' && AfterCr) {
+                AfterCr = false;
+                continue;
+            }
+            AfterCr = C == '\r';
+            if (C == '\r' || C == '\n') {
+                Lines.push_back(Line);
+                Line.clear();
+                Open = false;
+            } else {
+                Line.push_back(C);
+                Open = true;
+            }
+        }
+        if (N < sizeof Buffer) break;
+    }
+    const bool Failed = std::ferror(F) != 0;
+    const int Code = errno;
+    std::fclose(F);
+    if (Open) Lines.push_back(Line);
+    if (Failed) RaiseReadError(Code, FileName);
 }

@@ -1,9 +1,16 @@
-// Cleaning of one line of a text file for viewing: tabs expanded, DOS letters turned into code page
-// 1252, and Epson ESC/P, HP PCL and ANSI terminal escape sequences removed. Each routine works on one
-// line and keeps no state, so a sequence never continues into the next line. Every byte is accepted.
+// Reading a text file's lines, and cleaning of one line for viewing: tabs expanded, DOS letters
+// turned into code page 1252, and Epson ESC/P, HP PCL and ANSI terminal escape sequences removed.
+// Each cleaning routine works on one line and keeps no state, so a sequence never continues into
+// the next line. Every byte is accepted.
 #pragma once
 
 #include <string>
+#include <vector>
+
+// Appends the file's lines to Lines: a line ends at CR LF, CR or LF; a last line without an
+// end counts. A file that cannot be opened or read raises EInOutError "I/O error <errno>:
+// <file>"; on a read error the lines read before it are in Lines.
+void ReadTextLines(const std::string& FileName, std::vector<std::string>& Lines);
 
 // Letter tables of 20 characters, compared place by place: Ä ä Ö ö Å å Ü ü É é Æ æ ø Ç ç Ñ ñ ° ² ³.
 extern const std::string AnsiLetters;      // code page 1252

@@ -35,8 +35,6 @@ TSystemTime LocalTimeNow() {
     return S ? S() : SystemLocalTime();
 }
 
-void GetLocalTime(TSystemTime& Time) { Time = LocalTimeNow(); }
-
 int64_t MillisecondsToNextDay(const TSystemTime& Time) {
     std::tm Now{};
     Now.tm_year = Time.Year - 1900;

@@ -10,8 +10,7 @@ struct TSystemTime {
     uint16_t Hour = 0, Minute = 0, Second = 0, Millisecond = 0;
 };
 
-// The local clock now (GetLocalTime of the platform).
-void GetLocalTime(TSystemTime& Time);
+// The local clock now.
 TSystemTime LocalTimeNow();
 
 // Milliseconds from the given local time to the start of the next day (local midnight), as

@@ -1,6 +1,6 @@
 #include "rtl/MemIniFile.h"
 
-#include "lib/SafeWrite.h"
+#include "rtl/SafeWrite.h"
 
 #include <algorithm>
 #include <cerrno>

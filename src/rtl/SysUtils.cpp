@@ -39,13 +39,6 @@ void CivilFromDays(int64_t Z, int64_t& Y, unsigned& M, unsigned& D) {
 // 30.12.1899 is day 0 of the serial scale and day -25569 from 1.1.1970.
 constexpr int64_t SerialOf1970 = 25569;
 
-// The whole day of a serial, truncated toward zero; false for values outside any date.
-bool WholeDay(TDateTime Date, int64_t& Day) {
-    if (!std::isfinite(Date) || Date < -(DaysBeforeSerialZero + 1) || Date > LastSerial + 1.0) return false;
-    Day = static_cast<int64_t>(std::trunc(Date));
-    return true;
-}
-
 bool ScanBlanks(const std::string& Text, size_t& Pos) {
     while (Pos < Text.size() && (Text[Pos] == ' ' || Text[Pos] == '\t')) ++Pos;
     return true;
@@ -66,6 +59,12 @@ bool ScanNumber(const std::string& Text, size_t& Pos, size_t MinDigits, size_t M
 }
 
 }  // namespace
+
+bool WholeDay(TDateTime Date, int64_t& Day) {
+    if (!std::isfinite(Date) || Date < -(DaysBeforeSerialZero + 1) || Date > LastSerial + 1.0) return false;
+    Day = static_cast<int64_t>(std::trunc(Date));
+    return true;
+}
 
 bool IsLeapYear(int Year) { return (Year % 4 == 0 && Year % 100 != 0) || Year % 400 == 0; }
 

@@ -37,6 +37,9 @@ bool IsLeapYear(int Year);
 int DaysInMonth(int Year, int Month);
 // 1 = Sunday .. 7 = Saturday.
 int DayOfWeek(TDateTime Date);
+// The whole day of a serial, truncated toward zero; false for values outside any date
+// (before 1.1.0001 or after 31.12.9999, by more than a day, and NaN or infinite).
+bool WholeDay(TDateTime Date, int64_t& Day);
 
 // Current local date and time, read through the clock seam (Clock.h).
 TDateTime Now();

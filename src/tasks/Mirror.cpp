@@ -1,8 +1,8 @@
 #include "tasks/Mirror.h"
 
-#include "lib/SafeWrite.h"
 #include "lib/VornFiles.h"
 #include "rtl/MemIniFile.h"
+#include "rtl/SafeWrite.h"
 
 #include <cstring>
 

@@ -52,8 +52,6 @@ bool ReadDateKey(std::string_view Key, TDateTime& Date) {
     return TryEncodeDate(Year, Month, Day, Date);
 }
 
-int64_t WholeDay(TDateTime Date) { return static_cast<int64_t>(std::trunc(Date)); }
-
 bool IsUndatedLine(const std::string& Line) { return Line.compare(0, 3, "   ") == 0 && Line.size() >= 3; }
 
 }  // namespace
@@ -222,8 +220,10 @@ bool TTodo::CompareDay(uint8_t Mode, const std::string& Line) const {
 bool TTodo::CompareDay(uint8_t Mode, const std::string& Line, const TTaskMoment& Moment) const {
     if (Date == 0) return true;
     if (IsUndatedLine(Line)) return false;
-    int64_t Mine = WholeDay(Date);
-    int64_t Theirs = WholeDay(TaskLineDate(Line, Moment));
+    const TDateTime LineDate = TaskLineDate(Line, Moment);
+    int64_t Mine, Theirs;
+    // A date outside the calendar (or no number at all) lies on no day: no mode holds for it.
+    if (!WholeDay(Date, Mine) || !WholeDay(LineDate, Theirs)) return false;
     switch (Mode) {
     case 0: return Mine < Theirs;
     case 2: return Theirs < Mine;
@@ -236,7 +236,7 @@ bool TTodo::IsSameDay(const std::string& Line) const { return IsSameDay(Line, TT
 bool TTodo::IsSameDay(const std::string& Line, const TTaskMoment& Moment) const {
     if (Date == 0) return true;
     if (IsUndatedLine(Line)) return false;
-    return WholeDay(Date) == WholeDay(ParseDateColumn(Line, Moment));
+    const TDateTime LineDate = ParseDateColumn(Line, Moment);
+    int64_t Mine, Theirs;
+    return WholeDay(Date, Mine) && WholeDay(LineDate, Theirs) && Mine == Theirs;
 }
-
-std::string TTodo::TextOfLine(const std::string& Line) { return std::string(TextPartOfLine(Line)); }

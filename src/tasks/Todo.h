@@ -73,13 +73,11 @@ public:
     bool GoesBefore(const std::string& Line) const;
     bool GoesBefore(const std::string& Line, const TTaskMoment& Moment) const;
     // Mode 0: this day before the line's; mode 2: the line's day before this one; any other
-    // mode: the same day. An undated task gives true, an undated line false.
+    // mode: the same day. An undated task gives true, an undated line false, and a date outside
+    // the calendar (NaN too) false in every mode.
     bool CompareDay(uint8_t Mode, const std::string& Line) const;
     bool CompareDay(uint8_t Mode, const std::string& Line, const TTaskMoment& Moment) const;
     // The line's day (without the 150-day rule) is this task's day.
     bool IsSameDay(const std::string& Line) const;
     bool IsSameDay(const std::string& Line, const TTaskMoment& Moment) const;
-    // What follows the first ":" of the line after its leading blanks (the whole trimmed line
-    // when there is none).
-    static std::string TextOfLine(const std::string& Line);
 };

@@ -1,6 +1,6 @@
 #include "rtl/MemIniFile.h"
 
-#include "lib/SafeWrite.h"
+#include "support/ScriptedWriter.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -113,9 +113,11 @@ TEST(MemIniFileFile, FailedWriteLeavesTheOldFileWhole) {
     std::string Path = Dir.Write("d.ini", Old);
     TMemIniFile Ini(Path);
     Ini.AppendSection("ToDo", {"0=uusi tehtava joka ei mahdu"});
-    SetSafeWriteFailAfterForTesting(10);
-    EXPECT_THROW(Ini.UpdateFile(), EFCreateError);
-    SetSafeWriteFailAfterForTesting(-1);
+    {
+        ScriptedWriter Writer;
+        Writer.FailAfter(10);
+        EXPECT_THROW(Ini.UpdateFile(), EFCreateError);
+    }
     EXPECT_EQ(TempDir::Read(Path), Old);
 }
 

@@ -1,10 +1,16 @@
-#include "lib/SafeWrite.h"
+#include "rtl/SafeWrite.h"
 
+#include "rtl/Log.h"
+#include "rtl/MemIniFile.h"
+#include "support/ScriptedWriter.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <csignal>
 
@@ -18,7 +24,6 @@ namespace {
 
 class SafeWrite : public ::testing::Test {
 protected:
-    void TearDown() override { SetSafeWriteFailAfterForTesting(-1); }
     // Nothing but the named files: no temporary file left behind.
     size_t EntryCount() const {
         size_t N = 0;
@@ -48,10 +53,61 @@ TEST_F(SafeWrite, NewAndReplacedFile) {
 
 TEST_F(SafeWrite, FailingWriteLeavesOldFileWhole) {
     const std::string F = Tmp.Write("data.ini", "[ToDo]\r\nall the old tasks\r\n");
-    SetSafeWriteFailAfterForTesting(5);
+    ScriptedWriter Writer;
+    Writer.FailAfter(5);
     EXPECT_FALSE(SafeWriteFile(F, "[ToDo]\r\nnew tasks that never arrive\r\n"));
     EXPECT_EQ(TempDir::Read(F), "[ToDo]\r\nall the old tasks\r\n");
     EXPECT_EQ(EntryCount(), 1u);
+}
+
+// Each step that fails comes back with the system's error and goes to the log with it; the
+// user is told no more than before: the file cannot be created.
+TEST_F(SafeWrite, FailedStepComesBackWithItsErrorAndIsLogged) {
+    struct Row {
+        const char* Name;
+        TSaveStep Step;
+        int Error;
+        const char* Logged;  // after "Cannot save <file>: "
+    };
+    const Row Rows[] = {
+        {"Create", TSaveStep::Create, EDQUOT, "create failed: Disk quota exceeded (errno 122)"},
+        {"Write", TSaveStep::Write, ENOSPC, "write failed: No space left on device (errno 28)"},
+        {"Sync", TSaveStep::Sync, EIO, "sync failed: Input/output error (errno 5)"},
+        {"Rename", TSaveStep::Rename, EBUSY, "rename failed: Device or resource busy (errno 16)"},
+    };
+    std::vector<std::string> Log;
+    SetLogSink([&Log](const char* Category, const std::string& Text) { Log.push_back(std::string(Category) + ": " + Text); });
+    for (const Row& R : Rows) {
+        SCOPED_TRACE(R.Name);
+        Log.clear();
+        const std::string F = Tmp.Write("data.ini", "[ToDo]\r\n0=vanha\r\n");
+        ScriptedWriter Writer;
+        Writer.FailStep(R.Step, R.Error);
+        const TSaveResult Result = SafeWriteFile(F, "[ToDo]\r\n0=uusi\r\n");
+        EXPECT_FALSE(Result.Ok());
+        EXPECT_EQ(Result.Step, R.Step);
+        EXPECT_EQ(Result.Error, R.Error);
+        EXPECT_EQ(Log, std::vector<std::string>{"ormelo.save: Cannot save " + F + ": " + R.Logged});
+        EXPECT_EQ(TempDir::Read(F), "[ToDo]\r\n0=vanha\r\n");
+        EXPECT_EQ(EntryCount(), 1u);
+
+        TMemIniFile Ini(F);
+        Ini.AppendSection("ToDo", {"0=uusi"});
+        try {
+            Ini.UpdateFile();
+            ADD_FAILURE() << "no error";
+        } catch (const EFCreateError& E) {
+            EXPECT_EQ(E.Message(), "Cannot create file " + F);
+        }
+        EXPECT_EQ(Log.size(), 2u);
+    }
+    // A save that succeeds says so and logs nothing.
+    Log.clear();
+    const TSaveResult Saved = SafeWriteFile(Tmp.File("data.ini"), "x");
+    EXPECT_TRUE(Saved.Ok());
+    EXPECT_EQ(Saved.Step, TSaveStep::None);
+    EXPECT_TRUE(Log.empty());
+    SetLogSink(nullptr);
 }
 
 TEST_F(SafeWrite, LinkStaysLinkAndPermissionsStay) {
@@ -122,7 +178,7 @@ TEST_F(SafeWrite, FolderThatTakesNoNewFileIsWrittenInPlaceAsUser) {
     Limit = Saved;
     Limit.rlim_cur = 64;
     setrlimit(RLIMIT_FSIZE, &Limit);
-    const bool Ok = SafeWriteFile(F, "[ToDo]\r\n" + std::string(200, 'x') + "\r\n");
+    const bool Ok = SafeWriteFile(F, "[ToDo]\r\n" + std::string(200, 'x') + "\r\n").Ok();
     setrlimit(RLIMIT_FSIZE, &Saved);
     sigaction(SIGXFSZ, &Old, nullptr);
     EXPECT_FALSE(Ok);

@@ -1,10 +1,10 @@
 #include "tasks/TaskList.h"
 
-#include "lib/SafeWrite.h"
 #include "lib/VornWin.h"
 #include "rtl/MemIniFile.h"
 #include "support/FixedClock.h"
 #include "support/ScriptedMsgBox.h"
+#include "support/ScriptedWriter.h"
 #include "support/TempDir.h"
 #include "tasks/Mirror.h"
 
@@ -55,7 +55,6 @@ protected:
     void TearDown() override {
         DataFileName.clear();
         MirrorFileName.clear();
-        SetSafeWriteFailAfterForTesting(-1);
     }
     void WriteData(const std::string& Bytes) { Dir.Write("Ormelin.ini", Bytes); }
     std::string ReadData() const { return TempDir::Read(Data); }
@@ -70,6 +69,7 @@ protected:
 
     FixedClock Clock;  // 15.06.2024 10:00
     ScriptedMsgBox Boxes;
+    ScriptedWriter Writer;  // writes through to the files until a test makes it fail
     TempDir Dir;
     std::string Data;
     TTaskList List;
@@ -201,7 +201,7 @@ TEST_F(TaskListTest, FailedSaveLeavesTheFileWholeAndTheTaskInTheList) {
     Load(File);
     Clock.Advance(5 * Minute);
     TDateTime Before = List.LastLoad;
-    SetSafeWriteFailAfterForTesting(8);
+    Writer.FailAfter(8);
     try {
         List.InsertTask(Task(0, "uusi"));
         ADD_FAILURE() << "no error";
@@ -216,7 +216,7 @@ TEST_F(TaskListTest, FailedSaveLeavesTheFileWholeAndTheTaskInTheList) {
 TEST_F(TaskListTest, AfterAFailedSaveTheListWaitsForASaveThatSucceeds) {
     Load("[ToDo]\r\n0=vanha\r\n");
     Clock.Advance(5 * Minute);
-    SetSafeWriteFailAfterForTesting(8);
+    Writer.FailAfter(8);
     EXPECT_THROW(List.InsertTask(Task(0, "uusi")), EFCreateError);
     EXPECT_TRUE(List.Unsaved());
     const Lines Kept{"   :uusi", "   :vanha"};
@@ -234,7 +234,7 @@ TEST_F(TaskListTest, AfterAFailedSaveTheListWaitsForASaveThatSucceeds) {
     EXPECT_EQ(ReadData(), "[ToDo]\r\n0=vanha\r\n");
     EXPECT_TRUE(List.Unsaved());
     // Room again: the next activation saves, and only then may a load replace the list.
-    SetSafeWriteFailAfterForTesting(-1);
+    Writer.FailAfter(-1);
     Clock.Advance(2 * Minute);
     List.AppActivate();
     EXPECT_FALSE(List.Unsaved());

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 TDateTime D(int Y, int M, int Dd) { return EncodeDate(Y, M, Dd); }
@@ -161,7 +163,7 @@ TEST(TodoFromTaskLine, TextAfterFirstColonAndLeadingBlanksIgnored) {
         T.FromTaskLine(C.Line);
         EXPECT_EQ(T.Date, C.Date) << C.Line;
         EXPECT_EQ(T.Text, C.Text) << C.Line;
-        EXPECT_EQ(TTodo::TextOfLine(C.Line), C.Text) << C.Line;
+        EXPECT_EQ(TextPartOfLine(C.Line), C.Text) << C.Line;
     }
 }
 
@@ -251,6 +253,26 @@ TEST(TodoComparisons, OrderAndDays) {
     Later.Date = D(2024, 11, 13);
     EXPECT_FALSE(Later.GoesBefore(Nov12));
     EXPECT_TRUE(Later.CompareDay(2, Nov12));
+}
+
+TEST(TodoComparisons, DateOutsideTheCalendarIsOnNoDay) {
+    FixedClock Clock;
+    const std::string Nov12 = "12.11. Ti:Kokous";
+    struct Row {
+        const char* Name;
+        TDateTime Date;
+    };
+    const Row Rows[] = {{"FarAhead", 1e300}, {"FarBack", -1e300}, {"NotANumber", NAN}, {"Infinite", INFINITY}};
+    for (const Row& R : Rows) {
+        TTodo T;
+        T.Date = R.Date;
+        EXPECT_FALSE(T.CompareDay(0, Nov12)) << R.Name;
+        EXPECT_FALSE(T.CompareDay(1, Nov12)) << R.Name;
+        EXPECT_FALSE(T.CompareDay(2, Nov12)) << R.Name;
+        EXPECT_FALSE(T.IsSameDay(Nov12)) << R.Name;
+        // An undated line still goes after it, as after every dated task.
+        EXPECT_FALSE(T.CompareDay(0, "   :Soita")) << R.Name;
+    }
 }
 
 TEST(TodoWeekday, NamesAndHasDate) {

@@ -1,8 +1,8 @@
 #include "lib/VornFiles.h"
 
-#include "lib/SafeWrite.h"
 #include "lib/VornFilW32.h"
 #include "support/ScopedEnv.h"
+#include "support/ScriptedWriter.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -121,9 +121,9 @@ protected:
         Tmp.Write("data/work.ini", "[ToDo]\r\n");
         Tmp.Write("data/.hidden.ini", "");
         Tmp.Write("data/.hiddendir/inside.ini", "");
-        SetProgramPathForTesting(Prog + "Ormelin");
+        SetProgramPath(Prog + "Ormelin");
     }
-    void TearDown() override { SetProgramPathForTesting(""); }
+    void TearDown() override { SetProgramPath(""); }
 
     TempDir Tmp;
     std::string Prog, Data;
@@ -202,7 +202,7 @@ TEST_F(VornFilesNames, InitFixesSettingsAndLogNames) {
 // named by an ending go to the user's configuration folder, which is created.
 TEST_F(VornFilesNames, UnwritableProgramFolderUsesConfigFolder) {
     const std::string Missing = Tmp.Path() + "/gone/";
-    SetProgramPathForTesting(Missing + "Ormelin");
+    SetProgramPath(Missing + "Ormelin");
     const std::string Conf = Tmp.Path() + "/cfg/ormelo/";
     {
         ScopedEnv Xdg("XDG_CONFIG_HOME", Tmp.Path() + "/cfg");
@@ -225,7 +225,7 @@ TEST_F(VornFilesNames, ProgramUnderUsrUsesConfigFolderForEveryUser) {
     ScopedEnv Xdg("XDG_CONFIG_HOME", Tmp.Path() + "/cfg");
     const std::string Conf = Tmp.Path() + "/cfg/ormelo/";
     for (const char* Path : {"/usr/bin/Ormelin", "/usr/local/bin/Ormelin"}) {
-        SetProgramPathForTesting(Path);
+        SetProgramPath(Path);
         EXPECT_EQ(CompleteFileName(""), Conf + "Ormelin.ini") << Path;
         EXPECT_EQ(CompleteFileName(".htm"), Conf + "Ormelin.htm") << Path;
     }
@@ -282,27 +282,20 @@ TEST(VornFilesErase, Rows) {
 
 class VornFilesCopy : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SetCopyBlockObserverForTesting([this](size_t N) { Blocks.push_back(N); });
-    }
-    void TearDown() override {
-        SetCopyBlockObserverForTesting(nullptr);
-        SetSafeWriteFailAfterForTesting(-1);
-    }
     static std::string Bytes(size_t N) {
         std::string S(N, '\0');
         for (size_t I = 0; I < N; ++I) S[I] = static_cast<char>(I * 7 + I / 251);
         return S;
     }
     TempDir Tmp;
-    std::vector<size_t> Blocks;
+    ScriptedWriter Writer;  // notes the blocks read; fails a write where a test says so
 };
 
 TEST_F(VornFilesCopy, SameNameDoesNothing) {
     const std::string F = Tmp.Write("data.ini", "tasks");
     CopyFileContents(F, F);
     EXPECT_EQ(TempDir::Read(F), "tasks");
-    EXPECT_TRUE(Blocks.empty());
+    EXPECT_TRUE(Writer.ReadBlocks().empty());
 }
 
 TEST_F(VornFilesCopy, ExactCopyInBlocksOf2048) {
@@ -310,7 +303,7 @@ TEST_F(VornFilesCopy, ExactCopyInBlocksOf2048) {
     const std::string Dst = Tmp.Write("dst.ini", "older and longer text that must go");
     CopyFileContents(Src, Dst);
     EXPECT_EQ(TempDir::Read(Dst), Bytes(5000));
-    EXPECT_EQ(Blocks, (std::vector<size_t>{2048, 2048, 904}));
+    EXPECT_EQ(Writer.ReadBlocks(), (std::vector<size_t>{2048, 2048, 904}));
 }
 
 TEST_F(VornFilesCopy, EmptySourceEmptiesDestination) {
@@ -340,7 +333,7 @@ TEST_F(VornFilesCopy, SourceThatCannotBeReadLeavesDestination) {
 TEST_F(VornFilesCopy, FailureMidCopyLeavesOldDestinationWhole) {
     const std::string Src = Tmp.Write("src.ini", Bytes(5000));
     const std::string Dst = Tmp.Write("mirror.ini", "the old mirror");
-    SetSafeWriteFailAfterForTesting(3000);
+    Writer.FailAfter(3000);
     CopyFileContents(Src, Dst);
     EXPECT_EQ(TempDir::Read(Dst), "the old mirror");
 }

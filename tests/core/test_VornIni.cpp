@@ -8,9 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "lib/SafeWrite.h"
 #include "lib/VornFiles.h"
 #include "lib/VornIni.h"
+#include "support/ScriptedWriter.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -305,22 +305,24 @@ TEST_F(VornIni, AFileThatCannotBeWrittenStaysAsItWas) {
     struct TFailCase {
         const char* Name;
         std::string File;
-        void (*Prepare)(const std::string&);
+        void (*Prepare)(const std::string&, ScriptedWriter&);
     };
     const std::string Old = "[A]\r\nx=1\r\n";
     const TFailCase Cases[] = {
-        {"read-only file", Make(Old), [](const std::string& F) { chmod(F.c_str(), 0444); }},
-        {"missing folder", Dir.File("ei/asetukset.ini"), [](const std::string&) {}},
+        {"read-only file", Make(Old), [](const std::string& F, ScriptedWriter&) { chmod(F.c_str(), 0444); }},
+        {"missing folder", Dir.File("ei/asetukset.ini"), [](const std::string&, ScriptedWriter&) {}},
         {"write breaks off after 3 bytes", Dir.Write("katkeaa.ini", Old),
-         [](const std::string&) { SetSafeWriteFailAfterForTesting(3); }},
+         [](const std::string&, ScriptedWriter& Writer) { Writer.FailAfter(3); }},
     };
     for (const auto& C : Cases) {
         const std::string Before = TempDir::Read(C.File);
         TIniFile Ini(C.File);
         Ini.WriteString("A", "x", "2");
-        C.Prepare(C.File);
-        EXPECT_NO_THROW(Ini.Save()) << C.Name;
-        SetSafeWriteFailAfterForTesting(-1);
+        {
+            ScriptedWriter Writer;
+            C.Prepare(C.File, Writer);
+            EXPECT_NO_THROW(Ini.Save()) << C.Name;
+        }
         EXPECT_TRUE(Ini.Modified) << C.Name;
         EXPECT_EQ(TempDir::Read(C.File), Before) << C.Name;
         Ini.Close();

@@ -1,7 +1,13 @@
-// Cleaning of viewed lines: tabs, DOS letters and the three kinds of escape sequences.
+// Reading a viewed file's lines, and cleaning them: tabs, DOS letters and the three kinds of
+// escape sequences.
 #include <gtest/gtest.h>
 
 #include "lib/VornTxtCnv.h"
+#include "rtl/SysUtils.h"
+#include "support/TempDir.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -117,6 +123,55 @@ TEST(VornTxtCnv, PrepareViewLine) {
         std::string Line = C.Input;
         PrepareViewLine(Line);
         EXPECT_EQ(Line, C.Expected) << C.Name;
+    }
+}
+
+TEST(VornTxtCnv, ReadTextLinesEndsALineAtCrLfCrOrLf) {
+    struct Row {
+        const char* Name;
+        std::string Bytes;
+        std::vector<std::string> Lines;
+    };
+    const std::string Long(65535, 'x');  // its CR ends the first block read, its LF begins the next
+    const Row Rows[] = {
+        {"CrLf", "15.06.2024\tLa\r\nkokous\r\n", {"15.06.2024\tLa", "kokous"}},
+        {"CrAndLfAlone", "a\rb\nc", {"a", "b", "c"}},
+        {"LfThenCrIsTwoEnds", "a\n\rb", {"a", "", "b"}},
+        {"EmptyLines", "\r\n\r\n\n", {"", "", ""}},
+        {"EmptyFile", "", {}},
+        {"CrLfAcrossTwoBlocks", Long + "\r\nloppu", {Long, "loppu"}},
+        {"NulAndHighBytesKept", std::string("a\0\xe4", 3), {std::string("a\0\xe4", 3)}},
+    };
+    TempDir Dir;
+    for (const Row& R : Rows) {
+        std::vector<std::string> Lines{"ennen"};
+        ReadTextLines(Dir.Write("rivit.txt", R.Bytes), Lines);
+        std::vector<std::string> Expected{"ennen"};
+        Expected.insert(Expected.end(), R.Lines.begin(), R.Lines.end());
+        EXPECT_EQ(Lines, Expected) << R.Name;
+    }
+}
+
+TEST(VornTxtCnv, ReadTextLinesRaisesTheReadErrorWithTheFileName) {
+    TempDir Dir;
+    struct Row {
+        const char* Name;
+        std::string File;
+        const char* Code;  // errno
+    };
+    const Row Rows[] = {
+        {"Missing", Dir.File("puuttuu.log"), "2"},
+        {"FolderOpensButCannotBeRead", Dir.Path(), "21"},
+    };
+    for (const Row& R : Rows) {
+        std::vector<std::string> Lines{"ennen"};
+        try {
+            ReadTextLines(R.File, Lines);
+            ADD_FAILURE() << "no error: " << R.Name;
+        } catch (const EInOutError& E) {
+            EXPECT_EQ(E.Message(), std::string("I/O error ") + R.Code + ": " + R.File) << R.Name;
+        }
+        EXPECT_EQ(Lines, std::vector<std::string>{"ennen"}) << R.Name;
     }
 }
 

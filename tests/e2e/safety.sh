@@ -6,6 +6,10 @@
 # 2. The program killed with SIGKILL right after a save, and temporaries of its own naming left
 #    beside the data file, the mirror and the settings file as a kill in the middle of a save
 #    leaves them: the next start removes them, keeps every other file, and the task is there.
+# 3. A data file written by another editor: the tasks are read, the other section is kept.
+# 4. A save that fails (no room for a byte): the user is told "Cannot create file", the log says
+#    which step failed and why (ormelo.save), and the data file keeps its tasks. Until then no
+#    save failed.
 #
 # Usage: safety.sh PROGRAM
 # ORMELO_E2E_SHOTS=DIR keeps screenshots there.
@@ -102,5 +106,29 @@ start_program
 insert_task "Uusi"
 shot 03-other-editor
 expect_file "$DATA" '[Muu]\r\nx=1\r\n\r\n[ToDo]\r\n0=Uusi\r\n0=Vanha\r\n\r\n' "data file"
+kill -KILL "$APP"
+wait "$APP" 2>/dev/null
+
+STEP="a save that fails"
+grep -F "ormelo.save" "$WORK/app.log" && fail "a save failed before"
+# A file size limit of 1 KiB (its signal ignored) stands in for a full disk: the program's small
+# files are written, the data file, with a task longer than that, is not. The output goes through
+# a pipe, which the limit leaves alone.
+printf '[ToDo]\r\n0=Pitk\xe4 %s\r\n\r\n' "$(printf 'x%.0s' $(seq 1100))" >"$DATA"
+cp "$DATA" "$WORK/before.ini"
+(trap '' XFSZ; ulimit -f 1; exec "$WORK/app/Ormelin" "$DATA") > >(cat >>"$WORK/app.log") 2>&1 &
+APP=$!
+PIDS+=($APP)
+waitfor main_window || fail "the window did not show"
+MAIN=$(main_window)
+focus "$MAIN"
+insert_task "Ei mahdu"
+# The error's box bears the program's name as the main window does.
+error_box() { main_windows | grep -vx "$MAIN" | head -1 | grep .; }
+waitfor error_box || fail "no message told that the save failed"
+shot 04-save-failed
+waitfor grep -qF "ormelo.save: Cannot save $DATA: write failed: File too large (errno 27)" "$WORK/app.log" ||
+    fail "the log does not say why the save failed"
+cmp -s "$DATA" "$WORK/before.ini" || fail "the data file changed"
 kill -KILL "$APP"
 echo "e2e safety: ok"

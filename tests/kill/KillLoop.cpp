@@ -7,8 +7,8 @@
 //
 // Usage: kill_loop ROUNDS                      (each saver is a fork of the loop)
 //        kill_loop --saver DATA MIRROR FIRST   (a saver alone, reporting on its output)
-#include "lib/SafeWrite.h"
 #include "rtl/MemIniFile.h"
+#include "rtl/SafeWrite.h"
 #include "support/FixedClock.h"
 #include "support/TempDir.h"
 #include "tasks/Mirror.h"

@@ -36,7 +36,7 @@ class KeyMapTest : public MainFormFixture {
 protected:
     void SetUp() override {
         MainFormFixture::SetUp();
-        SetProgramPathForTesting(Dir.File("Ormelin"));
+        SetProgramPath(Dir.File("Ormelin"));
         SetShellOpener([this](const std::string& File, const std::string&, int32_t) { Opened.push_back({File}); });
     }
     void TearDown() override {

@@ -8,6 +8,7 @@
 #include "framework/VornApp.h"
 #include "support/ui/MainFormFixture.h"
 #include "support/ui/dialogs_Input.h"
+#include "tasks/Mirror.h"
 
 #include <gtest/gtest.h>
 

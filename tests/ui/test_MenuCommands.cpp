@@ -1,16 +1,11 @@
-// The menu commands "&Tänään", "Ero &päivinä", "Etsi &verkosta" and "Tieto&a ohjelmasta".
+// The menu commands' windows: "&Tänään" and the about box of "Tieto&a ohjelmasta".
 #include "forms/MenuCommands.h"
 
 #include "forms/OrmelinU.h"
 #include "framework/VornForms.h"
-#include "lib/VornFilW32.h"
-#include "lib/VornFiles.h"
-#include "lib/VornWin.h"
-#include "rtl/CommandLine.h"
 #include "support/FixedClock.h"
-#include "support/ScriptedMsgBox.h"
-#include "support/TempDir.h"
 #include "support/ui/dialogs_Input.h"
+#include "tasks/Mirror.h"
 
 #include <gtest/gtest.h>
 
@@ -21,131 +16,7 @@
 #include <QMessageBox>
 #include <QVBoxLayout>
 
-#include <vector>
-
 namespace {
-
-struct DifferenceRow {
-    const char* Name;
-    uint16_t Hour, Minute;  // the clock on 15.06.2024
-    TDateTime Selected;     // the calendar's date, with the time of day it holds
-    const char* Text;
-};
-
-class DayDifferenceTest : public ::testing::TestWithParam<DifferenceRow> {};
-
-TEST_P(DayDifferenceTest, ToldInAnInformationBox) {
-    const DifferenceRow& R = GetParam();
-    FixedClock Clock(2024, 6, 15, R.Hour, R.Minute);
-    ScriptedMsgBox Boxes;
-    Boxes.Answer(IDOK);
-    ShowDayDifference(R.Selected);
-    ASSERT_EQ(Boxes.Shown().size(), 1u);
-    EXPECT_EQ(Boxes.Shown()[0].Title, "Ormelo");
-    EXPECT_EQ(Boxes.Shown()[0].Flags, MB_OK | MB_ICONINFORMATION);
-    EXPECT_EQ(Boxes.Shown()[0].Text, R.Text);
-}
-
-const TDateTime June15 = EncodeDate(2024, 6, 15);
-INSTANTIATE_TEST_SUITE_P(
-    Days, DayDifferenceTest,
-    ::testing::Values(
-        DifferenceRow{"TodayMorning", 10, 0, June15, "Ero t\xe4h\xe4n p\xe4iv\xe4\xe4n on \n0 p\xe4iv\xe4\xe4."},
-        DifferenceRow{"TodayAtMidnightCalendarTime", 23, 59, June15 + 0.0001, "Ero t\xe4h\xe4n p\xe4iv\xe4\xe4n on \n0 p\xe4iv\xe4\xe4."},
-        DifferenceRow{"TodayLateCalendarTime", 0, 1, June15 + 0.99, "Ero t\xe4h\xe4n p\xe4iv\xe4\xe4n on \n0 p\xe4iv\xe4\xe4."},
-        DifferenceRow{"DayAfterTomorrow", 10, 0, June15 + 2, "Ero t\xe4h\xe4n p\xe4iv\xe4\xe4n on \n2 p\xe4iv\xe4\xe4."},
-        DifferenceRow{"DayBeforeYesterday", 10, 0, June15 - 2, "Ero t\xe4h\xe4n p\xe4iv\xe4\xe4n on \n-2 p\xe4iv\xe4\xe4."},
-        DifferenceRow{"NextNewYear", 10, 0, EncodeDate(2025, 1, 1), "Ero t\xe4h\xe4n p\xe4iv\xe4\xe4n on \n200 p\xe4iv\xe4\xe4."}),
-    [](const ::testing::TestParamInfo<DifferenceRow>& I) { return std::string(I.param.Name); });
-
-struct OpenCall {
-    std::string File, Params;
-    int32_t ShowCmd;
-};
-
-class SearchWebTest : public ::testing::Test {
-protected:
-    SearchWebTest() {
-        SetShellOpener([this](const std::string& File, const std::string& Params, int32_t ShowCmd) {
-            Opened.push_back({File, Params, ShowCmd});
-        });
-        ActAsProgram(Dir.File("Ormelin"));
-    }
-    ~SearchWebTest() override {
-        SetShellOpener(nullptr);
-        SetProgramPathForTesting("");
-    }
-    void ActAsProgram(const std::string& Path) { SetProgramPathForTesting(Path); }
-
-    FixedClock Clock;
-    TempDir Dir;
-    TTodo Scratch;
-    std::vector<OpenCall> Opened;
-};
-
-TEST_F(SearchWebTest, PageForAnUndatedTaskWithAColonInItsText) {
-    SearchWeb(Scratch, "   :kokous 14:00");
-    const std::string Page = Dir.File("Ormelin.htm");
-    EXPECT_EQ(SearchPageFileName(), Page);
-    EXPECT_EQ(Scratch.Text, "kokous 14:00");
-    EXPECT_EQ(TempDir::Read(Page),
-              "<HTML><HEAD>\r\n"
-              "<META HTTP-EQUIV=\"refresh\" CONTENT=\"0; URL=https://duckduckgo.com/?q=kokous%2014%3A00\">\r\n"
-              "</HEAD><BODY></BODY></HTML>\r\n");
-    ASSERT_EQ(Opened.size(), 1u);
-    EXPECT_EQ(Opened[0].File, Page);
-    EXPECT_EQ(Opened[0].Params, "");
-    EXPECT_EQ(Opened[0].ShowCmd, 5);  // normal window
-}
-
-TEST_F(SearchWebTest, PageOfADatedTaskSearchesItsTextAndReplacesTheLastPage) {
-    SearchWeb(Scratch, "   :vanha haku");
-    SearchWeb(Scratch, "17.06. Ma:Hammasl\xe4\xe4k\xe4ri");
-    EXPECT_EQ(Scratch.Date, EncodeDate(2024, 6, 17));
-    const std::string Page = TempDir::Read(Dir.File("Ormelin.htm"));
-    EXPECT_NE(Page.find("?q=Hammasl%C3%A4%C3%A4k%C3%A4ri\">\r\n"), std::string::npos) << Page;
-    EXPECT_EQ(Page.find("vanha"), std::string::npos);
-    EXPECT_EQ(Opened.size(), 2u);
-}
-
-TEST_F(SearchWebTest, ProgramFolderWithASpaceStillOpensThePage) {
-    ActAsProgram(Dir.Write("oma kansio/Ormelin", ""));
-    SearchWeb(Scratch, "   :x");
-    const std::string Page = Dir.File("oma kansio/Ormelin.htm");
-    EXPECT_TRUE(TempDir::Exists(Page));
-    ASSERT_EQ(Opened.size(), 1u);
-    EXPECT_EQ(Opened[0].File, Page);
-}
-
-TEST(SearchAddressTest, NothingInTheTextCanEndTheAttributeOrTheElement) {
-    struct Row {
-        const char* Name;
-        const char* Text;  // code page 1252
-        const char* Query;
-    };
-    const Row Rows[] = {
-        {"Unreserved", "AZaz09-._~", "AZaz09-._~"},
-        {"QuotesAndBrackets", "\"><script>'", "%22%3E%3Cscript%3E%27"},
-        {"QueryAndFragment", "a&b=c#d?e/f+g%", "a%26b%3Dc%23d%3Fe%2Ff%2Bg%25"},
-        {"FinnishLettersAsUtf8", "\xc4\xe4\xd6\xf6\xc5\xe5", "%C3%84%C3%A4%C3%96%C3%B6%C3%85%C3%A5"},
-        {"EuroSign", "\x80", "%E2%82%AC"},
-        {"TabAndLineEnd", "\t\r\n", "%09%0D%0A"},
-        {"Empty", "", ""},
-    };
-    for (const Row& R : Rows)
-        EXPECT_EQ(SearchAddress(R.Text), std::string("https://duckduckgo.com/?q=") + R.Query) << R.Name;
-}
-
-TEST(AboutTest, TextNamesTheFilesAndTheVersion) {
-    EXPECT_EQ(AboutText("/home/u/Ormelin.ini", "/media/usb/Ormelin.ini"),
-              "Ormelo\n\nLappu-/Kuukausiormelo\nteht\xe4v\xe4luettelolla\nTiedosto: \n"
-              "   /home/u/Ormelin.ini\n   /media/usb/Ormelin.ini\n\n"
-              "Versio " + ProgramVersion() + "  " + ReleaseDateText() + "\n" +
-              "Ormelo-projekti\nLisenssi: MIT (LICENSE-tiedosto)\nVirheet: projektin vikaseurantaan (issues)");
-    // Without a mirror the file block ends with a line of three spaces.
-    const std::string NoMirror = AboutText("/home/u/Ormelin.ini", "");
-    EXPECT_NE(NoMirror.find("Tiedosto: \n   /home/u/Ormelin.ini\n   \n\nVersio"), std::string::npos);
-}
 
 TEST(AboutTest, BoxShowsTheTextPlainWithOneOkButton) {
     const std::string SavedData = DataFileName, SavedMirror = MirrorFileName;

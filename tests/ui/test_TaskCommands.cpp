@@ -9,6 +9,7 @@
 #include "support/TempDir.h"
 #include "support/ui/MainFormFixture.h"
 #include "support/ui/dialogs_Input.h"
+#include "tasks/Mirror.h"
 
 #include <gtest/gtest.h>
 
@@ -229,7 +230,7 @@ TEST_F(TaskCommandsTest, NoReloadWhileTheDialogIsOpen) {
         Key(Qt::Key_Return);
     }
     ASSERT_EQ(F.Tasks.Count(), 1);
-    EXPECT_EQ(TTodo::TextOfLine(F.Tasks.Line(0)), "X");
+    EXPECT_EQ(TextPartOfLine(F.Tasks.Line(0)), "X");
 }
 
 TEST_F(TaskCommandsTest, DialogLeftOpenOverNewYearKeepsEveryTasksDate) {

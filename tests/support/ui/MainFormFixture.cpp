@@ -3,6 +3,7 @@
 #include "forms/TodoEdit.h"
 #include "framework/VornForms.h"
 #include "framework/VornScreen.h"
+#include "tasks/Mirror.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,9 +1,12 @@
-#include "lib/SafeWrite.h"
+#include "rtl/SafeWrite.h"
+
+#include "rtl/Log.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include <dirent.h>
@@ -13,7 +16,11 @@
 #include <unistd.h>
 
 namespace {
-long long FailAfter = -1;
+
+TFileWriter*& WriterOverride() {
+    static TFileWriter* W = nullptr;
+    return W;
+}
 
 // ".tmp-" and the six letters or digits that mkstemp puts in place of "XXXXXX".
 const char* const TempMark = ".tmp-";
@@ -83,38 +90,36 @@ mode_t CurrentUmask() {
     return Mask;
 }
 
-bool WriteAll(int Fd, const std::string& Bytes) {
-    size_t Done = 0;
-    size_t Limit = Bytes.size();
-    bool Cut = FailAfter >= 0 && static_cast<unsigned long long>(FailAfter) < Limit;
-    if (Cut) Limit = static_cast<size_t>(FailAfter);
-    while (Done < Limit) {
-        ssize_t N = write(Fd, Bytes.data() + Done, Limit - Done);
-        if (N < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        Done += static_cast<size_t>(N);
-    }
-    return !Cut;
-}
+TSaveResult Failed(TSaveStep Step, int Error) { return TSaveResult{Step, Error}; }
 
 // Writes an existing file over from its start, where its folder takes no temporary. The new
 // size is reserved before the first byte is changed.
-bool WriteInPlace(const std::string& Target, const std::string& Bytes, mode_t Mode) {
-    int Fd = open(Target.c_str(), O_WRONLY | O_CLOEXEC);
-    if (Fd < 0) return false;
+TSaveResult WriteInPlace(const std::string& Target, const std::string& Bytes, mode_t Mode) {
+    TFileWriter& W = FileWriter();
+    int Fd = W.Open(Target, O_WRONLY | O_CLOEXEC, 0);
+    if (Fd < 0) return Failed(TSaveStep::Create, errno);
+    TSaveResult Result;
     struct stat St;
-    bool Ok = fstat(Fd, &St) == 0 && S_ISREG(St.st_mode);
-    if (Ok && !Bytes.empty()) Ok = posix_fallocate(Fd, 0, static_cast<off_t>(Bytes.size())) == 0;
-    if (Ok) Ok = WriteAll(Fd, Bytes) && ftruncate(Fd, static_cast<off_t>(Bytes.size())) == 0 && fsync(Fd) == 0;
-    if (Ok && (St.st_mode & 07777) != Mode) fchmod(Fd, Mode);
-    Ok = (close(Fd) == 0) && Ok;
-    return Ok;
+    if (fstat(Fd, &St) != 0)
+        Result = Failed(TSaveStep::Create, errno);
+    else if (!S_ISREG(St.st_mode))
+        Result = Failed(TSaveStep::Create, EINVAL);
+    if (Result.Ok() && !Bytes.empty()) {
+        // posix_fallocate gives its error instead of setting errno.
+        const int Error = posix_fallocate(Fd, 0, static_cast<off_t>(Bytes.size()));
+        if (Error != 0) Result = Failed(TSaveStep::Write, Error);
+    }
+    if (Result.Ok() && (!WriteAll(Fd, Bytes) || ftruncate(Fd, static_cast<off_t>(Bytes.size())) != 0))
+        Result = Failed(TSaveStep::Write, errno);
+    if (Result.Ok() && W.Sync(Fd) != 0) Result = Failed(TSaveStep::Sync, errno);
+    if (Result.Ok() && (St.st_mode & 07777) != Mode) fchmod(Fd, Mode);
+    // A failed close can be a write the system could not finish.
+    if (close(Fd) != 0 && Result.Ok()) Result = Failed(TSaveStep::Write, errno);
+    return Result;
 }
 
-bool WriteFile(const std::string& FileName, const std::string& Bytes, bool Copy, mode_t SourceMode) {
-    if (FileName.empty()) return false;
+TSaveResult WriteFile(const std::string& FileName, const std::string& Bytes, bool Copy, mode_t SourceMode) {
+    if (FileName.empty()) return Failed(TSaveStep::Create, ENOENT);
     std::string Target = ResolveTarget(FileName);
     std::string Dir, Base;
     SplitPath(Target, Dir, Base);
@@ -122,7 +127,8 @@ bool WriteFile(const std::string& FileName, const std::string& Bytes, bool Copy,
     // A file we may not write stays as it is: a rename would replace even a read-only file.
     struct stat St;
     const bool Exists = stat(Target.c_str(), &St) == 0;
-    if (Exists && (!S_ISREG(St.st_mode) || access(Target.c_str(), W_OK) != 0)) return false;
+    if (Exists && !S_ISREG(St.st_mode)) return Failed(TSaveStep::Create, S_ISDIR(St.st_mode) ? EISDIR : EINVAL);
+    if (Exists && access(Target.c_str(), W_OK) != 0) return Failed(TSaveStep::Create, errno);
     // The old file's permissions; a new file gets the usual ones. A copy is readable, and
     // writable by others, only as far as its source is; its owner may always write it.
     const mode_t CopyLimit = (SourceMode & 0666) | 0200;
@@ -132,11 +138,12 @@ bool WriteFile(const std::string& FileName, const std::string& Bytes, bool Copy,
     else
         Mode = (Copy ? CopyLimit : 0666) & ~CurrentUmask();
 
+    TFileWriter& W = FileWriter();
     std::string Tmp = TempPattern(Dir, Base);
-    int Fd = mkostemp(Tmp.data(), O_CLOEXEC);
+    int Fd = W.CreateTemp(Tmp);
     if (Fd < 0) {
         if (Exists && (errno == EACCES || errno == EPERM)) return WriteInPlace(Target, Bytes, Mode);
-        return false;
+        return Failed(TSaveStep::Create, errno);
     }
     // Marks the temporary as in use, so that RemoveStaleTemporaries of another run passes it by.
     flock(Fd, LOCK_EX);
@@ -144,8 +151,14 @@ bool WriteFile(const std::string& FileName, const std::string& Bytes, bool Copy,
         // Not ours to give away: the file becomes the writer's, with its old permissions.
     }
     fchmod(Fd, Mode);
-    bool Ok = WriteAll(Fd, Bytes) && fsync(Fd) == 0;
-    if (Ok && rename(Tmp.c_str(), Target.c_str()) == 0) {
+    TSaveResult Result;
+    if (!WriteAll(Fd, Bytes))
+        Result = Failed(TSaveStep::Write, errno);
+    else if (W.Sync(Fd) != 0)
+        Result = Failed(TSaveStep::Sync, errno);
+    else if (W.Rename(Tmp, Target) != 0)
+        Result = Failed(TSaveStep::Rename, errno);
+    if (Result.Ok()) {
         close(Fd);
         // Make the rename itself durable.
         int DirFd = open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -153,20 +166,68 @@ bool WriteFile(const std::string& FileName, const std::string& Bytes, bool Copy,
             fsync(DirFd);
             close(DirFd);
         }
-        return true;
+        return Result;
     }
     unlink(Tmp.c_str());
     close(Fd);
-    return false;
+    return Result;
 }
+
+// The log's line for a failed save: the file, the step and the system's words for the error.
+TSaveResult Logged(const std::string& FileName, TSaveResult Result) {
+    if (!Result.Ok())
+        LogWarning("ormelo.save", "Cannot save " + FileName + ": " + SaveStepName(Result.Step) + " failed: " +
+                                      std::strerror(Result.Error) + " (errno " + std::to_string(Result.Error) + ")");
+    return Result;
+}
+
 }  // namespace
 
-void SetSafeWriteFailAfterForTesting(long long Bytes) { FailAfter = Bytes; }
+const char* SaveStepName(TSaveStep Step) {
+    switch (Step) {
+    case TSaveStep::Create: return "create";
+    case TSaveStep::Write: return "write";
+    case TSaveStep::Sync: return "sync";
+    case TSaveStep::Rename: return "rename";
+    case TSaveStep::None: break;
+    }
+    return "none";
+}
 
-bool SafeWriteFile(const std::string& FileName, const std::string& Bytes) { return WriteFile(FileName, Bytes, false, 0); }
+int TFileWriter::CreateTemp(std::string& Pattern) { return mkostemp(Pattern.data(), O_CLOEXEC); }
+int TFileWriter::Open(const std::string& FileName, int Flags, mode_t Mode) { return open(FileName.c_str(), Flags, Mode); }
+ssize_t TFileWriter::Read(int Fd, void* Buffer, size_t Size) { return read(Fd, Buffer, Size); }
+ssize_t TFileWriter::Write(int Fd, const void* Data, size_t Size) { return write(Fd, Data, Size); }
+int TFileWriter::Sync(int Fd) { return fsync(Fd); }
+int TFileWriter::Rename(const std::string& From, const std::string& To) { return rename(From.c_str(), To.c_str()); }
 
-bool SafeWriteFile(const std::string& FileName, const std::string& Bytes, uint32_t SourceMode) {
-    return WriteFile(FileName, Bytes, true, static_cast<mode_t>(SourceMode));
+TFileWriter& FileWriter() {
+    static TFileWriter System;
+    return WriterOverride() ? *WriterOverride() : System;
+}
+
+void SetFileWriter(TFileWriter* Writer) { WriterOverride() = Writer; }
+
+bool WriteAll(int Fd, const std::string& Bytes) {
+    TFileWriter& W = FileWriter();
+    size_t Done = 0;
+    while (Done < Bytes.size()) {
+        ssize_t N = W.Write(Fd, Bytes.data() + Done, Bytes.size() - Done);
+        if (N < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        Done += static_cast<size_t>(N);
+    }
+    return true;
+}
+
+TSaveResult SafeWriteFile(const std::string& FileName, const std::string& Bytes) {
+    return Logged(FileName, WriteFile(FileName, Bytes, false, 0));
+}
+
+TSaveResult SafeWriteFile(const std::string& FileName, const std::string& Bytes, uint32_t SourceMode) {
+    return Logged(FileName, WriteFile(FileName, Bytes, true, static_cast<mode_t>(SourceMode)));
 }
 
 void RemoveStaleTemporaries(const std::vector<std::string>& FileNames) {
