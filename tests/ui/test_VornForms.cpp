@@ -197,13 +197,13 @@ TEST_F(PlacementTest, ShowingBringsThePlacementOntoTheScreen) {
         const QRect Client = Shown.geometry();
         const QRect Outer = Client.marginsAdded(Shown.windowHandle()->frameMargins());
         const std::string Left = C.Left, Top = C.Top;
-        if (Left == "right") EXPECT_EQ(Outer.right(), 799);
-        if (Left == "left") EXPECT_EQ(Outer.left(), 0);
-        if (Left == "kept") EXPECT_EQ(Client.left(), C.KeptLeft);
-        if (Top == "bottom") EXPECT_EQ(Outer.bottom(), 599);
-        if (Top == "top") EXPECT_EQ(Outer.top(), 0);
-        if (Top == "kept") EXPECT_EQ(Client.top(), C.KeptTop);
-        if (Outer.width() <= 800 && Outer.height() <= 600) EXPECT_TRUE(QRect(0, 0, 800, 600).contains(Outer));
+        if (Left == "right") { EXPECT_EQ(Outer.right(), 799); }
+        if (Left == "left") { EXPECT_EQ(Outer.left(), 0); }
+        if (Left == "kept") { EXPECT_EQ(Client.left(), C.KeptLeft); }
+        if (Top == "bottom") { EXPECT_EQ(Outer.bottom(), 599); }
+        if (Top == "top") { EXPECT_EQ(Outer.top(), 0); }
+        if (Top == "kept") { EXPECT_EQ(Client.top(), C.KeptTop); }
+        if (Outer.width() <= 800 && Outer.height() <= 600) { EXPECT_TRUE(QRect(0, 0, 800, 600).contains(Outer)); }
     }
 }
 
