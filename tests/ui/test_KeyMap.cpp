@@ -104,7 +104,7 @@ TEST_F(KeyMapTest, DateKeysOfTheMonthView) {
         Select(C.From);
         Key(C.Code, C.Modifiers);
         EXPECT_EQ(Selected(), C.To);
-        EXPECT_EQ(F.focusWidget(), Part<QLineEdit>(Form, "EditBox"));
+        EXPECT_EQ(F.focusWidget(), EditBox());
     }
 }
 
@@ -127,7 +127,7 @@ TEST_F(KeyMapTest, SideLayoutsMoveTheDateUnlessTheListHasTheFocus) {
     TMainForm& F = MakeActiveForm();
     Command("popOrder");  // vertical
     Select("15.03.2024");
-    Part<QLineEdit>(Form, "EditBox")->setFocus();
+    EditBox()->setFocus();
     Key(Qt::Key_Right);
     EXPECT_EQ(Selected(), "16.03.2024");
     // The calendar control itself: the date moves once, not twice.
@@ -159,7 +159,7 @@ TEST_F(KeyMapTest, ViewKeys) {
     // Space wherever the focus is: date panel -> month -> task list -> date panel.
     Key(Qt::Key_Space, Qt::NoModifier, " ");
     EXPECT_TRUE(F.MonthViewActive());
-    EXPECT_EQ(F.focusWidget(), Part<QLineEdit>(Form, "EditBox"));
+    EXPECT_EQ(F.focusWidget(), EditBox());
     Key(Qt::Key_Space, Qt::NoModifier, " ");
     EXPECT_TRUE(PanelTodoShown());
     EXPECT_EQ(F.focusWidget(), ListBox());
@@ -177,7 +177,7 @@ TEST_F(KeyMapTest, ViewKeys) {
     ASSERT_TRUE(F.IsYearView());
     ListBox()->setFocus();
     Key(Qt::Key_Escape);
-    EXPECT_EQ(F.focusWidget(), Part<QLineEdit>(Form, "EditBox"));
+    EXPECT_EQ(F.focusWidget(), EditBox());
 }
 
 TEST_F(KeyMapTest, HomeRunsTodayWhereverTheFocusIs) {

@@ -249,7 +249,7 @@ TEST_F(MainFormTest, CompactViewCycleWidensForTheTaskListAndSetsTheRate) {
     const QSize Min = F.size();
     Command("popVaihda");  // month view
     EXPECT_TRUE(F.MonthViewActive());
-    EXPECT_EQ(F.focusWidget(), Part<QLineEdit>(Form, "EditBox"));
+    EXPECT_EQ(F.focusWidget(), EditBox());
     EXPECT_EQ(Timer()->interval(), 120000);
     Command("popVaihda");  // task list view
     EXPECT_TRUE(PanelTodoShown());

@@ -14,6 +14,7 @@
 #include <QCalendarWidget>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QString>
@@ -40,6 +41,7 @@ protected:
     QListView* ListBox() const { return Part<QListView>(Form, "ListBox"); }
     QCalendarWidget* MonthCalendar() const { return Part<QCalendarWidget>(Form, "MonthCalendar"); }
     TMonthGrid* MonthGrid() const { return Part<TMonthGrid>(Form, "MonthGrid"); }
+    QLineEdit* EditBox() const { return Part<QLineEdit>(Form, "EditBox"); }  // the month view's focus holder
     QFrame* PanelDate() const { return Part<QFrame>(Form, "PanelDate"); }
     QFrame* PanelTodo() const { return Part<QFrame>(Form, "PanelTodo"); }
     QLabel* Label(const char* Name) const { return Part<QLabel>(Form, Name); }
@@ -59,7 +61,7 @@ protected:
     void ShowTaskList();
     void ShowMonth();
     void ShowDatePanel();
-    // The calendar's date set as a click on the day does.
+    // Sets the calendar control's selected date.
     void SelectDate(TDateTime Date);
 
     FixedClock Clock{2024, 6, 15, 10, 0, 0};
