@@ -1,8 +1,8 @@
 // The main window: month calendar, date panel with the clock and the due mark, the task list
 // and the popup menu, living in the tray. Its parts are spread over small files:
-// OrmelinU.cpp (creation, showing, closing, menu), DatePanel.cpp (tick, due mark, bold days),
-// TickTiming.cpp (when the tick runs), MainLayout.cpp (layouts and views), TrayImage.cpp (the
-// tray picture).
+// OrmelinU.cpp (creation, showing, closing, the menu's table of commands), DatePanel.cpp (tick,
+// due mark, bold days), TickTiming.cpp (when the tick runs), MainLayout.cpp (layouts and views),
+// TrayImage.cpp (the tray picture), MainKeys.cpp (keys and mouse), MainCommands.cpp (commands).
 #pragma once
 
 #include "framework/VornForms.h"
