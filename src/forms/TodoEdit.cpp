@@ -186,7 +186,7 @@ TTodoForm::TTodoForm(QWidget* Parent) : QDialog(Parent) {
     connect(SpinButtonKk, &TSpinButton::Enter, this, [this] { KkLb->setText("KK"); });
     connect(SpinButtonKk, &TSpinButton::Exit, this, [this] { KkLb->setText("kk"); });
 
-    // OK: the result is 1 even when the date field's text is refused (the error is reported).
+    // OK: the result is mrTodoAccept even when the date field's text is refused (the error is reported).
     connect(OkBtn, &QPushButton::clicked, this, [this] {
         SafeCall([this] { OkBtnClick(); });
         done(mrTodoAccept);
