@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -64,11 +65,12 @@ public:
             QApplication::processEvents();
             QThread::msleep(5);
         }
-        Form->LoadTasks(true);
-        Form->ShowTaskListView();
+        RunApplicationOnActivate();
+        // "Vaihda näkymä" from the date panel view: the month, then the task list.
+        for (int I = 0; I < 2; ++I) Form->findChild<QAction*>("popVaihda")->trigger();
         Accept.setInterval(0);
         QObject::connect(&Accept, &QTimer::timeout, [] {
-            if (QApplication::activeModalWidget() == TodoForm) TodoForm->OkBtn->click();
+            if (QApplication::activeModalWidget() == TodoForm) TodoForm->findChild<QPushButton*>("OkBtn")->click();
         });
         Accept.start();
     }
@@ -86,8 +88,9 @@ public:
         QApplication::sendEvent(Target, &Release);
     }
     void Select(int Index) {
-        Form->ListBox->setFocus();
-        Form->ListBox->setCurrentIndex(Form->ListBox->model()->index(Index, 0));
+        auto* List = Form->findChild<QListView*>("ListBox");
+        List->setFocus();
+        List->setCurrentIndex(List->model()->index(Index, 0));
     }
 
     QTemporaryDir Dir;
@@ -98,7 +101,7 @@ public:
 void BM_InsertTask(benchmark::State& State) {
     Session S;
     for (auto _ : State) S.Key(Qt::Key_Insert);
-    State.counters["tasks"] = S.Form->Tasks.Count();
+    State.counters["tasks"] = S.Form->TaskList().Count();
 }
 BENCHMARK(BM_InsertTask)->Unit(benchmark::kMillisecond)->Iterations(50);
 
@@ -111,7 +114,7 @@ void KeyOnMiddleTask(benchmark::State& State, int Code) {
         State.ResumeTiming();
         S.Key(Code);
     }
-    State.counters["tasks"] = S.Form->Tasks.Count();
+    State.counters["tasks"] = S.Form->TaskList().Count();
 }
 
 void BM_DeleteTask(benchmark::State& State) { KeyOnMiddleTask(State, Qt::Key_Delete); }

@@ -28,6 +28,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QElapsedTimer>
@@ -190,7 +191,7 @@ void StartMain(const char* DataFile, const char* SettingsFile) {
     TodoForm = new TTodoForm;
     TextViewForm = new TTextViewForm;
     RunApplicationOnActivate();
-    MainForm->LayoutMode = -1;
+    MainForm->findChild<QAction*>("popOrder")->trigger();  // compact to vertical
     WaitForPaint(MainForm);
 }
 
@@ -313,7 +314,7 @@ TMainForm* TickForm() {
         F->show();
         QApplication::processEvents();
         // The benchmark drives the ticks itself.
-        F->Timer->stop();
+        F->findChild<QTimer*>("Timer")->stop();
         return F;
     }();
     return Form;
@@ -321,15 +322,16 @@ TMainForm* TickForm() {
 
 void BM_Tick(benchmark::State& State) {
     TMainForm* F = TickForm();
-    if (F->Tasks.Count() != TaskCount || !F->PanelDateVisible()) {
+    QTimer* Tick = F->findChild<QTimer*>("Timer");
+    if (F->TaskList().Count() != TaskCount || F->findChild<QFrame*>("PanelDate")->isHidden()) {
         State.SkipWithError("the tasks are not loaded or the date panel is hidden");
         return;
     }
     for (auto _ : State) {
         ++ClockSeconds;  // every tick sees a new second, as the real one does
-        F->TimerTimer();
+        QMetaObject::invokeMethod(Tick, "timeout");  // the timer's expiry
     }
-    State.counters["tasks"] = F->Tasks.Count();
+    State.counters["tasks"] = F->TaskList().Count();
 }
 BENCHMARK(BM_Tick)->Unit(benchmark::kMicrosecond);
 
@@ -337,17 +339,18 @@ BENCHMARK(BM_Tick)->Unit(benchmark::kMicrosecond);
 // after, after a warm-up hour.
 void BM_DayOfTicks(benchmark::State& State) {
     TMainForm* F = TickForm();
+    QTimer* Tick = F->findChild<QTimer*>("Timer");
     long Before = 0, After = 0;
     for (auto _ : State) {
         for (int I = 0; I < 3600; ++I) {
             ++ClockSeconds;
-            F->TimerTimer();
+            QMetaObject::invokeMethod(Tick, "timeout");  // the timer's expiry
             QApplication::processEvents();
         }
         Before = ResidentKb();
         for (int I = 0; I < 86400; ++I) {
             ++ClockSeconds;
-            F->TimerTimer();
+            QMetaObject::invokeMethod(Tick, "timeout");  // the timer's expiry
             QApplication::processEvents();
         }
         After = ResidentKb();

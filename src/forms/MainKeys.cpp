@@ -45,28 +45,31 @@ bool IsArrow(int Key) {
     return Key == Qt::Key_Left || Key == Qt::Key_Right || Key == Qt::Key_Up || Key == Qt::Key_Down;
 }
 
-// The keys with which FormKeyDown moves the calendar's date (rows 1 to 8).
-bool IsDateKey(int Key, Qt::KeyboardModifiers Shift) {
-    if (Key == Qt::Key_PageDown || Key == Qt::Key_PageUp)
-        return Shift == Qt::NoModifier || Shift == Qt::ControlModifier;
-    return IsArrow(Key) && Shift == Qt::NoModifier;
+// The keys with which FormKeyDown moves the calendar's date, with the exact shift state each
+// needs (Ctrl or none) and the step it takes.
+struct TDateKey {
+    int Key;
+    bool Ctrl;
+    uint8_t Unit;
+    int32_t Amount;
+};
+constexpr TDateKey DateKeys[] = {
+    {Qt::Key_PageDown, true, suYears, 1},  {Qt::Key_PageUp, true, suYears, -1},
+    {Qt::Key_PageDown, false, suMonths, 1}, {Qt::Key_PageUp, false, suMonths, -1},
+    {Qt::Key_Up, false, suDays, -7},        {Qt::Key_Down, false, suDays, 7},
+    {Qt::Key_Left, false, suDays, -1},      {Qt::Key_Right, false, suDays, 1},
+};
+
+// The date key's row, or null when the key with this shift state moves no date.
+const TDateKey* DateKeyOf(int Key, Qt::KeyboardModifiers Shift) {
+    for (const TDateKey& D : DateKeys)
+        if (D.Key == Key && Shift == (D.Ctrl ? Qt::ControlModifier : Qt::NoModifier)) return &D;
+    return nullptr;
 }
 
 }  // namespace
 
-void TMainForm::ConnectCommands() {
-    auto Bind = [this](QAction* A, void (TMainForm::*Handler)()) {
-        connect(A, &QAction::triggered, this, [this, Handler] { SafeCall([this, Handler] { (this->*Handler)(); }); });
-    };
-    Bind(popTanaan, &TMainForm::popTanaanClick);
-    Bind(popEropaivina, &TMainForm::popEropaivinaClick);
-    Bind(popTodo, &TMainForm::popTodoClick);
-    Bind(popAddTodo, &TMainForm::popAddTodoClick);
-    Bind(popEtsiverkosta, &TMainForm::popEtsiverkostaClick);
-    Bind(popArcView, &TMainForm::popArcViewClick);
-    Bind(popAbout, &TMainForm::popAboutClick);
-    qApp->installEventFilter(this);
-}
+void TMainForm::ConnectCommands() { qApp->installEventFilter(this); }
 
 // ---- the key map ----
 
@@ -74,23 +77,8 @@ void TMainForm::FormKeyDown(int Key, Qt::KeyboardModifiers Modifiers) {
     const Qt::KeyboardModifiers Shift = ShiftOf(Modifiers);
     const bool None = Shift == Qt::NoModifier;
     const bool Ctrl = Shift == Qt::ControlModifier;
-    if (MonthViewActive() && IsDateKey(Key, Shift)) {
-        if (Key == Qt::Key_PageDown && Ctrl)
-            StepSelectedDate(suYears, 1);
-        else if (Key == Qt::Key_PageUp && Ctrl)
-            StepSelectedDate(suYears, -1);
-        else if (Key == Qt::Key_PageDown)
-            StepSelectedDate(suMonths, 1);
-        else if (Key == Qt::Key_PageUp)
-            StepSelectedDate(suMonths, -1);
-        else if (Key == Qt::Key_Up)
-            StepSelectedDate(suDays, -7);
-        else if (Key == Qt::Key_Down)
-            StepSelectedDate(suDays, 7);
-        else if (Key == Qt::Key_Left)
-            StepSelectedDate(suDays, -1);
-        else if (Key == Qt::Key_Right)
-            StepSelectedDate(suDays, 1);
+    if (const TDateKey* D = MonthViewActive() ? DateKeyOf(Key, Shift) : nullptr) {
+        StepSelectedDate(D->Unit, D->Amount);
     } else if (PanelTodoVisible() && Ctrl && (Key == Qt::Key_Plus || Key == Qt::Key_Equal)) {
         // The keypad's plus and the main keyboard's plus key (= on layouts where plus is shifted).
         ChangeListFontSize(1);
@@ -139,7 +127,7 @@ void TMainForm::GoToTasksOfDay() {
     Ref.Date = Day;
     const TTaskMoment Moment = Tasks.CurrentMoment();
     for (int32_t I = 0; I < Tasks.Count(); ++I) {
-        if (!Ref.CompareDay(2, Tasks.Line(I), Moment)) {
+        if (!Ref.CompareDay(TTodo::cdAfter, Tasks.Line(I), Moment)) {
             ListBox->setCurrentIndex(ListModel->index(I, 0));
             break;
         }
@@ -203,7 +191,7 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
             focusNextPrevChild(Key == Qt::Key_Right || Key == Qt::Key_Down);
             return true;
         }
-        const bool CalendarHasKey = MonthGrid->isAncestorOf(W) && MonthViewActive() && IsDateKey(Key, Shift);
+        const bool CalendarHasKey = MonthGrid->isAncestorOf(W) && MonthViewActive() && DateKeyOf(Key, Shift) != nullptr;
         SafeCall([&] {
             FormKeyDown(Key, K->modifiers());
             if (W == ListBox) ListBoxKeyDown(Key, K->modifiers());

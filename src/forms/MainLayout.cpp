@@ -54,14 +54,14 @@ void TMainForm::PlaceInLayout() {
     }
     Release(PanelDate);
     Release(PanelTodo);
-    if (LayoutMode == 0) {
+    if (LayoutMode == lmCompact) {
         // Both panels fill the client area over the calendar and add nothing to its minimum.
         Grid_->addWidget(MonthGrid, 0, 0);
         Grid_->addWidget(PanelDate, 0, 0);
         Grid_->addWidget(PanelTodo, 0, 0);
         Grid_->setRowStretch(0, 1);
         Grid_->setColumnStretch(0, 1);
-    } else if (LayoutMode < 0) {
+    } else if (LayoutMode == lmVertical) {
         AlignTopOrBottom(PanelDate, 160);
         AlignTopOrBottom(PanelTodo, 143);
         Grid_->addWidget(PanelDate, 0, 0);
@@ -82,33 +82,33 @@ void TMainForm::PlaceInLayout() {
 
 void TMainForm::ArrangeLayout() {
     // Released panels first: the window shrinks to the calendar's minimum.
-    LayoutMode = LayoutMode == 0 ? 0 : (LayoutMode < 0 ? -1 : 1);
     PanelDate->hide();
     PanelTodo->hide();
     SetClientSize(SmallWidth, SmallHeight);
-    if (LayoutMode == 0) {
+    if (LayoutMode == lmCompact) {
         popOrder->setText("Asettelu (Tiivis)");
         PanelDate->show();
         PanelTodo->hide();
     } else {
-        popOrder->setText(LayoutMode < 0 ? "Asettelu (Pysty)" : "Asettelu (Vaaka)");
+        popOrder->setText(LayoutMode == lmVertical ? "Asettelu (Pysty)" : "Asettelu (Vaaka)");
         PanelDate->show();
         PanelTodo->show();
     }
     PlaceInLayout();
-    if (LayoutMode == 0) PanelDate->raise();
+    if (LayoutMode == lmCompact) PanelDate->raise();
     // Aligning the panels raises the window to the new layout's minimum.
     SetClientSize(SmallWidth, SmallHeight);
     SetTimerRate();
 }
 
 void TMainForm::popOrderClick() {
-    LayoutMode = LayoutMode > 0 ? 0 : (LayoutMode < 0 ? 1 : -1);
+    // Compact, vertical, horizontal, and round again.
+    LayoutMode = LayoutMode == lmHorizontal ? lmCompact : (LayoutMode == lmVertical ? lmHorizontal : lmVertical);
     ArrangeLayout();
 }
 
 void TMainForm::SwitchView() {
-    if (LayoutMode != 0) {
+    if (LayoutMode != lmCompact) {
         PanelDate->show();
         PanelTodo->show();
         if (focusWidget() == ListBox) MonthCalendar->setFocus();
@@ -131,7 +131,7 @@ void TMainForm::WidthRestore() {
 }
 
 void TMainForm::ShowMonthView() {
-    if (LayoutMode == 0) {
+    if (LayoutMode == lmCompact) {
         PanelDate->hide();
         PanelTodo->hide();
         MonthGrid->raise();
@@ -144,7 +144,7 @@ void TMainForm::ShowMonthView() {
 }
 
 void TMainForm::ShowDatePanelView() {
-    if (LayoutMode == 0) {
+    if (LayoutMode == lmCompact) {
         PanelDate->show();
         PanelTodo->hide();
         PanelDate->raise();
@@ -155,7 +155,7 @@ void TMainForm::ShowDatePanelView() {
 }
 
 void TMainForm::ShowTaskListView() {
-    if (LayoutMode == 0) {
+    if (LayoutMode == lmCompact) {
         PanelDate->hide();
         PanelTodo->show();
         PanelTodo->raise();
@@ -171,7 +171,7 @@ void TMainForm::ShowTaskListView() {
 }
 
 bool TMainForm::MonthViewActive() const {
-    if (LayoutMode == 0) return !PanelDateVisible() && !PanelTodoVisible();
+    if (LayoutMode == lmCompact) return !PanelDateVisible() && !PanelTodoVisible();
     return focusWidget() != ListBox;
 }
 

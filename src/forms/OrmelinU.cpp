@@ -154,54 +154,69 @@ void TMainForm::CreateComponents() {
     connect(ClockCheck, &QTimer::timeout, this, [this] { SafeCall([this] { ClockCheckTimer(); }); });
 }
 
+// The menu: one row per command, in the menu's order; a row without a caption is a separator.
+// Each command is a window action too, so its key works wherever the focus is in the window.
 void TMainForm::CreateMenu() {
+    struct TCommand {
+        const char* Name;
+        const char* Caption;  // null: a separator
+        QKeyCombination Key;
+        void (TMainForm::*Handler)();
+        const char* ToolTip;
+        bool Checkable;
+    };
+    constexpr QKeyCombination NoKey = QKeyCombination::fromCombined(0);
+    static const TCommand Commands[] = {
+        {"popTanaan", "&Tänään", Qt::Key_Home, &TMainForm::popTanaanClick, nullptr, false},
+        {"popEropaivina", "Ero &päivinä", NoKey, &TMainForm::popEropaivinaClick, nullptr, false},
+        {"N3", nullptr, NoKey, nullptr, nullptr, false},
+        {"popTodo", "Nä&ytä tehtävä", NoKey, &TMainForm::popTodoClick, nullptr, false},
+        {"popAddTodo", "&Lisää tehtävä", Qt::Key_Insert, &TMainForm::popAddTodoClick, nullptr, false},
+        {"popEtsiverkosta", "Etsi &verkosta", Qt::CTRL | Qt::Key_F, &TMainForm::popEtsiverkostaClick, nullptr, false},
+        {"popArcView", "Näytä a&rkisto", NoKey, &TMainForm::popArcViewClick, nullptr, false},
+        {"N1", nullptr, NoKey, nullptr, nullptr, false},
+        {"popVaihda", "Vaihda &näkymä", Qt::Key_Space, &TMainForm::popVaihdaClick, nullptr, false},
+        {"popOrder", "A&settelu", Qt::CTRL | Qt::Key_W, &TMainForm::popOrderClick,
+         "Pystyyn, vaakaan tai yhdessä päällekkäin", false},
+        {"popYear", "&Koko vuosi", Qt::ALT | Qt::Key_Backspace, &TMainForm::popYearClick, nullptr, true},
+        {"N2", nullptr, NoKey, nullptr, nullptr, false},
+        {"popAbout", "Tieto&a ohjelmasta", Qt::Key_F1, &TMainForm::popAboutClick, nullptr, false},
+        {"popClose", "Sulj&e", Qt::ALT | Qt::Key_F4, &TMainForm::popCloseClick, nullptr, false},
+    };
+
     PopupMenu = new QMenu(this);
     PopupMenu->setObjectName("PopupMenu");
     PopupMenu->setToolTipsVisible(true);
-    auto Item = [this](const char* Name, const char* Caption, QKeySequence Key) {
-        auto* A = new QAction(QString::fromUtf8(Caption), this);
-        A->setObjectName(Name);
-        if (!Key.isEmpty()) {
-            A->setShortcut(Key);
+    for (const TCommand& C : Commands) {
+        if (!C.Caption) {
+            PopupMenu->addSeparator()->setObjectName(C.Name);
+            continue;
+        }
+        auto* A = new QAction(QString::fromUtf8(C.Caption), this);
+        A->setObjectName(C.Name);
+        if (C.Key.toCombined() != 0) {
+            A->setShortcut(QKeySequence(C.Key));
             // The keys work wherever the focus is in the window, the menu closed.
             A->setShortcutContext(Qt::WindowShortcut);
         }
+        if (C.ToolTip) {
+            A->setToolTip(QString::fromUtf8(C.ToolTip));
+            A->setStatusTip(A->toolTip());
+        }
+        A->setCheckable(C.Checkable);
+        const auto Handler = C.Handler;
+        connect(A, &QAction::triggered, this, [this, Handler] { SafeCall([this, Handler] { (this->*Handler)(); }); });
         PopupMenu->addAction(A);
         addAction(A);
-        return A;
-    };
-    auto Separator = [this](const char* Name) {
-        QAction* S = PopupMenu->addSeparator();
-        S->setObjectName(Name);
-        return S;
-    };
-    popTanaan = Item("popTanaan", "&Tänään", QKeySequence(Qt::Key_Home));
-    popEropaivina = Item("popEropaivina", "Ero &päivinä", {});
-    N3 = Separator("N3");
-    popTodo = Item("popTodo", "Nä&ytä tehtävä", {});
-    popAddTodo = Item("popAddTodo", "&Lisää tehtävä", QKeySequence(Qt::Key_Insert));
-    popEtsiverkosta = Item("popEtsiverkosta", "Etsi &verkosta", QKeySequence(Qt::CTRL | Qt::Key_F));
-    popArcView = Item("popArcView", "Näytä a&rkisto", {});
-    N1 = Separator("N1");
-    popVaihda = Item("popVaihda", "Vaihda &näkymä", QKeySequence(Qt::Key_Space));
-    popOrder = Item("popOrder", "A&settelu", QKeySequence(Qt::CTRL | Qt::Key_W));
-    popOrder->setToolTip(QString::fromUtf8("Pystyyn, vaakaan tai yhdessä päällekkäin"));
-    popOrder->setStatusTip(popOrder->toolTip());
-    popYear = Item("popYear", "&Koko vuosi", QKeySequence(Qt::ALT | Qt::Key_Backspace));
-    popYear->setCheckable(true);
-    N2 = Separator("N2");
-    popAbout = Item("popAbout", "Tieto&a ohjelmasta", QKeySequence(Qt::Key_F1));
-    popClose = Item("popClose", "Sulj&e", QKeySequence(Qt::ALT | Qt::Key_F4));
-
-    auto Bind = [this](QAction* A, void (TMainForm::*Handler)()) {
-        connect(A, &QAction::triggered, this, [this, Handler] { SafeCall([this, Handler] { (this->*Handler)(); }); });
-    };
-    Bind(popVaihda, &TMainForm::popVaihdaClick);
-    Bind(popOrder, &TMainForm::popOrderClick);
-    Bind(popYear, &TMainForm::popYearClick);
-    Bind(popClose, &TMainForm::popCloseClick);
+    }
+    popTodo = MenuItem("popTodo");
+    popEtsiverkosta = MenuItem("popEtsiverkosta");
+    popOrder = MenuItem("popOrder");
+    popYear = MenuItem("popYear");
     connect(PopupMenu, &QMenu::aboutToShow, this, [this] { SafeCall([this] { PopupMenuPopup(); }); });
 }
+
+QAction* TMainForm::MenuItem(const char* Name) const { return findChild<QAction*>(Name, Qt::FindDirectChildrenOnly); }
 
 void TMainForm::SetColours() {
     const QColor Pale(238, 255, 238);
@@ -221,7 +236,7 @@ void TMainForm::FormCreate() {
     SetApplicationOnActivate([this] { SafeCall([this] { AppActivate(); }); });
     SavePlacement();
     Tasks.LastLoad = 0;
-    LayoutMode = 0;
+    LayoutMode = lmCompact;
     SetColours();
     TimerTimer();
     SetTimerRate();

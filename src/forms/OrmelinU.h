@@ -1,8 +1,8 @@
 // The main window: month calendar, date panel with the clock and the due mark, the task list
 // and the popup menu, living in the tray. Its parts are spread over small files:
-// OrmelinU.cpp (creation, showing, closing, menu), DatePanel.cpp (tick, due mark, bold days),
-// TickTiming.cpp (when the tick runs), MainLayout.cpp (layouts and views), TrayImage.cpp (the
-// tray picture).
+// OrmelinU.cpp (creation, showing, closing, the menu's table of commands), DatePanel.cpp (tick,
+// due mark, bold days), TickTiming.cpp (when the tick runs), MainLayout.cpp (layouts and views),
+// TrayImage.cpp (the tray picture), MainKeys.cpp (keys and mouse), MainCommands.cpp (commands).
 #pragma once
 
 #include "framework/VornForms.h"
@@ -31,6 +31,50 @@ public:
     explicit TMainForm(QWidget* Parent = nullptr);
     ~TMainForm() override;
 
+    // ---- read-only queries ----
+    // The calendar's date as a date serial (whole day).
+    TDateTime CalendarDate() const;
+    // The list's selected line, -1 when none.
+    int32_t SelectedIndex() const;
+    // The task list's font size in points.
+    int32_t ListFontSize() const;
+    // The one working copy of the tasks, shown by the task list.
+    const TTaskList& TaskList() const { return Tasks; }
+    // The calendar is what the keys act on: the compact layout's month view, or any other
+    // layout while the task list has no focus.
+    bool MonthViewActive() const;
+    bool IsYearView() const;
+
+    // The tick's rates (ms), and the coarse check's.
+    static constexpr int FastTick = 1000;
+    static constexpr int SlowTick = 120000;
+    static constexpr int ClockCheckInterval = 60000;
+    // The size asked for whenever the window is to be as small as its layout allows.
+    static constexpr int SmallHeight = 100;
+    static constexpr int SmallWidth = 100;
+
+protected:
+    // ---- the framework's hooks (OrmelinU.cpp, TrayImage.cpp, MainLayout.cpp) ----
+    void FormCreate() override;
+    void FormShow() override;
+    void FormClose() override;
+    bool FormCloseQuery() override;
+    // The tray picture: today's day over its weekday, at any size.
+    TTrayPainter TrayPicture() override;
+    void SetClientSize(int Width, int Height) override;
+    // The key preview and the mouse actions (MainKeys.cpp).
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void contextMenuEvent(QContextMenuEvent* Event) override;
+    void hideEvent(QHideEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+
+private:
+    // The layout modes: one part at a time over the calendar, the parts one below the other,
+    // the parts side by side.
+    static constexpr int32_t lmCompact = 0;
+    static constexpr int32_t lmVertical = -1;
+    static constexpr int32_t lmHorizontal = 1;
+
     // ---- components (object names as in the design) ----
     TMonthGrid* MonthGrid = nullptr;            // the calendar area; one month or the year view
     QCalendarWidget* MonthCalendar = nullptr;   // the first (or only) month; holds the selected date
@@ -45,20 +89,11 @@ public:
     QTimer* Timer = nullptr;
     QTimer* ClockCheck = nullptr;  // the coarse check of the clock while the tick is slow
     QMenu* PopupMenu = nullptr;
-    QAction* popTanaan = nullptr;
-    QAction* popEropaivina = nullptr;
-    QAction* N3 = nullptr;
+    // The menu items whose state or caption the window changes.
     QAction* popTodo = nullptr;
-    QAction* popAddTodo = nullptr;
     QAction* popEtsiverkosta = nullptr;
-    QAction* popArcView = nullptr;
-    QAction* N1 = nullptr;
-    QAction* popVaihda = nullptr;
     QAction* popOrder = nullptr;
     QAction* popYear = nullptr;
-    QAction* N2 = nullptr;
-    QAction* popAbout = nullptr;
-    QAction* popClose = nullptr;
 
     // The task list: the one working copy of the tasks, shown by ListBox.
     TTaskList Tasks;
@@ -66,25 +101,22 @@ public:
     QTimer* BoldAgain = nullptr;  // the calendar's bold days asked for again after list changes
 
     // ---- fields ----
-    int32_t LayoutMode = 0;  // 0 compact, negative vertical, positive horizontal
+    int32_t LayoutMode = lmCompact;  // lmCompact, lmVertical or lmHorizontal
     bool CloseAllowed = true;
     bool ShiftedLeft = false;  // the compact task list view moved the window left
-    static constexpr int SmallHeight = 100;
-    static constexpr int SmallWidth = 100;
 
-    // ---- lifecycle (OrmelinU.cpp) ----
-    void FormCreate() override;
-    void FormShow() override;
-    void FormClose() override;
-    bool FormCloseQuery() override;
+    // ---- creation, closing, menu (OrmelinU.cpp) ----
+    void CreateComponents();
+    // The menu's commands, one row each, bound to their handlers.
+    void CreateMenu();
+    QAction* MenuItem(const char* Name) const;
+    void SetColours();
     void popCloseClick();
     bool ConfirmClose();
     void AppActivate();
     void LoadTasks(bool Force);
     // Item states before the popup menu opens.
     void PopupMenuPopup();
-    // The list's selected line, -1 when none.
-    int32_t SelectedIndex() const;
 
     // ---- clock tick, date panel, due mark, bold days (DatePanel.cpp) ----
     void TimerTimer();
@@ -112,38 +144,28 @@ public:
     void ClockCheckTimer();
     // Shown and not minimised.
     bool WindowShowing() const;
-    static constexpr int FastTick = 1000;
-    static constexpr int SlowTick = 120000;
-    static constexpr int ClockCheckInterval = 60000;
-
-    // ---- the tray picture (TrayImage.cpp): today's day over its weekday, at any size ----
-    TTrayPainter TrayPicture() override;
 
     // ---- layouts and views (MainLayout.cpp) ----
+    void PlaceInLayout();
+    void WidthRestore();
     void ArrangeLayout();
     void SwitchView();
     void ShowMonthView();
     void ShowDatePanelView();
     void ShowTaskListView();
-    bool MonthViewActive() const;
-    bool IsYearView() const;
     void popVaihdaClick();
     void popOrderClick();
     void popYearClick();
-
-    // The calendar's date as a date serial (whole day), and setting it.
-    TDateTime CalendarDate() const;
     void SetCalendarDate(TDateTime Date);
 
     // ---- keyboard, mouse and task commands (MainKeys.cpp, MainCommands.cpp) ----
-    // Connects the menu's commands, the key preview and the mouse actions; run once at creation.
+    // Installs the key preview and the mouse actions; run once at creation.
     void ConnectCommands();
     // The window's key map; runs before the focused control and never consumes the key.
     void FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
     void StepSelectedDate(uint8_t Unit, int32_t Amount);
     // The task list's font by one point (never below 8), the task dialog's with it.
     void ChangeListFontSize(int32_t Delta);
-    int32_t ListFontSize() const;  // points
     // Enter outside the list: the first task on or after the day, then the task list view.
     void GoToTasksOfDay();
     // F10: the menu at the window's left + 20, top + 50.
@@ -163,23 +185,10 @@ public:
     void popAboutClick();
     // The task dialog at the window's corner, shown modally for the record; gives its result.
     int32_t ShowTodoDialog(TTodo& Todo);
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
     bool AlarmDblClicked_ = false;  // the release that ends a double click is no click
     bool AlarmPressed_ = false;     // the last left press was on the alarm mark
     quint64 AlarmPressStamp_ = 0;   // its time stamp
 
-protected:
-    void SetClientSize(int Width, int Height) override;
-    void contextMenuEvent(QContextMenuEvent* Event) override;
-    void hideEvent(QHideEvent* Event) override;
-    void changeEvent(QEvent* Event) override;
-
-private:
-    void CreateComponents();
-    void CreateMenu();
-    void SetColours();
-    void PlaceInLayout();
-    void WidthRestore();
     QGridLayout* Grid_ = nullptr;
     std::string AimDay_;  // the day (compact date text) on which a slow tick was last aimed
 };

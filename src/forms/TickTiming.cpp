@@ -34,7 +34,7 @@ bool TMainForm::WindowShowing() const { return isVisible() && !isHidden() && !is
 
 void TMainForm::SetTimerRate() {
     if (!Timer || !ClockCheck) return;
-    if (WindowShowing() && (LayoutMode != 0 || PanelDateVisible())) {
+    if (WindowShowing() && (LayoutMode != lmCompact || PanelDateVisible())) {
         ClockCheck->stop();
         Run(Timer, FastTick, Qt::CoarseTimer);
         return;

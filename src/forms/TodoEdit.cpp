@@ -186,14 +186,14 @@ TTodoForm::TTodoForm(QWidget* Parent) : QDialog(Parent) {
     connect(SpinButtonKk, &TSpinButton::Enter, this, [this] { KkLb->setText("KK"); });
     connect(SpinButtonKk, &TSpinButton::Exit, this, [this] { KkLb->setText("kk"); });
 
-    // OK: the result is 1 even when the date field's text is refused (the error is reported).
+    // OK: the result is mrTodoAccept even when the date field's text is refused (the error is reported).
     connect(OkBtn, &QPushButton::clicked, this, [this] {
         SafeCall([this] { OkBtnClick(); });
-        done(mrOk);
+        done(mrTodoAccept);
     });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { done(mrCancel); });
-    connect(DelBtn, &QPushButton::clicked, this, [this] { done(mrDelete); });
-    connect(ArchiveBtn, &QPushButton::clicked, this, [this] { done(mrArchive); });
+    connect(CancelBtn, &QPushButton::clicked, this, [this] { done(mrTodoCancel); });
+    connect(DelBtn, &QPushButton::clicked, this, [this] { done(mrTodoDelete); });
+    connect(ArchiveBtn, &QPushButton::clicked, this, [this] { done(mrTodoArchive); });
 
     // Key preview: the form sees each key before the focused control.
     installEventFilter(this);
@@ -357,7 +357,7 @@ void TTodoForm::FormKeyDown(int Key, Qt::KeyboardModifiers Shift) {
         Up ? SpinButtonPvUpClick() : SpinButtonPvDownClick();
 }
 
-void TTodoForm::reject() { done(mrCancel); }
+void TTodoForm::reject() { done(mrTodoCancel); }
 
 bool TTodoForm::eventFilter(QObject* Watched, QEvent* Event) {
     if (Event->type() == QEvent::KeyPress) {

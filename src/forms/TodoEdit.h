@@ -1,9 +1,11 @@
 // The task dialog "Tehtävä": the text and the date of one task, the date typed or stepped by a
-// day, a week or a month, and the four ways out (OK 1, Peru 2, Poista 3, Arkistoi 5). One
-// instance lives for the whole run; its record Todo is filled by the caller before showing and
-// read after result 1, and other commands borrow it as a scratch record.
+// day, a week or a month, and the four ways out (OK, Peru, Poista, Arkistoi: the task commands'
+// dialog results in tasks/TaskList.h). One instance lives for the whole run; its record Todo is
+// filled by the caller before showing and read after mrTodoAccept, and other commands borrow it
+// as a scratch record.
 #pragma once
 
+#include "tasks/TaskList.h"
 #include "tasks/Todo.h"
 
 #include <QDialog>
@@ -45,25 +47,29 @@ private:
 class TTodoForm : public QDialog {
     Q_OBJECT
 public:
-    // Dialog results.
-    static constexpr int mrOk = 1;
-    static constexpr int mrCancel = 2;
-    static constexpr int mrDelete = 3;
-    static constexpr int mrArchive = 5;
-
     explicit TTodoForm(QWidget* Parent = nullptr);
     ~TTodoForm() override;
 
-    // The task being edited. Date 0: no date. Only after result 1 does it hold the edited task.
+    // The task being edited. Date 0: no date. Only after mrTodoAccept does it hold the edited task.
     TTodo Todo;
 
-    // Shows the dialog modally and gives its result (1, 2, 3 or 5).
+    // Shows the dialog modally and gives its result (tasks/TaskList.h: mrTodoAccept,
+    // mrTodoCancel, mrTodoDelete or mrTodoArchive).
     int ShowModal();
     // The controls' font, in pixels of character height (13 as designed).
     int FontPixelSize() const;
     // Grows or shrinks the font by Delta (never below 1 pixel); the controls follow.
     void ChangeFontSize(int Delta);
 
+public slots:
+    // Esc and the window's close button end with mrTodoCancel.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
     // Handlers, named after their control and event.
     void FormShow();
     void ShowDate();
@@ -81,6 +87,13 @@ public:
     // PgUp/PgDn with the exact shift state Ctrl (month), Shift (week) or any other (day).
     // The key is not consumed.
     void FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
+    // Places the controls at their design positions, scaled by the font's size.
+    void ArrangeControls();
+    void FitToButtons();
+    void StepDate(uint8_t Unit, int32_t Amount);
+    // The weekday of Todo's date in DayLabel.
+    void ShowWeekday();
+    int Scaled(int Design) const;
 
     QLineEdit* TodoEdit;
     QLineEdit* DateEdit;
@@ -97,23 +110,6 @@ public:
     QLabel* VkLb;
     QLabel* KkLb;
     QLabel* DayLabel;
-
-public slots:
-    // Esc and the window's close button end with result 2.
-    void reject() override;
-
-protected:
-    void showEvent(QShowEvent* Event) override;
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
-
-private:
-    // Places the controls at their design positions, scaled by the font's size.
-    void ArrangeControls();
-    void FitToButtons();
-    void StepDate(uint8_t Unit, int32_t Amount);
-    // The weekday of Todo's date in DayLabel.
-    void ShowWeekday();
-    int Scaled(int Design) const;
 };
 
 // The one task dialog, made by the program's entry point.

@@ -22,6 +22,8 @@ TTextViewForm* TextViewForm = nullptr;
 namespace {
 
 const char* const SettingsSection = "Raportti";
+// The character the Esc key gives.
+constexpr char EscapeChar = 27;
 
 }  // namespace
 
@@ -61,9 +63,6 @@ TTextViewForm::TTextViewForm(QWidget* Parent) : TVornForm(Parent) {
     Layout->addWidget(StringGrid);
     Layout->addWidget(Memo);
     Memo->hide();
-
-    connect(StringGrid, &QTableWidget::cellDoubleClicked, this,
-            [this](int, int) { SafeCall([this] { StringGridDblClick(); }); });
 
     // Key preview: the form sees each key before its controls.
     for (QWidget* W : {static_cast<QWidget*>(this), static_cast<QWidget*>(StringGrid), StringGrid->viewport(),
@@ -174,22 +173,11 @@ void TTextViewForm::FormClose() {
 }
 
 void TTextViewForm::FormKeyPress(char Key) {
-    if (Key == 27) close();
+    if (Key == EscapeChar) close();
 }
 
 // The column is as wide as the window, or as its widest line when that is wider.
 void TTextViewForm::FormResize() { StringGrid->setColumnWidth(0, std::max(Width() - 2, WidestLine_)); }
-
-void TTextViewForm::StringGridDblClick() { RowChosen(); }
-
-void TTextViewForm::RowChosen() {}
-
-int TTextViewForm::RowCount() const { return StringGrid->rowCount(); }
-
-std::string TTextViewForm::Cell(int Col, int Row) const {
-    const QTableWidgetItem* Item = StringGrid->item(Row, Col);
-    return Item ? FromQ(Item->text()) : std::string();
-}
 
 void TTextViewForm::resizeEvent(QResizeEvent* Event) {
     TVornForm::resizeEvent(Event);
@@ -201,7 +189,7 @@ bool TTextViewForm::eventFilter(QObject* Watched, QEvent* Event) {
         // Act once, where the key arrives first.
         QWidget* Target = focusWidget() ? focusWidget() : this;
         if (Watched == Target && static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape) {
-            SafeCall([this] { FormKeyPress(27); });
+            SafeCall([this] { FormKeyPress(EscapeChar); });
             return true;
         }
     }

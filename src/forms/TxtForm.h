@@ -22,33 +22,25 @@ public:
     // file name, after Title and " - " when Title is not empty. A missing file gives an empty
     // view; one that cannot be read raises EInOutError, keeping the lines read before it.
     void Show(const std::string& FileName, const std::string& Title, bool Grid);
+
+protected:
+    void FormClose() override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+
+private:
     // Fills the visible view from the file.
     void LoadFile(const std::string& FileName);
-
-    void FormClose() override;
-    // Esc (character 27) closes the window.
+    // Esc closes the window.
     void FormKeyPress(char Key);
     // The grid's column: the window's width - 2, or the widest line's when that is wider.
     void FormResize();
-    void StringGridDblClick();
-    // Run when a grid row is double-clicked; nothing here.
-    virtual void RowChosen();
-
-    // The grid's rows and the text of a cell (column 0 holds the lines).
-    int RowCount() const;
-    std::string Cell(int Col, int Row) const;
 
     QTableWidget* StringGrid;
     QPlainTextEdit* Memo;
     std::string FontName;
     int32_t FontSize = 0;
     std::string SavedTitle;
-
-protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
-    void resizeEvent(QResizeEvent* Event) override;
-
-private:
     int WidestLine_ = 0;  // pixels the grid's widest line needs, its cell margins included
 };
 

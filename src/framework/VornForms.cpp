@@ -189,15 +189,6 @@ void TVornForm::KeepOnScreen() {
     if (Top() > ScreenHeight() - 10) SetTop(ScreenHeight() - Height() - 2);
 }
 
-void TVornForm::ShowOrFocus() {
-    if (!isVisible())
-        show();
-    else if (windowState() & Qt::WindowMinimized)
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-    else
-        setFocus();
-}
-
 int32_t TVornForm::MeasureTime(bool Measure) {
     if (!Measure) {
         Stopwatch.Start();
@@ -422,8 +413,6 @@ void TVornTrayForm::FormClose() {
     IconAdded_ = false;
     TVornForm::FormClose();
 }
-
-void TVornTrayForm::FormDestroy() {}
 
 TTrayPainter TVornTrayForm::TrayPicture() {
     // A yellow page in a black frame, column 0 left yellow; the frame one sixteenth of the side.

@@ -74,7 +74,6 @@ public:
 
     virtual std::string PlacementText();
     virtual bool ApplyPlacement(const std::string& Text);
-    virtual void ShowOrFocus();
     virtual bool LoadPlacement();
     virtual void SavePlacement();
     virtual void KeepOnScreen();
@@ -141,7 +140,6 @@ public:
     void FormClose() override;
     void FormCreate() override;
     void FormShow() override;
-    virtual void FormDestroy();
     // The picture of this moment, as a painter that draws it at any size later on.
     virtual TTrayPainter TrayPicture();
     // Paints the picture of this moment into Bitmap at Bitmap's size.

@@ -21,24 +21,6 @@ bool IsExecutableFile(const std::string& Path) {
     return stat(Path.c_str(), &St) == 0 && S_ISREG(St.st_mode) && access(Path.c_str(), X_OK) == 0;
 }
 
-// A name with a "/" is a program when it is an executable file; a bare name when the search
-// path holds one by that name (a bare name that is none is a document in the current folder).
-bool IsProgram(const std::string& File) {
-    if (File.find('/') != std::string::npos) return IsExecutableFile(File);
-    const char* PathVar = std::getenv("PATH");
-    std::string Dirs = PathVar ? PathVar : "/usr/local/bin:/usr/bin:/bin";
-    size_t Pos = 0;
-    while (Pos <= Dirs.size()) {
-        size_t End = Dirs.find(':', Pos);
-        if (End == std::string::npos) End = Dirs.size();
-        std::string Dir = Dirs.substr(Pos, End - Pos);
-        if (Dir.empty()) Dir = ".";
-        if (IsExecutableFile(Dir + "/" + File)) return true;
-        Pos = End + 1;
-    }
-    return false;
-}
-
 // Starts the program without a shell and without waiting for it; a thread reaps it when it
 // ends so no zombie stays behind. Gives 0 or the error of the start.
 int SpawnDetached(const std::vector<std::string>& Args) {
@@ -77,14 +59,30 @@ TShellOpener& Opener() {
 
 }  // namespace
 
+bool IsProgram(const std::string& File) {
+    if (File.find('/') != std::string::npos) return IsExecutableFile(File);
+    const char* PathVar = std::getenv("PATH");
+    std::string Dirs = PathVar ? PathVar : "/usr/local/bin:/usr/bin:/bin";
+    size_t Pos = 0;
+    while (Pos <= Dirs.size()) {
+        size_t End = Dirs.find(':', Pos);
+        if (End == std::string::npos) End = Dirs.size();
+        std::string Dir = Dirs.substr(Pos, End - Pos);
+        if (Dir.empty()) Dir = ".";
+        if (IsExecutableFile(Dir + "/" + File)) return true;
+        Pos = End + 1;
+    }
+    return false;
+}
+
 void SetShellOpener(TShellOpener NewOpener) { Opener() = NewOpener ? std::move(NewOpener) : TShellOpener(SystemOpener); }
 
 void ShellOpen(const std::string& File, const std::string& Params, int32_t ShowCmd) {
     int32_t Show = ShowCmd;
     switch (ShowCmd) {
-        case 0: Show = SW_SHOWMINIMIZED; break;
-        case 1: Show = SW_SHOW; break;
-        case 2: Show = SW_SHOWMAXIMIZED; break;
+        case smMinimized: Show = SW_SHOWMINIMIZED; break;
+        case smNormal: Show = SW_SHOW; break;
+        case smMaximized: Show = SW_SHOWMAXIMIZED; break;
         default: break;
     }
     // The parameter text goes whole: an argument list has no 255-character buffer, and a cut

@@ -14,8 +14,18 @@ using TShellOpener = std::function<void(const std::string& File, const std::stri
 // opener; the window layer may install one that uses the desktop services.
 void SetShellOpener(TShellOpener Opener);
 
-// Opens a document or starts a program. Show mode codes 0, 1, 2 become the show commands
-// 2 (minimised), 5 (normal), 3 (maximised); any other value is passed unchanged. The shell's
+// The one decision between a program and a document: a name with a "/" is a program when it is
+// an executable regular file; a bare name when the search path holds one by that name (a bare
+// name that is none is a document in the current folder).
+bool IsProgram(const std::string& File);
+
+// The show modes of ShellOpen.
+constexpr int32_t smMinimized = 0;
+constexpr int32_t smNormal = 1;
+constexpr int32_t smMaximized = 2;
+
+// Opens a document or starts a program. The show modes become the show commands SW_SHOWMINIMIZED,
+// SW_SHOW and SW_SHOWMAXIMIZED (lib/VornVakiot.h); any other value is passed unchanged. The shell's
 // answer is not examined.
 void ShellOpen(const std::string& File, const std::string& Params, int32_t ShowCmd);
 

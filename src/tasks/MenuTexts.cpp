@@ -66,7 +66,7 @@ void SearchWeb(TTodo& Todo, const std::string& TaskLine) {
     EraseFile(Page);
     SafeWriteFile(Page, SearchPageText(Todo.Text));
     // Opened directly, not through a command line, so a folder with a space in it works.
-    ShellOpen(Page, "", 1);
+    ShellOpen(Page, "", smNormal);
 }
 
 std::string AboutText(const std::string& DataFile, const std::string& MirrorFile) {

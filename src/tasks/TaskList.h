@@ -19,6 +19,7 @@
 // A load then does not replace it but tries the save again, and so does every task command.
 #pragma once
 
+#include "lib/VornWin.h"
 #include "rtl/SysUtils.h"
 #include "tasks/Todo.h"
 
@@ -39,9 +40,9 @@ public:
     virtual void TasksRedrawn() {}
 };
 
-// Results of the task dialog.
-constexpr int32_t mrTodoAccept = 1;
-constexpr int32_t mrTodoCancel = 2;
+// Results of the task dialog: OK and Cancel as a message box gives them, and its own two.
+constexpr int32_t mrTodoAccept = IDOK;
+constexpr int32_t mrTodoCancel = IDCANCEL;
 constexpr int32_t mrTodoDelete = 3;
 constexpr int32_t mrTodoArchive = 5;
 

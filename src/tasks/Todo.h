@@ -72,6 +72,10 @@ public:
     // line; a dated one before the first line of a later moment (undated lines never).
     bool GoesBefore(const std::string& Line) const;
     bool GoesBefore(const std::string& Line, const TTaskMoment& Moment) const;
+    // CompareDay's modes: this task's day before the line's, the same day, after the line's.
+    static constexpr uint8_t cdBefore = 0;
+    static constexpr uint8_t cdSameDay = 1;
+    static constexpr uint8_t cdAfter = 2;
     // Mode 0: this day before the line's; mode 2: the line's day before this one; any other
     // mode: the same day. An undated task gives true, an undated line false, and a date outside
     // the calendar (NaN too) false in every mode.

@@ -5,6 +5,7 @@
 # - a double click on the alarm mark "#" shows the task list and opens no task;
 # - a year typed into the task dialog's date field is taken as typed (31.01.2027);
 # - the task dialog with each spin button focused (its label in upper case);
+# - the popup menu from F10 with its rows in order;
 # - the close question, declined;
 # - the archive view with its long line.
 # Sizes and files are checked; ORMELO_E2E_SHOTS=DIR keeps a screenshot of each step there.
@@ -99,6 +100,14 @@ for spin in pv vk kk; do
 done
 key Escape
 wait_gone '^Teht' || fail "Esc did not close the dialog"
+
+STEP="the menu from F10, its rows in order"
+key F10
+sleep 0.3
+shot 08-menu-rows
+key Escape
+sleep 0.3
+kill -0 "$APP" 2>/dev/null || fail "the menu ended the program"
 
 STEP="the close question, declined"
 key F10

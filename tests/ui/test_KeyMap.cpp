@@ -58,16 +58,16 @@ protected:
         Mouse(W, QEvent::MouseButtonRelease);
     }
     void MonthView() {
-        Form->ShowMonthView();
+        ShowMonth();
         ASSERT_TRUE(Form->MonthViewActive());
     }
     std::string Selected() const { return FormatDate(Form->CalendarDate()); }
     static std::string FormatDate(TDateTime D) { return DateToStr(D); }
-    void Select(const char* Date) { Form->SetCalendarDate(StrToDate(Date)); }
+    void Select(const char* Date) { SelectDate(StrToDate(Date)); }
     void OpenAndCloseMenu() {
         Key(Qt::Key_F10);
-        ASSERT_TRUE(Form->PopupMenu->isVisible());
-        Form->PopupMenu->hide();
+        ASSERT_TRUE(PopupMenu()->isVisible());
+        PopupMenu()->hide();
         QApplication::processEvents();
     }
 
@@ -104,39 +104,39 @@ TEST_F(KeyMapTest, DateKeysOfTheMonthView) {
         Select(C.From);
         Key(C.Code, C.Modifiers);
         EXPECT_EQ(Selected(), C.To);
-        EXPECT_EQ(F.focusWidget(), F.EditBox);
+        EXPECT_EQ(F.focusWidget(), EditBox());
     }
 }
 
 TEST_F(KeyMapTest, DateKeysAreInertOutsideTheMonthView) {
     TMainForm& F = MakeActiveForm("[ToDo]\r\n0=A\r\n0=B\r\n");
     Select("15.03.2024");
-    ASSERT_TRUE(F.PanelDateVisible());  // compact layout, date panel view
+    ASSERT_TRUE(PanelDateShown());  // compact layout, date panel view
     for (int Code : {Qt::Key_PageDown, Qt::Key_Right, Qt::Key_Down}) Key(Code);
     Key(Qt::Key_PageDown, Qt::ControlModifier);
     EXPECT_EQ(Selected(), "15.03.2024");
 
-    F.ShowTaskListView();
-    ASSERT_EQ(F.focusWidget(), F.ListBox);
+    ShowTaskList();
+    ASSERT_EQ(F.focusWidget(), ListBox());
     for (int Code : {Qt::Key_PageDown, Qt::Key_Left, Qt::Key_Down}) Key(Code);
     EXPECT_EQ(Selected(), "15.03.2024");
     EXPECT_EQ(F.SelectedIndex(), 1) << "Down moved the list's own selection";
 }
 
 TEST_F(KeyMapTest, SideLayoutsMoveTheDateUnlessTheListHasTheFocus) {
-    TMainForm& F = MakeActiveForm();
-    F.popOrderClick();  // vertical
+    MakeActiveForm();
+    Command("popOrder");  // vertical
     Select("15.03.2024");
-    F.EditBox->setFocus();
+    EditBox()->setFocus();
     Key(Qt::Key_Right);
     EXPECT_EQ(Selected(), "16.03.2024");
     // The calendar control itself: the date moves once, not twice.
-    F.MonthCalendar->setFocus();
+    MonthCalendar()->setFocus();
     Key(Qt::Key_Right);
     EXPECT_EQ(Selected(), "17.03.2024");
     Key(Qt::Key_PageDown);
     EXPECT_EQ(Selected(), "17.04.2024");
-    F.ListBox->setFocus();
+    ListBox()->setFocus();
     Key(Qt::Key_Right);
     EXPECT_EQ(Selected(), "17.04.2024");
 }
@@ -159,31 +159,31 @@ TEST_F(KeyMapTest, ViewKeys) {
     // Space wherever the focus is: date panel -> month -> task list -> date panel.
     Key(Qt::Key_Space, Qt::NoModifier, " ");
     EXPECT_TRUE(F.MonthViewActive());
-    EXPECT_EQ(F.focusWidget(), F.EditBox);
+    EXPECT_EQ(F.focusWidget(), EditBox());
     Key(Qt::Key_Space, Qt::NoModifier, " ");
-    EXPECT_TRUE(F.PanelTodoVisible());
-    EXPECT_EQ(F.focusWidget(), F.ListBox);
+    EXPECT_TRUE(PanelTodoShown());
+    EXPECT_EQ(F.focusWidget(), ListBox());
     Key(Qt::Key_Space, Qt::NoModifier, " ");  // in the list: the menu's command, not a list action
-    EXPECT_TRUE(F.PanelDateVisible());
-    EXPECT_FALSE(F.PanelTodoVisible());
+    EXPECT_TRUE(PanelDateShown());
+    EXPECT_FALSE(PanelTodoShown());
     // Ctrl+Tab the same cycle.
     Key(Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_TRUE(F.MonthViewActive());
     // Esc: the date panel view; in the whole-year view the month view.
     Key(Qt::Key_Escape);
-    EXPECT_TRUE(F.PanelDateVisible());
-    F.popOrderClick();  // vertical
-    F.popYearClick();
+    EXPECT_TRUE(PanelDateShown());
+    Command("popOrder");  // vertical
+    Command("popYear");
     ASSERT_TRUE(F.IsYearView());
-    F.ListBox->setFocus();
+    ListBox()->setFocus();
     Key(Qt::Key_Escape);
-    EXPECT_EQ(F.focusWidget(), F.EditBox);
+    EXPECT_EQ(F.focusWidget(), EditBox());
 }
 
 TEST_F(KeyMapTest, HomeRunsTodayWhereverTheFocusIs) {
     TMainForm& F = MakeActiveForm("[ToDo]\r\n0=A\r\n0=B\r\n");
-    F.ShowTaskListView();
-    F.ListBox->setCurrentIndex(F.ListBox->model()->index(1, 0));
+    ShowTaskList();
+    ListBox()->setCurrentIndex(ListBox()->model()->index(1, 0));
     Select("01.01.2024");
     Key(Qt::Key_Home);
     EXPECT_EQ(Selected(), "15.06.2024");
@@ -213,8 +213,8 @@ TEST_F(KeyMapTest, EnterInTheMonthViewSelectsTheFirstLineOnOrAfterTheDay) {
         MonthView();
         Select("15.11.2024");
         Key(Qt::Key_Return);
-        EXPECT_TRUE(F.PanelTodoVisible());
-        EXPECT_EQ(F.focusWidget(), F.ListBox);
+        EXPECT_TRUE(PanelTodoShown());
+        EXPECT_EQ(F.focusWidget(), ListBox());
         EXPECT_EQ(F.SelectedIndex(), C.Expected);
         DropForms();
     }
@@ -229,17 +229,17 @@ TEST_F(KeyMapTest, EnterOutsideTheMonthViewGoesFromToday) {
 
 TEST_F(KeyMapTest, CtrlFFollowsTheItemStateOfTheLastOpening) {
     TMainForm& F = MakeActiveForm("[ToDo]\r\n0=kokous 14:00\r\n");
-    F.ShowTaskListView();
+    ShowTaskList();
     OpenAndCloseMenu();  // no line selected
-    EXPECT_FALSE(F.popEtsiverkosta->isEnabled());
-    F.ListBox->setCurrentIndex(F.ListBox->model()->index(0, 0));
+    EXPECT_FALSE(Item("popEtsiverkosta")->isEnabled());
+    ListBox()->setCurrentIndex(ListBox()->model()->index(0, 0));
     ASSERT_EQ(F.SelectedIndex(), 0);
     Key(Qt::Key_F, Qt::ControlModifier, QString(QChar(6)));
     EXPECT_TRUE(Opened.empty());
     EXPECT_FALSE(TempDir::Exists(Dir.File("Ormelin.htm")));
 
     OpenAndCloseMenu();  // now with the line selected
-    EXPECT_TRUE(F.popEtsiverkosta->isEnabled());
+    EXPECT_TRUE(Item("popEtsiverkosta")->isEnabled());
     Key(Qt::Key_F, Qt::ControlModifier, QString(QChar(6)));
     ASSERT_EQ(Opened.size(), 1u);
     EXPECT_EQ(Opened[0].File, Dir.File("Ormelin.htm"));
@@ -251,11 +251,11 @@ TEST_F(KeyMapTest, F10OpensTheMenuAtTheWindowsCornerWithItsStates) {
     F.move(100, 80);
     QApplication::processEvents();
     Key(Qt::Key_F10);
-    ASSERT_TRUE(F.PopupMenu->isVisible());
-    EXPECT_EQ(F.PopupMenu->pos(), QPoint(F.Left() + 20, F.Top() + 50));
-    EXPECT_FALSE(F.popTodo->isEnabled());  // the task panel is hidden
-    EXPECT_FALSE(F.popYear->isChecked());
-    F.PopupMenu->hide();
+    ASSERT_TRUE(PopupMenu()->isVisible());
+    EXPECT_EQ(PopupMenu()->pos(), QPoint(F.Left() + 20, F.Top() + 50));
+    EXPECT_FALSE(Item("popTodo")->isEnabled());  // the task panel is hidden
+    EXPECT_FALSE(Item("popYear")->isChecked());
+    PopupMenu()->hide();
 }
 
 TEST_F(KeyMapTest, ListFontSizeStepsByPointsWithAFloorOfEight) {
@@ -265,7 +265,7 @@ TEST_F(KeyMapTest, ListFontSizeStepsByPointsWithAFloorOfEight) {
     Key(Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, "+");
     EXPECT_EQ(F.ListFontSize(), 10) << "the task panel is hidden in the date panel view";
 
-    F.ShowTaskListView();
+    ShowTaskList();
     Key(Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, "+");
     EXPECT_EQ(F.ListFontSize(), 11);
     EXPECT_EQ(TodoForm->FontPixelSize(), 15);  // 11 points
@@ -286,43 +286,43 @@ TEST_F(KeyMapTest, ListFontSizeStepsByPointsWithAFloorOfEight) {
         EXPECT_EQ(F.ListFontSize(), S.Size);
     }
     EXPECT_EQ(TodoForm->FontPixelSize(), 11);  // 8 points
-    EXPECT_EQ(F.ListBox->font().pixelSize(), 11);
+    EXPECT_EQ(ListBox()->font().pixelSize(), 11);
 }
 
 TEST_F(KeyMapTest, DoubleClicksAndTheAlarmMarkSwitchViews) {
     TMainForm& F = MakeActiveForm("[ToDo]\r\n0=A\r\n15.06.2024=B\r\n");
-    DoubleClick(F.LabelTime);
+    DoubleClick(Label("LabelTime"));
     EXPECT_TRUE(F.MonthViewActive());
     const int MonthWidth = F.Width();
-    DoubleClick(F.MonthCalendar->findChild<QAbstractItemView*>()->viewport());
-    EXPECT_TRUE(F.PanelTodoVisible());
+    DoubleClick(MonthCalendar()->findChild<QAbstractItemView*>()->viewport());
+    EXPECT_TRUE(PanelTodoShown());
     EXPECT_EQ(F.Width(), MonthWidth + F.Height());
-    F.ShowDatePanelView();
-    DoubleClick(F.PanelDate);
+    ShowDatePanel();
+    DoubleClick(PanelDate());
     EXPECT_TRUE(F.MonthViewActive());
 
     // A click on the mark: the task list with its first line selected.
-    F.ShowDatePanelView();
-    F.TimerTimer();
-    ASSERT_EQ(F.LabelAlarm->text(), "#");
-    Mouse(F.LabelAlarm, QEvent::MouseButtonPress);
-    Mouse(F.LabelAlarm, QEvent::MouseButtonRelease);
-    EXPECT_TRUE(F.PanelTodoVisible());
+    ShowDatePanel();
+    Tick();
+    ASSERT_EQ(Label("LabelAlarm")->text(), "#");
+    Mouse(Label("LabelAlarm"), QEvent::MouseButtonPress);
+    Mouse(Label("LabelAlarm"), QEvent::MouseButtonRelease);
+    EXPECT_TRUE(PanelTodoShown());
     EXPECT_EQ(F.SelectedIndex(), 0);
 }
 
 TEST_F(KeyMapTest, DoubleClickOnTheAlarmMarkOnlyShowsTheTaskList) {
     TMainForm& F = MakeActiveForm("[ToDo]\r\n0=A\r\n15.06.2024=B\r\n16.06.2024=C\r\n");
-    F.TimerTimer();
-    ASSERT_EQ(F.LabelAlarm->text(), "#");
+    Tick();
+    ASSERT_EQ(Label("LabelAlarm")->text(), "#");
     // The first click shows the task list where the mark was: the second press, the double
     // click and its release land on the list's line under the mouse.
-    Mouse(F.LabelAlarm, QEvent::MouseButtonPress, 1000);
-    Mouse(F.LabelAlarm, QEvent::MouseButtonRelease, 1060);
-    ASSERT_TRUE(F.PanelTodoVisible());
+    Mouse(Label("LabelAlarm"), QEvent::MouseButtonPress, 1000);
+    Mouse(Label("LabelAlarm"), QEvent::MouseButtonRelease, 1060);
+    ASSERT_TRUE(PanelTodoShown());
     // The line under the mouse is the second one.
-    QWidget* List = F.ListBox->viewport();
-    const QPointF Second = F.ListBox->visualRect(F.ListModel->index(1, 0)).center();
+    QWidget* List = ListBox()->viewport();
+    const QPointF Second = ListBox()->visualRect(ListBox()->model()->index(1, 0)).center();
     {
         NoModalWindow NoDialog;
         Mouse(List, QEvent::MouseButtonPress, 1150, Second);
@@ -330,7 +330,7 @@ TEST_F(KeyMapTest, DoubleClickOnTheAlarmMarkOnlyShowsTheTaskList) {
         Mouse(List, QEvent::MouseButtonRelease, 1210, Second);
         QApplication::processEvents();
     }
-    EXPECT_TRUE(F.PanelTodoVisible());
+    EXPECT_TRUE(PanelTodoShown());
     EXPECT_EQ(F.SelectedIndex(), 0);
 
     // A double click on the list later on opens its line as before.

@@ -34,9 +34,9 @@ protected:
     // unless told) and the others the months after it in order. Hidden cells are not shown.
     void ExpectMonths(int Count, const std::string& Where, QDate First = QDate(2024, 6, 1)) const {
         SCOPED_TRACE(Where);
-        const TMonthGrid* G = Form->MonthGrid;
+        const TMonthGrid* G = MonthGrid();
         ASSERT_EQ(G->VisibleMonths(), Count);
-        const QSize Month = Form->MonthCalendar->minimumSizeHint();
+        const QSize Month = MonthCalendar()->minimumSizeHint();
         std::vector<QRect> Seen;
         for (int I = 0; I < Count; ++I) {
             QCalendarWidget* Cal = G->Cell(I);
@@ -65,13 +65,13 @@ protected:
     // layout's order (top to bottom or left to right), and together filling the window.
     void ExpectSideBySide(bool Vertical, const std::string& Where) const {
         SCOPED_TRACE(Where);
-        QWidget* Parts[] = {Form->PanelDate, Form->MonthGrid, Form->PanelTodo};
+        QWidget* Parts[] = {PanelDate(), MonthGrid(), PanelTodo()};
         const QRect Client = Form->rect();
         for (QWidget* W : Parts) {
             EXPECT_TRUE(W->isVisible()) << W->objectName().toStdString();
             EXPECT_TRUE(Client.contains(Place(W))) << W->objectName().toStdString() << " outside the window";
         }
-        const QRect D = Place(Form->PanelDate), M = Place(Form->MonthGrid), T = Place(Form->PanelTodo);
+        const QRect D = Place(PanelDate()), M = Place(MonthGrid()), T = Place(PanelTodo());
         EXPECT_FALSE(D.intersects(M));
         EXPECT_FALSE(M.intersects(T));
         EXPECT_FALSE(D.intersects(T));
@@ -92,22 +92,22 @@ protected:
             EXPECT_EQ(T.right(), Client.right());
             for (const QRect& R : {D, M, T}) EXPECT_EQ(R.height(), Client.height());
         }
-        EXPECT_TRUE(Form->ListBox->isVisible());
-        EXPECT_EQ(Form->ListBox->size(), Form->PanelTodo->size());
+        EXPECT_TRUE(ListBox()->isVisible());
+        EXPECT_EQ(ListBox()->size(), PanelTodo()->size());
     }
 
     // The date panel's labels: centred in the panel (the alarm mark and the clock as one row),
     // each as wide as its text at least, clear of the panel's edges, at their design heights.
     void ExpectDatePanelCentred(const std::string& Where) const {
         SCOPED_TRACE(Where);
-        Form->TimerTimer();
-        const QWidget* Panel = Form->PanelDate;
+        Tick();
+        const QWidget* Panel = PanelDate();
         ASSERT_TRUE(Panel->isVisible());
         const int Middle2 = Panel->width();  // twice the panel's middle
         const struct {
             QLabel* Label;
             int Top, Height;
-        } Rows[] = {{Form->LabelDate, 0, 65}, {Form->LabelDay, 67, 32}, {Form->LabelTime, 104, 40}};
+        } Rows[] = {{Label("LabelDate"), 0, 65}, {Label("LabelDay"), 67, 32}, {Label("LabelTime"), 104, 40}};
         for (const auto& R : Rows) {
             const std::string Name = R.Label->objectName().toStdString();
             const QRect G = R.Label->geometry();
@@ -117,10 +117,10 @@ protected:
             EXPECT_GE(G.left(), 1) << Name << " at the panel's edge";
             EXPECT_LE(G.right(), Panel->width() - 2) << Name << " at the panel's edge";
         }
-        for (QLabel* L : {Form->LabelDate, Form->LabelDay})
+        for (QLabel* L : {Label("LabelDate"), Label("LabelDay")})
             EXPECT_LE(std::abs(L->geometry().left() + L->geometry().right() + 1 - Middle2), 1)
                 << L->objectName().toStdString() << " not centred";
-        const QRect Alarm = Form->LabelAlarm->geometry(), Time = Form->LabelTime->geometry();
+        const QRect Alarm = Label("LabelAlarm")->geometry(), Time = Label("LabelTime")->geometry();
         EXPECT_EQ(Alarm.top(), 117);
         EXPECT_EQ(Time.left() - Alarm.left(), 15);
         EXPECT_GE(Alarm.left(), 1);
@@ -129,10 +129,10 @@ protected:
 };
 
 TEST_F(LayoutsTest, SideBySideLayoutsShowEveryPartOnceAndOneWholeMonth) {
-    Form->popOrder->trigger();
+    Command("popOrder");
     ExpectSideBySide(true, "vertical");
     ExpectMonths(1, "vertical");
-    Form->popOrder->trigger();
+    Command("popOrder");
     ExpectSideBySide(false, "horizontal");
     ExpectMonths(1, "horizontal");
     // And again after hiding to the tray and showing, and after another round of layouts.
@@ -140,31 +140,31 @@ TEST_F(LayoutsTest, SideBySideLayoutsShowEveryPartOnceAndOneWholeMonth) {
     Form->TrayIconMessage(QSystemTrayIcon::Trigger);
     ExpectSideBySide(false, "horizontal shown again");
     ExpectMonths(1, "horizontal shown again");
-    for (int I = 0; I < 2; ++I) Form->popOrder->trigger();
+    for (int I = 0; I < 2; ++I) Command("popOrder");
     ExpectSideBySide(true, "vertical, second round");
     ExpectMonths(1, "vertical, second round");
 }
 
 TEST_F(LayoutsTest, VerticalYearViewShowsTwoMonthsBetweenThePanelsAndGoesBack) {
-    Form->popOrder->trigger();
+    Command("popOrder");
     const QSize Min = Form->size();
-    Form->popYear->trigger();
+    Command("popYear");
     ASSERT_EQ(Form->size(), QSize(500, 580));
     ExpectSideBySide(true, "vertical year view");
     // 500 x (580 - 160 - 143) holds two months side by side, whatever the font's sizes, as
     // long as one month fits in 250 x 277.
-    ExpectMonths(500 / Form->MonthCalendar->minimumSizeHint().width() >= 2 ? 2 : 1, "vertical year view");
-    Form->popYear->trigger();
+    ExpectMonths(500 / MonthCalendar()->minimumSizeHint().width() >= 2 ? 2 : 1, "vertical year view");
+    Command("popYear");
     EXPECT_EQ(Form->size(), Min);
     ExpectSideBySide(true, "vertical after the year view");
     ExpectMonths(1, "vertical after the year view");
 }
 
 TEST_F(LayoutsTest, HorizontalYearCommandKeepsTheLayoutWhole) {
-    Form->popOrder->trigger();
-    Form->popOrder->trigger();
+    Command("popOrder");
+    Command("popOrder");
     const QSize Min = Form->size();
-    Form->popYear->trigger();  // wider than 400 already: only shrinks to the minimum
+    Command("popYear");  // wider than 400 already: only shrinks to the minimum
     EXPECT_EQ(Form->size(), Min);
     ExpectSideBySide(false, "horizontal after the year command");
     ExpectMonths(1, "horizontal after the year command");
@@ -173,82 +173,82 @@ TEST_F(LayoutsTest, HorizontalYearCommandKeepsTheLayoutWhole) {
 TEST_F(LayoutsTest, CompactViewsShowOnePartFillingTheWindow) {
     const QRect Client = Form->rect();
     // Date panel view.
-    EXPECT_TRUE(Form->PanelDate->isVisible());
-    EXPECT_FALSE(Form->PanelTodo->isVisible());
-    EXPECT_EQ(Place(Form->PanelDate), Client);
+    EXPECT_TRUE(PanelDate()->isVisible());
+    EXPECT_FALSE(PanelTodo()->isVisible());
+    EXPECT_EQ(Place(PanelDate()), Client);
     // Month view: one whole month in the whole window.
-    Form->popVaihda->trigger();
-    EXPECT_FALSE(Form->PanelDate->isVisible());
-    EXPECT_FALSE(Form->PanelTodo->isVisible());
-    EXPECT_EQ(Place(Form->MonthGrid), Client);
+    Command("popVaihda");
+    EXPECT_FALSE(PanelDate()->isVisible());
+    EXPECT_FALSE(PanelTodo()->isVisible());
+    EXPECT_EQ(Place(MonthGrid()), Client);
     ExpectMonths(1, "compact month view");
     // Task list view: the widened window is all task list.
-    Form->popVaihda->trigger();
-    EXPECT_TRUE(Form->PanelTodo->isVisible());
-    EXPECT_EQ(Place(Form->PanelTodo), Form->rect());
-    EXPECT_EQ(Form->ListBox->size(), Form->size());
+    Command("popVaihda");
+    EXPECT_TRUE(PanelTodo()->isVisible());
+    EXPECT_EQ(Place(PanelTodo()), Form->rect());
+    EXPECT_EQ(ListBox()->size(), Form->size());
     // Back to the date panel view at the first size.
-    Form->popVaihda->trigger();
+    Command("popVaihda");
     EXPECT_EQ(Form->rect(), Client);
-    EXPECT_EQ(Place(Form->PanelDate), Client);
+    EXPECT_EQ(Place(PanelDate()), Client);
 }
 
 TEST_F(LayoutsTest, CompactYearViewFillsWithWholeMonthsAndGoesBackToOne) {
-    Form->popYear->trigger();
+    Command("popYear");
     ASSERT_EQ(Form->size(), QSize(500, 580));
-    EXPECT_EQ(Place(Form->MonthGrid), Form->rect());
+    EXPECT_EQ(Place(MonthGrid()), Form->rect());
     // As many as fit of the calendar area's one-month minimum.
-    const QSize Month = Form->MonthGrid->minimumSizeHint();
+    const QSize Month = MonthGrid()->minimumSizeHint();
     ExpectMonths(std::min(12, (500 / Month.width()) * (580 / Month.height())), "compact year view");
-    Form->popYear->trigger();
+    Command("popYear");
     ExpectMonths(1, "compact after the year view");
-    EXPECT_EQ(Place(Form->MonthGrid), Form->rect());
+    EXPECT_EQ(Place(MonthGrid()), Form->rect());
 }
 
 TEST_F(LayoutsTest, PagingAnyMonthOfTheYearViewMovesThemAllInOrder) {
-    Form->popYear->trigger();
-    const int Count = Form->MonthGrid->VisibleMonths();
+    Command("popYear");
+    const int Count = MonthGrid()->VisibleMonths();
     ASSERT_GE(Count, 3);
-    Form->MonthGrid->Cell(2)->showNextMonth();  // its own arrow
+    MonthGrid()->Cell(2)->showNextMonth();  // its own arrow
     ExpectMonths(Count, "after the third month's next arrow", QDate(2024, 7, 1));
-    Form->MonthGrid->Cell(1)->setCurrentPage(2025, 1);  // its month menu and year box
+    MonthGrid()->Cell(1)->setCurrentPage(2025, 1);  // its month menu and year box
     ExpectMonths(Count, "after the second month's menu", QDate(2024, 12, 1));
-    Form->MonthCalendar->showPreviousMonth();
+    MonthCalendar()->showPreviousMonth();
     ExpectMonths(Count, "after the first month's previous arrow", QDate(2024, 11, 1));
-    EXPECT_EQ(Form->MonthCalendar->selectedDate(), QDate(2024, 6, 15));  // paging selects nothing
+    EXPECT_EQ(MonthCalendar()->selectedDate(), QDate(2024, 6, 15));  // paging selects nothing
 }
 
 TEST_F(LayoutsTest, DatePanelLabelsAreCentredInEveryLayoutAndYearView) {
     ExpectDatePanelCentred("compact");
-    Form->popOrder->trigger();
+    Command("popOrder");
     ExpectDatePanelCentred("vertical");
-    Form->popYear->trigger();
+    Command("popYear");
     ExpectDatePanelCentred("vertical year view");
-    Form->popYear->trigger();
-    Form->popOrder->trigger();
+    Command("popYear");
+    Command("popOrder");
     ExpectDatePanelCentred("horizontal");
-    Form->popYear->trigger();
+    Command("popYear");
     ExpectDatePanelCentred("horizontal after the year command");
-    Form->popOrder->trigger();
-    Form->popYear->trigger();
-    Form->ShowDatePanelView();
+    Command("popOrder");
+    Command("popYear");
+    ShowDatePanel();
     ExpectDatePanelCentred("compact, date panel after the year view");
 }
 
 TEST_F(LayoutsTest, EveryLayoutAfterAYearViewInAnotherIsWhole) {
     // Year view in the compact layout, then straight on to the side-by-side layouts.
-    Form->popYear->trigger();
-    Form->popOrder->trigger();
+    Command("popYear");
+    Command("popOrder");
     ExpectSideBySide(true, "vertical after the compact year view");
     ExpectMonths(1, "vertical after the compact year view");
-    Form->popYear->trigger();
-    Form->popOrder->trigger();
+    Command("popYear");
+    Command("popOrder");
     ExpectSideBySide(false, "horizontal after the vertical year view");
     ExpectMonths(1, "horizontal after the vertical year view");
-    Form->popOrder->trigger();
-    EXPECT_EQ(Place(Form->PanelDate), Form->rect());
-    EXPECT_FALSE(Form->PanelTodo->isVisible());
-    EXPECT_EQ(Form->MonthGrid->VisibleMonths(), 1);
+    Command("popOrder");
+    EXPECT_EQ(Place(PanelDate()), Form->rect());
+    EXPECT_FALSE(PanelTodo()->isVisible());
+    EXPECT_EQ(MonthGrid()->VisibleMonths(), 1);
 }
 
 }  // namespace

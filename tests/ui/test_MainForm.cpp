@@ -2,6 +2,7 @@
 // the timer's rate, the tray picture and the tray actions.
 #include "forms/MonthGrid.h"
 #include "forms/OrmelinU.h"
+#include "forms/TodoEdit.h"
 #include "lib/VornWin.h"
 #include "support/ScriptedMsgBox.h"
 #include "support/TempDir.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTextDocument>
 #include <QTimer>
 #include <QTranslator>
@@ -37,7 +39,7 @@ TEST_F(MainFormTest, CloseCancelKeepsWindowAndIconThenLaterCloseGoesWithoutQuest
     F.show();
     ScriptedMsgBox Boxes;
     Boxes.Answer(IDCANCEL);
-    F.popClose->trigger();
+    Command("popClose");
     ASSERT_EQ(Boxes.Shown().size(), 1u);
     EXPECT_EQ(Boxes.Shown()[0].Title, "Ormelo");
     EXPECT_EQ(Boxes.Shown()[0].Text, "Suljetaan ohjelma.");
@@ -64,7 +66,7 @@ TEST_F(MainFormTest, StartShowAndCloseThatChangeNothingLeaveTheSettingsFileUntou
         const std::string Data = "[ToDo]\r\n15.06.2024=Kokous\r\n0=Soita\r\n";
         auto Session = [&] {
             TMainForm& F = MakeForm(C.SettingsInData ? std::string() : Data);
-            F.AppActivate();
+            RunApplicationOnActivate();
             F.show();
             F.close();
             DropForms();
@@ -93,7 +95,7 @@ TEST_F(MainFormTest, CloseWithOkClosesAndRemovesTheIcon) {
     F.show();
     ScriptedMsgBox Boxes;
     Boxes.Answer(IDOK);
-    F.popClose->trigger();
+    Command("popClose");
     EXPECT_FALSE(F.isVisible());
     EXPECT_FALSE(F.TrayIcon->isVisible());
 }
@@ -121,7 +123,7 @@ TEST_F(MainFormTest, CloseQuestionShowsFinnishButtons) {
         for (QAbstractButton* B : Box->buttons()) Buttons << B->text();
         Box->button(QMessageBox::Cancel)->click();
     });
-    F.popClose->trigger();
+    Command("popClose");
     EXPECT_TRUE(Cancel.Answered());
     Buttons.sort();
     EXPECT_EQ(Buttons, QStringList({"OK", "Peru"}));
@@ -129,65 +131,65 @@ TEST_F(MainFormTest, CloseQuestionShowsFinnishButtons) {
 }
 
 TEST_F(MainFormTest, TickCaptionsDropOnlyALeadingZero) {
-    TMainForm& F = MakeForm();
+    MakeForm();
     const struct {
         uint16_t Day, Month;
         const char* Caption;
     } Cases[] = {{1, 1, "1.1."}, {5, 1, "5.1."}, {1, 10, "1.10."}, {10, 10, "10.10."}, {22, 12, "22.12."}, {31, 12, "31.12."}};
     for (const auto& C : Cases) {
         Clock.Set(2024, C.Month, C.Day, 9, 5, 3);
-        F.TimerTimer();
-        EXPECT_EQ(Text(F.LabelDate), C.Caption);
-        EXPECT_EQ(Text(F.LabelTime), "09:05:03");
+        Tick();
+        EXPECT_EQ(Text(Label("LabelDate")), C.Caption);
+        EXPECT_EQ(Text(Label("LabelTime")), "09:05:03");
     }
-    EXPECT_EQ(Text(F.LabelDay), "Tiistai");  // 31.12.2024
+    EXPECT_EQ(Text(Label("LabelDay")), "Tiistai");  // 31.12.2024
 }
 
 TEST_F(MainFormTest, FirstTickAfterMidnightShowsTheNewDay) {
-    TMainForm& F = MakeForm();
+    MakeForm();
     Clock.Set(2024, 12, 31, 23, 59, 59);
-    F.TimerTimer();
+    Tick();
     Clock.Advance(2000);
-    F.TimerTimer();
-    EXPECT_EQ(Text(F.LabelDate), "1.1.");
-    EXPECT_EQ(Text(F.LabelDay), "Keskiviikko");
-    EXPECT_EQ(Text(F.LabelTime), "00:00:01");
+    Tick();
+    EXPECT_EQ(Text(Label("LabelDate")), "1.1.");
+    EXPECT_EQ(Text(Label("LabelDay")), "Keskiviikko");
+    EXPECT_EQ(Text(Label("LabelTime")), "00:00:01");
 }
 
 TEST_F(MainFormTest, DueMarkAndHintListTodaysTasksInListOrder) {
-    TMainForm& F = MakeForm("[ToDo]\r\n15.06.2024=Kokous 14:00\r\n0=Undated\r\n16.06.2024=Tomorrow\r\n15.06.2024=Soita\r\n");
-    F.TimerTimer();
-    EXPECT_EQ(Text(F.LabelAlarm), " ");
-    F.LoadTasks(true);
-    F.TimerTimer();
-    EXPECT_EQ(Text(F.LabelAlarm), "#");
-    for (QWidget* W : {static_cast<QWidget*>(F.PanelDate), static_cast<QWidget*>(F.LabelTime),
-                       static_cast<QWidget*>(F.LabelAlarm)})
+    MakeForm("[ToDo]\r\n15.06.2024=Kokous 14:00\r\n0=Undated\r\n16.06.2024=Tomorrow\r\n15.06.2024=Soita\r\n");
+    Tick();
+    EXPECT_EQ(Text(Label("LabelAlarm")), " ");
+    RunApplicationOnActivate();
+    Tick();
+    EXPECT_EQ(Text(Label("LabelAlarm")), "#");
+    for (QWidget* W : {static_cast<QWidget*>(PanelDate()), static_cast<QWidget*>(Label("LabelTime")),
+                       static_cast<QWidget*>(Label("LabelAlarm"))})
         EXPECT_EQ(W->toolTip().toStdString(), "Kokous 14:00\nSoita");
     Clock.Set(2024, 6, 17, 0, 0, 1);
-    F.TimerTimer();
-    EXPECT_EQ(Text(F.LabelAlarm), " ");
-    EXPECT_TRUE(F.LabelAlarm->toolTip().isEmpty());
+    Tick();
+    EXPECT_EQ(Text(Label("LabelAlarm")), " ");
+    EXPECT_TRUE(Label("LabelAlarm")->toolTip().isEmpty());
 }
 
 TEST_F(MainFormTest, HintShowsATaskTextThatLooksLikeMarkupAsTyped) {
-    TMainForm& F = MakeForm("[ToDo]\r\n15.06.2024=<b>Kokous</b> & <i>muuta\r\n15.06.2024=Soita\r\n");
-    F.LoadTasks(true);
-    F.TimerTimer();
+    MakeForm("[ToDo]\r\n15.06.2024=<b>Kokous</b> & <i>muuta\r\n15.06.2024=Soita\r\n");
+    RunApplicationOnActivate();
+    Tick();
     QTextDocument Shown;
-    Shown.setHtml(F.LabelAlarm->toolTip());
+    Shown.setHtml(Label("LabelAlarm")->toolTip());
     EXPECT_EQ(Shown.toPlainText().toStdString(), "<b>Kokous</b> & <i>muuta\nSoita");
 }
 
 TEST_F(MainFormTest, BoldDaysAskedForTheMonthShownAndOnEachChangeOfMonth) {
     TMainForm& F = MakeForm("[ToDo]\r\n12.06.2024=A\r\n20.06.2024=B\r\n20.06.2024=C\r\n03.07.2024=D\r\n0=E\r\n");
-    F.LoadTasks(true);
+    RunApplicationOnActivate();
     F.show();  // showing asks for the month on display
-    auto Bold = [&](int Y, int M, int D) { return F.MonthCalendar->dateTextFormat(QDate(Y, M, D)).fontWeight() == QFont::Bold; };
+    auto Bold = [&](int Y, int M, int D) { return MonthCalendar()->dateTextFormat(QDate(Y, M, D)).fontWeight() == QFont::Bold; };
     EXPECT_TRUE(Bold(2024, 6, 12));
     EXPECT_TRUE(Bold(2024, 6, 20));
     EXPECT_FALSE(Bold(2024, 6, 13));
-    F.MonthCalendar->setCurrentPage(2024, 7);
+    MonthCalendar()->setCurrentPage(2024, 7);
     EXPECT_TRUE(Bold(2024, 7, 3));
     EXPECT_FALSE(Bold(2024, 7, 12));
 }
@@ -195,19 +197,28 @@ TEST_F(MainFormTest, BoldDaysAskedForTheMonthShownAndOnEachChangeOfMonth) {
 TEST_F(MainFormTest, BoldDaysFollowALoadAfterTheShowingAndEveryChangeOfTheList) {
     TMainForm& F = MakeForm("[ToDo]\r\n12.06.2024=A\r\n");
     F.show();  // shown before the first activation: nothing is loaded yet
-    auto Bold = [&](int D) { return F.MonthCalendar->dateTextFormat(QDate(2024, 6, D)).fontWeight() == QFont::Bold; };
+    auto Bold = [&](int D) { return MonthCalendar()->dateTextFormat(QDate(2024, 6, D)).fontWeight() == QFont::Bold; };
     EXPECT_FALSE(Bold(12));
-    F.AppActivate();
+    RunApplicationOnActivate();
     QApplication::processEvents();
     EXPECT_TRUE(Bold(12));
 
-    TTodo Task;
-    Task.Date = EncodeDate(2024, 6, 21);
-    Task.Text = "B";
-    F.Tasks.InsertTask(Task);
+    TodoForm = new TTodoForm;
+    {
+        ModalAnswer Dialog([](QWidget* Modal) {
+            Part<QLineEdit>(Modal, "TodoEdit")->setText("B");
+            Part<QLineEdit>(Modal, "DateEdit")->setText("21.06.2024");
+            Part<QPushButton>(Modal, "OkBtn")->click();
+        });
+        Command("popAddTodo");
+    }
     QApplication::processEvents();
     EXPECT_TRUE(Bold(21));
-    F.Tasks.DeleteTask(0, true);
+    ShowTaskList();
+    ListBox()->setCurrentIndex(ListBox()->model()->index(0, 0));
+    ScriptedMsgBox Boxes;
+    Boxes.Answer(IDOK);
+    Key(Qt::Key_Delete);
     QApplication::processEvents();
     EXPECT_FALSE(Bold(12));
     EXPECT_TRUE(Bold(21));
@@ -216,8 +227,8 @@ TEST_F(MainFormTest, BoldDaysFollowALoadAfterTheShowingAndEveryChangeOfTheList) 
 TEST_F(MainFormTest, EachLayoutHasItsCaptionAndItsMinimumSize) {
     TMainForm& F = MakeForm();
     F.show();
-    const QSize Cal = F.MonthGrid->minimumSizeHint();
-    EXPECT_EQ(F.popOrder->text().toStdString(), "Asettelu (Tiivis)");
+    const QSize Cal = MonthGrid()->minimumSizeHint();
+    EXPECT_EQ(Item("popOrder")->text().toStdString(), "Asettelu (Tiivis)");
     EXPECT_EQ(F.size(), Cal);
     const struct {
         const char* Caption;
@@ -226,10 +237,10 @@ TEST_F(MainFormTest, EachLayoutHasItsCaptionAndItsMinimumSize) {
                  {"Asettelu (Vaaka)", QSize(Cal.width() + 162 + 161, Cal.height())},
                  {"Asettelu (Tiivis)", Cal}};
     for (const auto& S : Steps) {
-        F.popOrder->trigger();
-        EXPECT_EQ(F.popOrder->text().toStdString(), S.Caption);
+        Command("popOrder");
+        EXPECT_EQ(Item("popOrder")->text().toStdString(), S.Caption);
         EXPECT_EQ(F.size(), S.Size) << S.Caption;
-        EXPECT_EQ(F.Timer->interval(), 1000);
+        EXPECT_EQ(Timer()->interval(), 1000);
     }
 }
 
@@ -237,18 +248,18 @@ TEST_F(MainFormTest, CompactViewCycleWidensForTheTaskListAndSetsTheRate) {
     TMainForm& F = MakeForm();
     F.show();
     const QSize Min = F.size();
-    F.popVaihda->trigger();  // month view
+    Command("popVaihda");  // month view
     EXPECT_TRUE(F.MonthViewActive());
-    EXPECT_EQ(F.focusWidget(), F.EditBox);
-    EXPECT_EQ(F.Timer->interval(), 120000);
-    F.popVaihda->trigger();  // task list view
-    EXPECT_TRUE(F.PanelTodoVisible());
+    EXPECT_EQ(F.focusWidget(), EditBox());
+    EXPECT_EQ(Timer()->interval(), 120000);
+    Command("popVaihda");  // task list view
+    EXPECT_TRUE(PanelTodoShown());
     EXPECT_EQ(F.width(), Min.width() + Min.height());
-    EXPECT_EQ(F.Timer->interval(), 120000);
-    F.popVaihda->trigger();  // date panel view
-    EXPECT_TRUE(F.PanelDateVisible());
+    EXPECT_EQ(Timer()->interval(), 120000);
+    Command("popVaihda");  // date panel view
+    EXPECT_TRUE(PanelDateShown());
     EXPECT_EQ(F.size(), Min);
-    EXPECT_EQ(F.Timer->interval(), 1000);
+    EXPECT_EQ(Timer()->interval(), 1000);
 }
 
 TEST_F(MainFormTest, TaskListViewAtTheRightEdgeShiftsLeftAndBack) {
@@ -256,44 +267,42 @@ TEST_F(MainFormTest, TaskListViewAtTheRightEdgeShiftsLeftAndBack) {
     F.show();
     F.move(1920 - F.width() - 5, 100);
     const int Left = F.x();
-    F.ShowTaskListView();
+    ShowTaskList();
     EXPECT_EQ(F.x(), Left - F.height());
-    EXPECT_TRUE(F.ShiftedLeft);
-    F.ShowDatePanelView();
+    ShowDatePanel();
     EXPECT_EQ(F.x(), Left);
-    EXPECT_FALSE(F.ShiftedLeft);
 }
 
 TEST_F(MainFormTest, YearViewFillsWithMonthsAndTogglesBackInEveryLayout) {
     TMainForm& F = MakeForm();
     F.show();
     const QSize Compact = F.size();
-    F.popYear->trigger();
+    Command("popYear");
     EXPECT_EQ(F.size(), QSize(500, 580));
     EXPECT_TRUE(F.IsYearView());
-    EXPECT_GE(F.MonthGrid->VisibleMonths(), 4);
-    F.popYear->trigger();  // the same command toggles back in the compact layout too
+    EXPECT_GE(MonthGrid()->VisibleMonths(), 4);
+    Command("popYear");  // the same command toggles back in the compact layout too
     EXPECT_EQ(F.size(), Compact);
-    EXPECT_EQ(F.MonthGrid->VisibleMonths(), 1);
+    EXPECT_EQ(MonthGrid()->VisibleMonths(), 1);
 
-    F.popOrder->trigger();  // vertical
+    Command("popOrder");  // vertical
     const QSize Vertical = F.size();
     EXPECT_TRUE(F.IsYearView());  // already above 400 high at its minimum
-    F.popYear->trigger();
+    Command("popYear");
     EXPECT_EQ(F.size(), QSize(500, 580));
-    F.popYear->trigger();
+    Command("popYear");
     EXPECT_EQ(F.size(), Vertical);
 }
 
 TEST_F(MainFormTest, YearViewMonthsShareOneSelectedDate) {
     TMainForm& F = MakeForm();
     F.show();
-    F.popYear->trigger();
-    QCalendarWidget* Second = F.MonthGrid->Cell(1);
+    Command("popYear");
+    QCalendarWidget* Second = MonthGrid()->Cell(1);
     EXPECT_EQ(Second->monthShown(), 7);
     Second->setSelectedDate(QDate(2024, 7, 9));
-    EXPECT_EQ(F.MonthCalendar->selectedDate(), QDate(2024, 7, 9));
-    EXPECT_EQ(F.MonthCalendar->monthShown(), 6);  // the months on display stay where they are
+    EXPECT_EQ(MonthCalendar()->selectedDate(), QDate(2024, 7, 9));
+    EXPECT_EQ(MonthCalendar()->monthShown(), 6);  // the months on display stay where they are
 }
 
 TEST_F(MainFormTest, TrayPictureIsAPageWithDayOverWeekdayOnABlueStrip) {
@@ -321,7 +330,7 @@ TEST_F(MainFormTest, TrayIconChangesOncePerDayOverADayOfTicks) {
     const QImage First = F.ShownTrayImage();
     for (int I = 0; I < 8640; ++I) {  // a day in steps of ten seconds
         Clock.Advance(10000);
-        F.TimerTimer();
+        Tick();
     }
     EXPECT_EQ(F.TrayIconChanges(), Before + 1);
     EXPECT_NE(F.ShownTrayImage(), First);
@@ -364,12 +373,58 @@ TEST_F(MainFormTest, ShowingAgainBringsBackTheCompactMinimumAndToday) {
     TMainForm& F = MakeForm();
     F.show();
     const QSize Min = F.size();
-    F.popYear->trigger();
-    F.MonthCalendar->setSelectedDate(QDate(2024, 9, 1));
+    Command("popYear");
+    MonthCalendar()->setSelectedDate(QDate(2024, 9, 1));
     F.TrayIconMessage(QSystemTrayIcon::Context);
     F.TrayIconMessage(QSystemTrayIcon::Trigger);
     EXPECT_EQ(F.size(), Min);
-    EXPECT_TRUE(F.PanelDateVisible());
-    EXPECT_EQ(F.MonthCalendar->selectedDate(), QDate(2024, 6, 15));
+    EXPECT_TRUE(PanelDateShown());
+    EXPECT_EQ(MonthCalendar()->selectedDate(), QDate(2024, 6, 15));
+}
+}  // namespace
+
+namespace {
+class MainMenuTest : public MainFormFixture {};
+
+// The popup menu's rows in their order: each command with its caption, its key (as the menu
+// shows it) and whether it is checkable; the separators between them.
+TEST_F(MainMenuTest, RowsStandInTheirOrderWithCaptionsAndKeys) {
+    MakeForm();
+    const struct {
+        const char* Name;
+        const char* Caption;  // null: a separator
+        const char* Key;
+        bool Checkable;
+    } Rows[] = {
+        {"popTanaan", "&Tänään", "Home", false},
+        {"popEropaivina", "Ero &päivinä", "", false},
+        {"N3", nullptr, "", false},
+        {"popTodo", "Nä&ytä tehtävä", "", false},
+        {"popAddTodo", "&Lisää tehtävä", "Ins", false},
+        {"popEtsiverkosta", "Etsi &verkosta", "Ctrl+F", false},
+        {"popArcView", "Näytä a&rkisto", "", false},
+        {"N1", nullptr, "", false},
+        {"popVaihda", "Vaihda &näkymä", "Space", false},
+        {"popOrder", "A&settelu", "Ctrl+W", false},  // the layout's name is added at the first showing
+        {"popYear", "&Koko vuosi", "Alt+Backspace", true},
+        {"N2", nullptr, "", false},
+        {"popAbout", "Tieto&a ohjelmasta", "F1", false},
+        {"popClose", "Sulj&e", "Alt+F4", false},
+    };
+    const QList<QAction*> Shown = PopupMenu()->actions();
+    ASSERT_EQ(Shown.size(), static_cast<qsizetype>(std::size(Rows)));
+    for (size_t I = 0; I < std::size(Rows); ++I) {
+        const auto& R = Rows[I];
+        QAction* A = Shown[static_cast<qsizetype>(I)];
+        SCOPED_TRACE(R.Name);
+        EXPECT_EQ(A->objectName().toStdString(), R.Name);
+        EXPECT_EQ(A->isSeparator(), R.Caption == nullptr);
+        if (!R.Caption) continue;
+        EXPECT_EQ(A->text(), QString::fromUtf8(R.Caption));
+        EXPECT_EQ(A->shortcut().toString(QKeySequence::PortableText).toStdString(), R.Key);
+        EXPECT_EQ(A->isCheckable(), R.Checkable);
+        EXPECT_TRUE(Form->actions().contains(A)) << "the key works without the menu open";
+    }
+    EXPECT_EQ(Item("popOrder")->toolTip(), QString::fromUtf8("Pystyyn, vaakaan tai yhdessä päällekkäin"));
 }
 }  // namespace

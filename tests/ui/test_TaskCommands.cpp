@@ -38,15 +38,15 @@ class TaskCommandsTest : public MainFormFixture {
 protected:
     // The task list view with the line at Index selected.
     void SelectLine(int Index) {
-        Form->ShowTaskListView();
-        Form->ListBox->setCurrentIndex(Form->ListBox->model()->index(Index, 0));
+        ShowTaskList();
+        ListBox()->setCurrentIndex(ListBox()->model()->index(Index, 0));
         ASSERT_EQ(Form->SelectedIndex(), Index);
     }
     std::string Data() const { return TempDir::Read(DataFileName); }
     static void Accept(TTodoForm& D, const char* Text, const char* Date) {
-        D.TodoEdit->setText(QString::fromUtf8(Text));
-        D.DateEdit->setText(Date);
-        D.OkBtn->click();
+        Part<QLineEdit>(&D, "TodoEdit")->setText(QString::fromUtf8(Text));
+        Part<QLineEdit>(&D, "DateEdit")->setText(Date);
+        Part<QPushButton>(&D, "OkBtn")->click();
     }
 };
 
@@ -57,8 +57,8 @@ TEST_F(TaskCommandsTest, InsertOpensTheDialogAtTheCornerWithTheCalendarsDate) {
     {
         ModalAnswer Dialog = OnTaskDialog([&](TTodoForm& D) {
             EXPECT_EQ(D.pos(), QPoint(F.Left(), F.Top()));
-            EXPECT_TRUE(D.TodoEdit->text().isEmpty());
-            EXPECT_EQ(D.DateEdit->text(), "15.06.2024");
+            EXPECT_TRUE(Part<QLineEdit>(&D, "TodoEdit")->text().isEmpty());
+            EXPECT_EQ(Part<QLineEdit>(&D, "DateEdit")->text(), "15.06.2024");
             Accept(D, "B", "15.06.2024");
         });
         Key(Qt::Key_Insert);  // in the date panel view: the task list need not be shown
@@ -69,44 +69,44 @@ TEST_F(TaskCommandsTest, InsertOpensTheDialogAtTheCornerWithTheCalendarsDate) {
         Key(Qt::Key_Insert);
     }
     EXPECT_EQ(Data(), "[ToDo]\r\n0=Ilman\r\n0=Vanha\r\n15.06.2024=A\r\n15.06.2024=B\r\n20.06.2024=C\r\n\r\n");
-    EXPECT_EQ(F.Tasks.Count(), 5);
+    EXPECT_EQ(Form->TaskList().Count(), 5);
 }
 
 TEST_F(TaskCommandsTest, CancelledInsertChangesNothing) {
     const std::string File = "[ToDo]\r\n0=A\r\n[Muu]\r\nb=2\r\n";
-    TMainForm& F = MakeActiveForm(File);
+    MakeActiveForm(File);
     {
         ModalAnswer Dialog = OnTaskDialog([](TTodoForm& D) {
-            D.TodoEdit->setText("ei");
-            D.CancelBtn->click();
+            Part<QLineEdit>(&D, "TodoEdit")->setText("ei");
+            Part<QPushButton>(&D, "CancelBtn")->click();
         });
         Key(Qt::Key_Insert);
     }
     EXPECT_EQ(Data(), File);
-    EXPECT_EQ(F.Tasks.Count(), 1);
+    EXPECT_EQ(Form->TaskList().Count(), 1);
 }
 
 TEST_F(TaskCommandsTest, EnterOpensTheSelectedTaskAndANewDateMovesIt) {
-    TMainForm& F = MakeActiveForm("[ToDo]\r\n0=U\r\n14.06.2024=A\r\n16.06.2024=B\r\n");
+    MakeActiveForm("[ToDo]\r\n0=U\r\n14.06.2024=A\r\n16.06.2024=B\r\n");
     SelectLine(1);
     {
         ModalAnswer Dialog = OnTaskDialog([](TTodoForm& D) {
-            EXPECT_EQ(D.TodoEdit->text(), "A");
-            EXPECT_EQ(D.DateEdit->text(), "14.06.2024");
+            EXPECT_EQ(Part<QLineEdit>(&D, "TodoEdit")->text(), "A");
+            EXPECT_EQ(Part<QLineEdit>(&D, "DateEdit")->text(), "14.06.2024");
             Accept(D, "A muutettu", "17.06.2024");
         });
         Key(Qt::Key_Return);
     }
     EXPECT_EQ(Data(), "[ToDo]\r\n0=U\r\n16.06.2024=B\r\n17.06.2024=A muutettu\r\n\r\n");
-    EXPECT_EQ(F.Tasks.Count(), 3);
+    EXPECT_EQ(Form->TaskList().Count(), 3);
 }
 
 TEST_F(TaskCommandsTest, DoubleClickOpensTheSelectedTask) {
-    TMainForm& F = MakeActiveForm("[ToDo]\r\n0=U\r\n14.06.2024=A\r\n");
+    MakeActiveForm("[ToDo]\r\n0=U\r\n14.06.2024=A\r\n");
     SelectLine(0);
     {
         ModalAnswer Dialog = OnTaskDialog([](TTodoForm& D) { Accept(D, "U2", ""); });
-        QWidget* View = F.ListBox->viewport();
+        QWidget* View = ListBox()->viewport();
         const QPointF At(5, 5);
         QMouseEvent E(QEvent::MouseButtonDblClick, At, View->mapToGlobal(At), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
@@ -116,14 +116,14 @@ TEST_F(TaskCommandsTest, DoubleClickOpensTheSelectedTask) {
 }
 
 TEST_F(TaskCommandsTest, OpenDoesNothingWithoutAVisibleSelectedLine) {
-    TMainForm& F = MakeActiveForm("[ToDo]\r\n0=U\r\n");
-    F.ListBox->setCurrentIndex(F.ListBox->model()->index(0, 0));  // selected, but the panel is hidden
+    MakeActiveForm("[ToDo]\r\n0=U\r\n");
+    ListBox()->setCurrentIndex(ListBox()->model()->index(0, 0));  // selected, but the panel is hidden
     {
         NoModalWindow NoDialog;
-        F.popTodo->trigger();
-        F.ShowTaskListView();
-        F.ListBox->clearSelection();
-        F.popTodo->trigger();
+        Command("popTodo");
+        ShowTaskList();
+        ListBox()->clearSelection();
+        Command("popTodo");
         QApplication::processEvents();
     }
 }
@@ -156,22 +156,22 @@ TEST_F(TaskCommandsTest, DelAsksAndSavesAlsoAfterCancel) {
 }
 
 TEST_F(TaskCommandsTest, DelWithShiftOrWithoutSelectionAsksNothing) {
-    TMainForm& F = MakeActiveForm("[ToDo]\r\n0=A\r\n[Muu]\r\nb=2\r\n");
+    MakeActiveForm("[ToDo]\r\n0=A\r\n[Muu]\r\nb=2\r\n");
     SelectLine(0);
     Key(Qt::Key_Delete, Qt::ShiftModifier);
     EXPECT_EQ(Data(), "[ToDo]\r\n0=A\r\n[Muu]\r\nb=2\r\n");
-    F.ListBox->clearSelection();
+    ListBox()->clearSelection();
     Key(Qt::Key_Delete);  // no question, but the list is written
     EXPECT_EQ(Data(), "[Muu]\r\nb=2\r\n\r\n[ToDo]\r\n0=A\r\n\r\n");
 }
 
 TEST_F(TaskCommandsTest, DeleteAndArchiveFromTheDialogAskAgain) {
-    TMainForm& F = MakeActiveForm("[ToDo]\r\n0=U\r\n14.06.2024=A\r\n16.06.2024=B\r\n");
+    MakeActiveForm("[ToDo]\r\n0=U\r\n14.06.2024=A\r\n16.06.2024=B\r\n");
     SelectLine(2);
     ScriptedMsgBox Boxes;
     Boxes.Answer(IDOK);
     {
-        ModalAnswer Dialog = OnTaskDialog([](TTodoForm& D) { D.DelBtn->click(); });
+        ModalAnswer Dialog = OnTaskDialog([](TTodoForm& D) { Part<QPushButton>(&D, "DelBtn")->click(); });
         Key(Qt::Key_Return);
     }
     EXPECT_EQ(Data(), "[ToDo]\r\n0=U\r\n14.06.2024=A\r\n\r\n");
@@ -179,7 +179,7 @@ TEST_F(TaskCommandsTest, DeleteAndArchiveFromTheDialogAskAgain) {
     SelectLine(1);
     Boxes.Answer(IDOK);
     {
-        ModalAnswer Dialog = OnTaskDialog([](TTodoForm& D) { D.ArchiveBtn->click(); });
+        ModalAnswer Dialog = OnTaskDialog([](TTodoForm& D) { Part<QPushButton>(&D, "ArchiveBtn")->click(); });
         Key(Qt::Key_Return);
     }
     ASSERT_EQ(Boxes.Shown().size(), 2u);
@@ -191,11 +191,11 @@ TEST_F(TaskCommandsTest, DeleteAndArchiveFromTheDialogAskAgain) {
     SelectLine(0);
     Boxes.Answer(IDOK);
     {
-        ModalAnswer Dialog = OnTaskDialog([](TTodoForm& D) { D.ArchiveBtn->click(); });
+        ModalAnswer Dialog = OnTaskDialog([](TTodoForm& D) { Part<QPushButton>(&D, "ArchiveBtn")->click(); });
         Key(Qt::Key_Return);
     }
     EXPECT_EQ(TempDir::Read(Dir.File("data.log")), "14.06.2024\tPe\tA\r\n\t\tU\r\n");
-    EXPECT_EQ(F.Tasks.Count(), 0);
+    EXPECT_EQ(Form->TaskList().Count(), 0);
 }
 
 TEST_F(TaskCommandsTest, NoReloadWhileTheDialogIsOpen) {
@@ -207,7 +207,7 @@ TEST_F(TaskCommandsTest, NoReloadWhileTheDialogIsOpen) {
             Dir.Write("data.ini", "[ToDo]\r\n0=A\r\n0=B\r\n0=C\r\n");
             Clock.Advance(120 * 1000);
             RunApplicationOnActivate();
-            EXPECT_EQ(F.Tasks.Count(), 2);
+            EXPECT_EQ(Form->TaskList().Count(), 2);
             EXPECT_EQ(F.SelectedIndex(), 1);
             Accept(D, "B muutettu", "");
         });
@@ -215,7 +215,7 @@ TEST_F(TaskCommandsTest, NoReloadWhileTheDialogIsOpen) {
     }
     // The edited task replaced its old line; it was not added a second time.
     EXPECT_EQ(Data(), "[ToDo]\r\n0=B muutettu\r\n0=A\r\n\r\n");
-    ASSERT_EQ(F.Tasks.Count(), 2);
+    ASSERT_EQ(Form->TaskList().Count(), 2);
 
     // After a cancelled dialog the activation that came meanwhile loads.
     SelectLine(0);
@@ -224,29 +224,29 @@ TEST_F(TaskCommandsTest, NoReloadWhileTheDialogIsOpen) {
             Dir.Write("data.ini", "[ToDo]\r\n0=X\r\n");
             Clock.Advance(120 * 1000);
             RunApplicationOnActivate();
-            EXPECT_EQ(F.Tasks.Count(), 2);
-            D.CancelBtn->click();
+            EXPECT_EQ(Form->TaskList().Count(), 2);
+            Part<QPushButton>(&D, "CancelBtn")->click();
         });
         Key(Qt::Key_Return);
     }
-    ASSERT_EQ(F.Tasks.Count(), 1);
-    EXPECT_EQ(TextPartOfLine(F.Tasks.Line(0)), "X");
+    ASSERT_EQ(Form->TaskList().Count(), 1);
+    EXPECT_EQ(TextPartOfLine(Form->TaskList().Line(0)), "X");
 }
 
 TEST_F(TaskCommandsTest, DialogLeftOpenOverNewYearKeepsEveryTasksDate) {
     Clock.Set(2024, 12, 31, 23, 59, 59);
     TMainForm& F = MakeActiveForm("[ToDo]\r\n0=ilman\r\n31.12.2024=vanha\r\n01.01.2025=uusi vuosi\r\n"
                                   "10.01.2025=kokous\r\n15.03.2025=maaliskuu\r\n");
-    F.ShowTaskListView();
+    ShowTaskList();
     SelectLine(3);
     int Redrawn = 0;
-    QObject::connect(F.ListModel, &QAbstractItemModel::dataChanged, [&] { ++Redrawn; });
-    const auto Shown = [&](int Row) { return F.ListModel->index(Row, 0).data().toString().toStdString(); };
+    QObject::connect(ListBox()->model(), &QAbstractItemModel::dataChanged, [&] { ++Redrawn; });
+    const auto Shown = [&](int Row) { return ListBox()->model()->index(Row, 0).data().toString().toStdString(); };
     EXPECT_EQ(Shown(3), "10.01.. Pe:kokous");
     {
         ModalAnswer Dialog = OnTaskDialog([&](TTodoForm& D) {
             Clock.Set(2025, 1, 1, 0, 0, 1);
-            F.TimerTimer();  // the first tick of the new day comes while the dialog is open
+            Tick();  // the first tick of the new day comes while the dialog is open
             EXPECT_EQ(Redrawn, 1);
             EXPECT_EQ(Shown(2), "01.01. Ke:uusi vuosi");
             EXPECT_EQ(Shown(3), "10.01. Pe:kokous");
@@ -257,10 +257,10 @@ TEST_F(TaskCommandsTest, DialogLeftOpenOverNewYearKeepsEveryTasksDate) {
     }
     EXPECT_EQ(Data(), "[ToDo]\r\n0=lis\xE4tty\r\n0=ilman\r\n31.12.2025=vanha\r\n01.01.2025=uusi vuosi\r\n"
                       "10.01.2025=kokous\r\n15.03.2025=maaliskuu\r\n\r\n");
-    F.ShowDatePanelView();
-    F.TimerTimer();
-    EXPECT_EQ(F.LabelAlarm->text(), "#");
-    EXPECT_EQ(F.LabelAlarm->toolTip(), "uusi vuosi");
+    ShowDatePanel();
+    Tick();
+    EXPECT_EQ(Label("LabelAlarm")->text(), "#");
+    EXPECT_EQ(Label("LabelAlarm")->toolTip(), "uusi vuosi");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "support/FixedClock.h"
 #include "support/ScriptedMsgBox.h"
 #include "support/TempDir.h"
+#include "support/ui/WindowParts.h"
 #include "support/ui/dialogs_Input.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,13 @@
 
 
 namespace {
+
+// The grid's rows and the text of a row's cell, in code page 1252.
+int RowCount(const TTextViewForm& View) { return Part<QTableWidget>(&View, "StringGrid")->rowCount(); }
+std::string Cell(const TTextViewForm& View, int Row) {
+    const QTableWidgetItem* Item = Part<QTableWidget>(&View, "StringGrid")->item(Row, 0);
+    return Item ? FromQ(Item->text()) : std::string();
+}
 
 class TextViewFormTest : public ::testing::Test {
 protected:
@@ -66,14 +74,15 @@ TEST_F(TextViewFormTest, FontSettingsAreRepairedWhenMissingOrTooSmall) {
         TTextViewForm View;
         Dir.Write("Ormelin.ini", R.Settings);
         View.Show(Dir.File("puuttuu.log"), "Arkisto", true);
-        EXPECT_EQ(View.FontName, R.Font);
-        EXPECT_EQ(View.FontSize, std::stoi(R.FontSize));
+        QPlainTextEdit* Memo = Part<QPlainTextEdit>(&View, "Memo");
+        EXPECT_EQ(Memo->font().family().toStdString(), R.Font);
+        EXPECT_EQ(Memo->font().pointSize(), std::stoi(R.FontSize));
         EXPECT_EQ(Setting("Font"), R.Font);
         EXPECT_EQ(Setting("FontSize"), R.FontSize);
         // Rows are twice the font size high, in pixels; the font is the stored one.
-        EXPECT_EQ(View.StringGrid->rowHeight(0), 2 * std::stoi(R.FontSize));
-        EXPECT_EQ(View.StringGrid->font().family().toStdString(), R.Font);
-        EXPECT_EQ(View.StringGrid->font().pointSize(), std::stoi(R.FontSize));
+        EXPECT_EQ(Part<QTableWidget>(&View, "StringGrid")->rowHeight(0), 2 * std::stoi(R.FontSize));
+        EXPECT_EQ(Part<QTableWidget>(&View, "StringGrid")->font().family().toStdString(), R.Font);
+        EXPECT_EQ(Part<QTableWidget>(&View, "StringGrid")->font().pointSize(), std::stoi(R.FontSize));
     }
     // The file's other sections stay as they were.
     Dir.Write("Ormelin.ini", "[Ormelo]\r\nPaikka=1,2,3,4\r\n");
@@ -90,48 +99,48 @@ TEST_F(TextViewFormTest, GridShowsEachCleanedLineInItsOwnRow) {
     Form.Show(File, "Arkisto", true);
     EXPECT_TRUE(Form.isVisible());
     EXPECT_EQ(Form.Caption(), "Arkisto - " + File);
-    EXPECT_FALSE(Form.StringGrid->isHidden());
-    EXPECT_TRUE(Form.Memo->isHidden());
-    ASSERT_EQ(Form.RowCount(), 3);
-    EXPECT_EQ(Form.StringGrid->columnCount(), 1);
-    EXPECT_EQ(Form.Cell(0, 0), "15.06.2024      La      kokous");
-    EXPECT_EQ(Form.Cell(0, 1), "\xc4\xe4\xd6\xf6");
-    EXPECT_EQ(Form.Cell(0, 2), "Punainen");
-    EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget() : Form.focusWidget(), Form.StringGrid);
+    EXPECT_FALSE(Part<QTableWidget>(&Form, "StringGrid")->isHidden());
+    EXPECT_TRUE(Part<QPlainTextEdit>(&Form, "Memo")->isHidden());
+    ASSERT_EQ(RowCount(Form), 3);
+    EXPECT_EQ(Part<QTableWidget>(&Form, "StringGrid")->columnCount(), 1);
+    EXPECT_EQ(Cell(Form, 0), "15.06.2024      La      kokous");
+    EXPECT_EQ(Cell(Form, 1), "\xc4\xe4\xd6\xf6");
+    EXPECT_EQ(Cell(Form, 2), "Punainen");
+    EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget() : Form.focusWidget(), Part<QTableWidget>(&Form, "StringGrid"));
 }
 
 TEST_F(TextViewFormTest, MemoShowsTheLinesReadOnly) {
     const std::string File = Dir.Write("muistio.txt", "eka\r\n\ttoka\r\n");
     Form.Show(File, "", false);
     EXPECT_EQ(Form.Caption(), File);
-    EXPECT_TRUE(Form.StringGrid->isHidden());
-    EXPECT_FALSE(Form.Memo->isHidden());
-    EXPECT_EQ(Form.Memo->toPlainText().toStdString(), "eka\n        toka");
-    EXPECT_TRUE(Form.Memo->isReadOnly());
-    EXPECT_EQ(Form.Memo->textCursor().position(), 0);
+    EXPECT_TRUE(Part<QTableWidget>(&Form, "StringGrid")->isHidden());
+    EXPECT_FALSE(Part<QPlainTextEdit>(&Form, "Memo")->isHidden());
+    EXPECT_EQ(Part<QPlainTextEdit>(&Form, "Memo")->toPlainText().toStdString(), "eka\n        toka");
+    EXPECT_TRUE(Part<QPlainTextEdit>(&Form, "Memo")->isReadOnly());
+    EXPECT_EQ(Part<QPlainTextEdit>(&Form, "Memo")->textCursor().position(), 0);
 }
 
 TEST_F(TextViewFormTest, MissingFileGivesAnEmptyView) {
     const std::string File = Dir.File("puuttuu.log");
     Form.Show(File, "Arkisto", true);
     EXPECT_EQ(Form.Caption(), "Arkisto - " + File);
-    EXPECT_EQ(Form.RowCount(), 1);
-    EXPECT_EQ(Form.Cell(0, 0), "");
+    EXPECT_EQ(RowCount(Form), 1);
+    EXPECT_EQ(Cell(Form, 0), "");
     Form.Show(File, "", false);
-    EXPECT_EQ(Form.Memo->toPlainText().toStdString(), "");
+    EXPECT_EQ(Part<QPlainTextEdit>(&Form, "Memo")->toPlainText().toStdString(), "");
 }
 
 TEST_F(TextViewFormTest, ShowingAgainShowsOnlyTheFileAsItIsNow) {
     const std::string File = Dir.Write("tehtavat.log", "yksi\r\nkaksi\r\nkolme\r\n");
     Form.Show(File, "Arkisto", false);
     Form.Show(File, "Arkisto", true);
-    EXPECT_EQ(Form.RowCount(), 3);
+    EXPECT_EQ(RowCount(Form), 3);
     Dir.Write("tehtavat.log", "uusi\r\n");
     Form.Show(File, "Arkisto", true);
-    EXPECT_EQ(Form.RowCount(), 1);
-    EXPECT_EQ(Form.Cell(0, 0), "uusi");
+    EXPECT_EQ(RowCount(Form), 1);
+    EXPECT_EQ(Cell(Form, 0), "uusi");
     Form.Show(File, "Arkisto", false);
-    EXPECT_EQ(Form.Memo->toPlainText().toStdString(), "uusi");
+    EXPECT_EQ(Part<QPlainTextEdit>(&Form, "Memo")->toPlainText().toStdString(), "uusi");
 }
 
 TEST_F(TextViewFormTest, EscClosesAndStoresThePlacementUnderRaportti) {
@@ -152,7 +161,7 @@ TEST_F(TextViewFormTest, EscClosesAndStoresThePlacementUnderRaportti) {
 TEST_F(TextViewFormTest, ColumnFillsTheWindowWidth) {
     Form.Show(Dir.File("puuttuu.log"), "", true);
     Form.resize(500, 200);
-    EXPECT_EQ(Form.StringGrid->columnWidth(0), Form.Width() - 2);
+    EXPECT_EQ(Part<QTableWidget>(&Form, "StringGrid")->columnWidth(0), Form.Width() - 2);
 }
 
 TEST_F(TextViewFormTest, LineWiderThanTheWindowIsShownWholeWithAScrollBar) {
@@ -161,28 +170,30 @@ TEST_F(TextViewFormTest, LineWiderThanTheWindowIsShownWholeWithAScrollBar) {
     Form.Show(Dir.File("tehtavat.log"), "Arkisto", true);
     Form.resize(400, 200);
     QApplication::processEvents();
-    const int Needed = QFontMetrics(Form.StringGrid->font()).horizontalAdvance(QString::fromStdString(Form.Cell(0, 1)));
-    EXPECT_GT(Form.StringGrid->columnWidth(0), Needed);
-    EXPECT_EQ(Form.StringGrid->textElideMode(), Qt::ElideNone);
-    EXPECT_GT(Form.StringGrid->horizontalScrollBar()->maximum(), 0);
+    const int Needed = QFontMetrics(Part<QTableWidget>(&Form, "StringGrid")->font()).horizontalAdvance(QString::fromStdString(Cell(Form, 1)));
+    EXPECT_GT(Part<QTableWidget>(&Form, "StringGrid")->columnWidth(0), Needed);
+    EXPECT_EQ(Part<QTableWidget>(&Form, "StringGrid")->textElideMode(), Qt::ElideNone);
+    EXPECT_GT(Part<QTableWidget>(&Form, "StringGrid")->horizontalScrollBar()->maximum(), 0);
     // A window wider than the longest line: the column fills it, no scroll bar.
     Form.resize(Needed + 100, 200);
     QApplication::processEvents();
-    EXPECT_EQ(Form.StringGrid->columnWidth(0), Form.Width() - 2);
-    EXPECT_EQ(Form.StringGrid->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(Part<QTableWidget>(&Form, "StringGrid")->columnWidth(0), Form.Width() - 2);
+    EXPECT_EQ(Part<QTableWidget>(&Form, "StringGrid")->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(TextViewFormTest, ReadErrorNamesTheFileAndKeepsTheView) {
     Form.Show(Dir.File("puuttuu.log"), "Arkisto", true);
-    // A folder opens but cannot be read: the error the platform raises for a failed read.
+    // The process's own memory opens as a file but its first page cannot be read: the error
+    // the platform raises for a failed read.
+    const std::string Unreadable = "/proc/self/mem";
     try {
-        Form.LoadFile(Dir.Path());
+        Form.Show(Unreadable, "Arkisto", true);
         FAIL() << "no error raised";
     } catch (const EInOutError& E) {
-        EXPECT_NE(std::string(E.what()).find(Dir.Path()), std::string::npos) << E.what();
+        EXPECT_NE(std::string(E.what()).find(Unreadable), std::string::npos) << E.what();
     }
     EXPECT_TRUE(Form.isVisible());
-    EXPECT_EQ(Form.RowCount(), 1);
+    EXPECT_EQ(RowCount(Form), 1);
 }
 
 }  // namespace

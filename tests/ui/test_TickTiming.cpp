@@ -17,9 +17,9 @@ class TickTimingTest : public MainFormFixture {
 protected:
     static std::string Text(QLabel* L) { return L->text().toStdString(); }
     // The program's own wake-ups per minute from its timers, as they run now.
-    static double WakeUpsPerMinute(const TMainForm& F) {
+    double WakeUpsPerMinute(const TMainForm& F) const {
         double N = 0;
-        for (const QTimer* T : {static_cast<const QTimer*>(F.Timer), static_cast<const QTimer*>(F.ClockCheck), F.TrayCheck()})
+        for (const QTimer* T : {static_cast<const QTimer*>(Timer()), static_cast<const QTimer*>(ClockCheck()), F.TrayCheck()})
             if (T && T->isActive()) N += 60000.0 / T->interval();
         return N;
     }
@@ -28,23 +28,23 @@ protected:
 TEST_F(TickTimingTest, HiddenOverMidnightThePictureChangesInTheFirstSecondOfTheNewDay) {
     Clock.Set(2024, 6, 15, 23, 59, 30);
     TMainForm& F = MakeForm();  // hidden in the tray
-    ASSERT_TRUE(F.Timer->isActive());
-    const int Countdown = F.Timer->interval();
+    ASSERT_TRUE(Timer()->isActive());
+    const int Countdown = Timer()->interval();
     EXPECT_GE(Countdown, 30000);
     EXPECT_LT(Countdown, 31000);
-    EXPECT_EQ(F.Timer->timerType(), Qt::PreciseTimer);
+    EXPECT_EQ(Timer()->timerType(), Qt::PreciseTimer);
     const int Changes = F.TrayIconChanges();
     const QImage Saturday = F.ShownTrayImage();
 
     Clock.Advance(Countdown);
-    F.TickNow();  // the timer's expiry
+    Tick();  // the timer's expiry
     EXPECT_EQ(Clock.Get().Day, 16);
     EXPECT_EQ(Clock.Get().Hour * 3600 + Clock.Get().Minute * 60 + Clock.Get().Second, 0);
     EXPECT_EQ(F.TrayIconChanges(), Changes + 1);
     EXPECT_NE(F.ShownTrayImage(), Saturday);
     // The next tick waits for the next midnight.
-    EXPECT_GT(F.Timer->interval(), 24 * Hour - 1000);
-    EXPECT_LE(F.Timer->interval(), 24 * Hour + 1000);
+    EXPECT_GT(Timer()->interval(), 24 * Hour - 1000);
+    EXPECT_LE(Timer()->interval(), 24 * Hour + 1000);
 }
 
 TEST_F(TickTimingTest, HiddenTheTimersWakeAtMostTwiceAMinute) {
@@ -52,8 +52,8 @@ TEST_F(TickTimingTest, HiddenTheTimersWakeAtMostTwiceAMinute) {
     F.TrayIconMessage(QSystemTrayIcon::Trigger);
     EXPECT_GE(WakeUpsPerMinute(F), 60);  // shown: the clock's second
     F.TrayIconMessage(QSystemTrayIcon::Context);
-    EXPECT_TRUE(F.ClockCheck->isActive());
-    EXPECT_LE(F.ClockCheck->interval(), 60000);  // a jumped clock is seen within a minute
+    EXPECT_TRUE(ClockCheck()->isActive());
+    EXPECT_LE(ClockCheck()->interval(), 60000);  // a jumped clock is seen within a minute
     EXPECT_LE(WakeUpsPerMinute(F), 2.0);
     // Waiting for a tray the check runs every 2 s, docked at its slow pace.
     SetTrayAvailability(0);
@@ -80,11 +80,11 @@ TEST_F(TickTimingTest, AClockJumpWhileHiddenIsCaughtAtTheNextCoarseCheck) {
         TMainForm& F = MakeForm();
         const int Changes = F.TrayIconChanges();
         Clock.Advance(C.Jump);
-        F.ClockCheckTimer();  // the coarse check's expiry
+        Expire(ClockCheck());  // the coarse check's expiry
         EXPECT_EQ(F.TrayIconChanges(), Changes + (C.NewDay ? 1 : 0)) << C.Name;
-        EXPECT_GE(F.Timer->interval(), C.ToMidnight) << C.Name;
-        EXPECT_LT(F.Timer->interval(), C.ToMidnight + 1000) << C.Name;
-        EXPECT_TRUE(F.ClockCheck->isActive()) << C.Name;
+        EXPECT_GE(Timer()->interval(), C.ToMidnight) << C.Name;
+        EXPECT_LT(Timer()->interval(), C.ToMidnight + 1000) << C.Name;
+        EXPECT_TRUE(ClockCheck()->isActive()) << C.Name;
         DropForms();
     }
 }
@@ -109,16 +109,16 @@ TEST_F(TickTimingTest, ComingIntoViewTicksAtOnceAndAtTheSecondRate) {
         TMainForm& F = MakeForm();
         F.show();
         C.Hide(F);
-        EXPECT_FALSE(F.WindowShowing()) << C.Name;
-        EXPECT_GT(F.Timer->interval(), 13 * Hour) << C.Name;
+        EXPECT_FALSE((F.isVisible() && !F.isMinimized())) << C.Name;
+        EXPECT_GT(Timer()->interval(), 13 * Hour) << C.Name;
         Clock.Advance(5 * Hour + 7000);
-        EXPECT_EQ(Text(F.LabelTime), "10:00:00") << C.Name;  // asleep
+        EXPECT_EQ(Text(Label("LabelTime")), "10:00:00") << C.Name;  // asleep
         C.Show(F);
-        EXPECT_TRUE(F.WindowShowing()) << C.Name;
-        EXPECT_EQ(Text(F.LabelTime), "15:00:07") << C.Name;
-        EXPECT_EQ(F.Timer->interval(), 1000) << C.Name;
-        EXPECT_TRUE(F.Timer->isActive()) << C.Name;
-        EXPECT_FALSE(F.ClockCheck->isActive()) << C.Name;
+        EXPECT_TRUE((F.isVisible() && !F.isMinimized())) << C.Name;
+        EXPECT_EQ(Text(Label("LabelTime")), "15:00:07") << C.Name;
+        EXPECT_EQ(Timer()->interval(), 1000) << C.Name;
+        EXPECT_TRUE(Timer()->isActive()) << C.Name;
+        EXPECT_FALSE(ClockCheck()->isActive()) << C.Name;
         DropForms();
         SetTrayAvailability(1);
     }

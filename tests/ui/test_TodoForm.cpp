@@ -5,6 +5,7 @@
 #include "lib/VornWin.h"
 #include "support/FixedClock.h"
 #include "support/ScriptedMsgBox.h"
+#include "support/ui/WindowParts.h"
 #include "support/ui/dialogs_Input.h"
 
 #include <gtest/gtest.h>
@@ -35,8 +36,8 @@ protected:
         QApplication::setActiveWindow(&Form);
     }
     QWidget* Focused() { return Form.focusWidget(); }
-    std::string DateField() { return FromQ(Form.DateEdit->text()); }
-    std::string DayName() { return FromQ(Form.DayLabel->text()); }
+    std::string DateField() { return FromQ(Part<QLineEdit>(&Form, "DateEdit")->text()); }
+    std::string DayName() { return FromQ(Part<QLabel>(&Form, "DayLabel")->text()); }
 };
 
 TEST_F(TodoFormTest, ControlsCarryTheirNamesCaptionsAndHints) {
@@ -73,19 +74,19 @@ TEST_F(TodoFormTest, ControlsCarryTheirNamesCaptionsAndHints) {
     }
     EXPECT_EQ(FromQ(Form.windowTitle()), "Teht\xe4v\xe4");
     // An empty date field shows nothing: a grey sample date read as the task's date.
-    EXPECT_TRUE(Form.DateEdit->placeholderText().isEmpty());
-    EXPECT_TRUE(Form.OkBtn->isDefault());
+    EXPECT_TRUE(Part<QLineEdit>(&Form, "DateEdit")->placeholderText().isEmpty());
+    EXPECT_TRUE(Part<QPushButton>(&Form, "OkBtn")->isDefault());
 }
 
 TEST_F(TodoFormTest, ShowingFillsTheFieldsAndFitsTheButtons) {
     Open("Hammasl\xe4\xe4k\xe4ri", EncodeDate(2024, 6, 17));
-    EXPECT_EQ(FromQ(Form.TodoEdit->text()), "Hammasl\xe4\xe4k\xe4ri");
+    EXPECT_EQ(FromQ(Part<QLineEdit>(&Form, "TodoEdit")->text()), "Hammasl\xe4\xe4k\xe4ri");
     EXPECT_EQ(DateField(), "17.06.2024");
     EXPECT_EQ(DayName(), "Maanantai");
-    EXPECT_EQ(Focused(), Form.TodoEdit);
+    EXPECT_EQ(Focused(), Part<QLineEdit>(&Form, "TodoEdit"));
     // 10 px below and to the right of the lowest, rightmost button at the design font.
     EXPECT_EQ(Form.size(), QSize(166, 155));
-    EXPECT_FALSE(Form.PermanentChk->isVisible());
+    EXPECT_FALSE(Part<QCheckBox>(&Form, "PermanentChk")->isVisible());
 }
 
 TEST_F(TodoFormTest, TabOrderSkipsTheHiddenCheckBox) {
@@ -125,7 +126,7 @@ TEST_P(TodoFormStepTest, PageKeysStepTheDate) {
     EXPECT_EQ(DayName(), R.Weekday);
     // The record follows the field as a whole day; the text field is untouched by the key.
     EXPECT_EQ(Form.Todo.Date, StrToDate(R.Expected));
-    EXPECT_EQ(FromQ(Form.TodoEdit->text()), "kokous");
+    EXPECT_EQ(FromQ(Part<QLineEdit>(&Form, "TodoEdit")->text()), "kokous");
 }
 
 const TDateTime Jan31 = EncodeDate(2024, 1, 31);
@@ -145,50 +146,50 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TodoFormTest, PageKeysWorkWhereverTheFocusIs) {
     Open("kokous", Jan31);
-    FocusOn(Form.CancelBtn);
+    FocusOn(Part<QPushButton>(&Form, "CancelBtn"));
     SendKey(Focused(), Qt::Key_PageUp, Qt::ControlModifier);
     EXPECT_EQ(DateField(), "28.02.2024");
-    FocusOn(Form.SpinButtonVk);
+    FocusOn(Part<TSpinButton>(&Form, "SpinButtonVk"));
     SendKey(Focused(), Qt::Key_PageDown);
     EXPECT_EQ(DateField(), "27.02.2024");
 }
 
 TEST_F(TodoFormTest, SpinArrowsAndTheirKeysStepTheDate) {
     Open("kokous", Jan31);
-    Form.SpinButtonKk->UpButton()->click();
+    Part<TSpinButton>(&Form, "SpinButtonKk")->UpButton()->click();
     EXPECT_EQ(DateField(), "28.02.2024");
-    Form.SpinButtonVk->DownButton()->click();
+    Part<TSpinButton>(&Form, "SpinButtonVk")->DownButton()->click();
     EXPECT_EQ(DateField(), "21.02.2024");
-    FocusOn(Form.SpinButtonPv);
+    FocusOn(Part<TSpinButton>(&Form, "SpinButtonPv"));
     SendKey(Focused(), Qt::Key_Up);
     EXPECT_EQ(DateField(), "22.02.2024");
 }
 
 TEST_F(TodoFormTest, SpinLabelsAreUpperCaseWhileTheirButtonHasTheFocus) {
     Open("x", 0);
-    FocusOn(Form.SpinButtonVk);
-    EXPECT_EQ(Form.PvLb->text(), "pv");
-    EXPECT_EQ(Form.VkLb->text(), "VK");
-    EXPECT_EQ(Form.KkLb->text(), "kk");
-    FocusOn(Form.SpinButtonKk);
-    EXPECT_EQ(Form.VkLb->text(), "vk");
-    EXPECT_EQ(Form.KkLb->text(), "KK");
-    FocusOn(Form.OkBtn);
-    EXPECT_EQ(Form.KkLb->text(), "kk");
+    FocusOn(Part<TSpinButton>(&Form, "SpinButtonVk"));
+    EXPECT_EQ(Part<QLabel>(&Form, "PvLb")->text(), "pv");
+    EXPECT_EQ(Part<QLabel>(&Form, "VkLb")->text(), "VK");
+    EXPECT_EQ(Part<QLabel>(&Form, "KkLb")->text(), "kk");
+    FocusOn(Part<TSpinButton>(&Form, "SpinButtonKk"));
+    EXPECT_EQ(Part<QLabel>(&Form, "VkLb")->text(), "vk");
+    EXPECT_EQ(Part<QLabel>(&Form, "KkLb")->text(), "KK");
+    FocusOn(Part<QPushButton>(&Form, "OkBtn"));
+    EXPECT_EQ(Part<QLabel>(&Form, "KkLb")->text(), "kk");
 }
 
 TEST_F(TodoFormTest, SpinLabelsShowWholeInEitherCaseOverTheirButtons) {
     const struct {
         TSpinButton* Spin;
         QLabel* Label;
-    } Rows[] = {{Form.SpinButtonPv, Form.PvLb}, {Form.SpinButtonVk, Form.VkLb}, {Form.SpinButtonKk, Form.KkLb}};
+    } Rows[] = {{Part<TSpinButton>(&Form, "SpinButtonPv"), Part<QLabel>(&Form, "PvLb")}, {Part<TSpinButton>(&Form, "SpinButtonVk"), Part<QLabel>(&Form, "VkLb")}, {Part<TSpinButton>(&Form, "SpinButtonKk"), Part<QLabel>(&Form, "KkLb")}};
     for (int Delta : {0, 5}) {
         Form.ChangeFontSize(Delta);
         Open("x", 0);
         for (const auto& R : Rows) {
             SCOPED_TRACE(R.Label->objectName().toStdString() + " at +" + std::to_string(Delta));
             for (bool Focused : {false, true}) {
-                FocusOn(Focused ? static_cast<QWidget*>(R.Spin) : Form.TodoEdit);
+                FocusOn(Focused ? static_cast<QWidget*>(R.Spin) : Part<QLineEdit>(&Form, "TodoEdit"));
                 const QString Text = R.Label->text();
                 ASSERT_EQ(Text, Focused ? Text.toUpper() : Text.toLower());
                 const QRect Ink = R.Label->fontMetrics().boundingRect(Text);
@@ -218,14 +219,14 @@ class TodoFormTypingTest : public TodoFormTest, public ::testing::WithParamInter
 TEST_P(TodoFormTypingTest, TypedDateIsRewrittenWhenTheFieldIsLeftOrAtEnter) {
     const TypedRow& R = GetParam();
     Open("x", 0);
-    FocusOn(Form.DateEdit);
+    FocusOn(Part<QLineEdit>(&Form, "DateEdit"));
     TypeText(Focused(), R.Typed);
     if (R.Key != 0) SendKey(Focused(), R.Key);
     EXPECT_EQ(DateField(), R.Field);
     EXPECT_EQ(DayName(), R.Weekday);
     EXPECT_EQ(Form.Todo.Date, R.Date);
     if (R.Key == Qt::Key_Return) {
-        EXPECT_EQ(Form.result(), TTodoForm::mrOk);
+        EXPECT_EQ(Form.result(), mrTodoAccept);
         EXPECT_FALSE(Form.isVisible());
     } else {
         EXPECT_TRUE(Boxes.Shown().empty());
@@ -243,10 +244,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TodoFormTest, EmptiedFieldWithEnterGivesNoDate) {
     Open("kokous", EncodeDate(2024, 6, 20));
-    FocusOn(Form.DateEdit);
-    Form.DateEdit->clear();
+    FocusOn(Part<QLineEdit>(&Form, "DateEdit"));
+    Part<QLineEdit>(&Form, "DateEdit")->clear();
     SendKey(Focused(), Qt::Key_Return);
-    EXPECT_EQ(Form.result(), TTodoForm::mrOk);
+    EXPECT_EQ(Form.result(), mrTodoAccept);
     EXPECT_FALSE(Form.isVisible());
     EXPECT_EQ(Form.Todo.Date, 0);
     EXPECT_EQ(Form.Todo.Text, "kokous");
@@ -254,8 +255,8 @@ TEST_F(TodoFormTest, EmptiedFieldWithEnterGivesNoDate) {
 
 TEST_F(TodoFormTest, LeavingAFieldThatIsNoDateShowsTheLastDateAgain) {
     Open("kokous", EncodeDate(2024, 6, 20));
-    FocusOn(Form.DateEdit);
-    Form.DateEdit->clear();
+    FocusOn(Part<QLineEdit>(&Form, "DateEdit"));
+    Part<QLineEdit>(&Form, "DateEdit")->clear();
     EXPECT_EQ(Form.Todo.Date, EncodeDate(2024, 6, 20));
     SendKey(Focused(), Qt::Key_Tab);
     EXPECT_EQ(DateField(), "20.06.2024");
@@ -264,22 +265,22 @@ TEST_F(TodoFormTest, LeavingAFieldThatIsNoDateShowsTheLastDateAgain) {
 
 TEST_F(TodoFormTest, OkTakesTheTypedTextAsItIs) {
     Open("vanha", 0);
-    Form.TodoEdit->setText("  uusi: teksti = 1 ");
-    Form.OkBtn->click();
-    EXPECT_EQ(Form.result(), TTodoForm::mrOk);
+    Part<QLineEdit>(&Form, "TodoEdit")->setText("  uusi: teksti = 1 ");
+    Part<QPushButton>(&Form, "OkBtn")->click();
+    EXPECT_EQ(Form.result(), mrTodoAccept);
     EXPECT_EQ(Form.Todo.Text, "  uusi: teksti = 1 ");
 }
 
 TEST_F(TodoFormTest, OkWithAFieldThatIsNoDateReportsItAndKeepsTheLastDate) {
     Open("vanha", EncodeDate(2024, 6, 20));
-    FocusOn(Form.DateEdit);
-    Form.TodoEdit->setText("uusi");
-    Form.DateEdit->setText("12.");
+    FocusOn(Part<QLineEdit>(&Form, "DateEdit"));
+    Part<QLineEdit>(&Form, "TodoEdit")->setText("uusi");
+    Part<QLineEdit>(&Form, "DateEdit")->setText("12.");
     Boxes.Answer(IDOK);
     SendKey(Focused(), Qt::Key_Return);
     ASSERT_EQ(Boxes.Shown().size(), 1u);
     EXPECT_EQ(Boxes.Shown()[0].Text, "'12.' is not a valid date");
-    EXPECT_EQ(Form.result(), TTodoForm::mrOk);
+    EXPECT_EQ(Form.result(), mrTodoAccept);
     EXPECT_EQ(Form.Todo.Text, "uusi");
     EXPECT_EQ(Form.Todo.Date, EncodeDate(2024, 6, 20));
 }
@@ -292,24 +293,24 @@ TEST_F(TodoFormTest, KeysAndButtonsGiveTheirResults) {
         int Result;
     };
     const Row Rows[] = {
-        {"Esc", Qt::Key_Escape, Qt::NoModifier, TTodoForm::mrCancel},
-        {"AltO", Qt::Key_O, Qt::AltModifier, TTodoForm::mrDelete},
-        {"AltA", Qt::Key_A, Qt::AltModifier, TTodoForm::mrArchive},
-        {"Enter", Qt::Key_Return, Qt::NoModifier, TTodoForm::mrOk},
+        {"Esc", Qt::Key_Escape, Qt::NoModifier, mrTodoCancel},
+        {"AltO", Qt::Key_O, Qt::AltModifier, mrTodoDelete},
+        {"AltA", Qt::Key_A, Qt::AltModifier, mrTodoArchive},
+        {"Enter", Qt::Key_Return, Qt::NoModifier, mrTodoAccept},
     };
     for (const Row& R : Rows) {
         SCOPED_TRACE(R.Name);
         Open("teht\xe4v\xe4", EncodeDate(2024, 6, 20));
-        Form.TodoEdit->setText("muutettu");
+        Part<QLineEdit>(&Form, "TodoEdit")->setText("muutettu");
         SendKey(Focused(), R.Key, R.Modifiers);
         EXPECT_TRUE(WaitUntil([&] { return !Form.isVisible(); }));
         EXPECT_EQ(Form.result(), R.Result);
         // Only OK takes the edited text into the record.
-        EXPECT_EQ(Form.Todo.Text, R.Result == TTodoForm::mrOk ? "muutettu" : "teht\xe4v\xe4");
+        EXPECT_EQ(Form.Todo.Text, R.Result == mrTodoAccept ? "muutettu" : "teht\xe4v\xe4");
     }
-    for (auto [Button, Result] : {std::pair<QPushButton*, int>{Form.CancelBtn, TTodoForm::mrCancel},
-                                  {Form.DelBtn, TTodoForm::mrDelete},
-                                  {Form.ArchiveBtn, TTodoForm::mrArchive}}) {
+    for (auto [Button, Result] : {std::pair<QPushButton*, int>{Part<QPushButton>(&Form, "CancelBtn"), mrTodoCancel},
+                                  {Part<QPushButton>(&Form, "DelBtn"), mrTodoDelete},
+                                  {Part<QPushButton>(&Form, "ArchiveBtn"), mrTodoArchive}}) {
         Open("x", 0);
         Button->click();
         EXPECT_EQ(Form.result(), Result) << Button->objectName().toStdString();
@@ -319,15 +320,15 @@ TEST_F(TodoFormTest, KeysAndButtonsGiveTheirResults) {
 TEST_F(TodoFormTest, ShowModalGivesTheResult) {
     Form.Todo.Text = "x";
     ModalAnswer Archive([](QWidget* Modal) { SendKey(Modal->focusWidget(), Qt::Key_A, Qt::AltModifier); });
-    EXPECT_EQ(Form.ShowModal(), TTodoForm::mrArchive);
+    EXPECT_EQ(Form.ShowModal(), mrTodoArchive);
 }
 
 TEST_F(TodoFormTest, TextFieldTakesOnlyWhatTheDataFileCanHold) {
     Open("", 0);
     TypeText(Focused(), QString::fromUtf8("\xc3\x84\xe2\x82\xac"));  // Ä and the euro sign: in code page 1252
     TypeText(Focused(), QString::fromUtf8("\xe2\x86\x92\xce\xa9"));  // an arrow and omega: not
-    EXPECT_EQ(Form.TodoEdit->text(), QString::fromUtf8("\xc3\x84\xe2\x82\xac"));
-    Form.OkBtn->click();
+    EXPECT_EQ(Part<QLineEdit>(&Form, "TodoEdit")->text(), QString::fromUtf8("\xc3\x84\xe2\x82\xac"));
+    Part<QPushButton>(&Form, "OkBtn")->click();
     EXPECT_EQ(Form.Todo.Text, "\xc4\x80");
 }
 

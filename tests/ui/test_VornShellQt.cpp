@@ -72,7 +72,7 @@ TEST_F(DesktopShellTest, DocumentsAndFoldersGoToTheDesktopHandlerAsOneFile) {
     } Cases[] = {{"page with blanks, # and -", Page}, {"leading dash", Plain}, {"folder", Folder}};
     for (const auto& C : Cases) {
         Recorder.Urls.clear();
-        ShellOpen(C.File, "ei ohjelmalle", 1);
+        ShellOpen(C.File, "ei ohjelmalle", smNormal);
         ASSERT_EQ(Recorder.Urls.size(), 1u) << C.Name;
         EXPECT_TRUE(Recorder.Urls[0].isLocalFile()) << C.Name;
         EXPECT_EQ(Recorder.Urls[0].toLocalFile().toStdString(), C.File) << C.Name;
@@ -83,7 +83,7 @@ TEST_F(DesktopShellTest, RelativeDocumentIsNamedFromTheCurrentFolder) {
     Dir.Write("sivu.htm", "<HTML></HTML>");
     const QString Before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(Dir.Path())));
-    ShellOpen("sivu.htm", "", 1);
+    ShellOpen("sivu.htm", "", smNormal);
     QDir::setCurrent(Before);
     ASSERT_EQ(Recorder.Urls.size(), 1u);
     EXPECT_EQ(Recorder.Urls[0].toLocalFile().toStdString(), Dir.File("sivu.htm"));
@@ -94,7 +94,7 @@ TEST_F(DesktopShellTest, ProgramGetsItsParametersAsArgumentsWithoutAShell) {
     const std::string Script =
         Executable("ohjelma.sh", "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > '" + Out + ".tmp'\n"
                                  "printf . >> '" + Out + ".tmp'\nmv '" + Out + ".tmp' '" + Out + "'\n");
-    ShellOpen(Script, "a  \"b c\" $(id);echo *", 1);
+    ShellOpen(Script, "a  \"b c\" $(id);echo *", smNormal);
     EXPECT_EQ(WaitFor(Out), "[a][b c][$(id);echo][*].");
     EXPECT_TRUE(Recorder.Urls.empty());
 }
@@ -102,13 +102,13 @@ TEST_F(DesktopShellTest, ProgramGetsItsParametersAsArgumentsWithoutAShell) {
 TEST_F(DesktopShellTest, ExecutableFileThatIsNoProgramOpensAsADocument) {
     // An executable bit on a page, as files on a FAT drive have: it cannot be started.
     const std::string Page = Executable("sivu.htm", "<HTML></HTML>\n");
-    ShellOpen(Page, "", 1);
+    ShellOpen(Page, "", smNormal);
     ASSERT_EQ(Recorder.Urls.size(), 1u);
     EXPECT_EQ(Recorder.Urls[0].toLocalFile().toStdString(), Page);
 }
 
 TEST_F(DesktopShellTest, EmptyNameOpensNothing) {
-    ShellOpen("", "x", 1);
+    ShellOpen("", "x", smNormal);
     EXPECT_TRUE(Recorder.Urls.empty());
 }
 

@@ -42,7 +42,8 @@ TMainForm& MainFormFixture::MakeActiveForm(const std::string& Data) {
         QThread::msleep(5);
     }
     EXPECT_EQ(QApplication::activeWindow(), Form);
-    Form->LoadTasks(true);
+    // The program's first activation loads the tasks.
+    RunApplicationOnActivate();
     return *Form;
 }
 
@@ -60,3 +61,20 @@ void MainFormFixture::Key(int Code, Qt::KeyboardModifiers Modifiers, const QStri
     QKeyEvent Release(QEvent::KeyRelease, Code, Modifiers, Text);
     QApplication::sendEvent(Target, &Release);
 }
+
+void MainFormFixture::ShowTaskList() {
+    for (int I = 0; I < 3 && !(PanelTodoShown() && !PanelDateShown()); ++I) Command("popVaihda");
+    EXPECT_TRUE(PanelTodoShown() && !PanelDateShown()) << "the task list view";
+}
+
+void MainFormFixture::ShowMonth() {
+    for (int I = 0; I < 3 && (PanelTodoShown() || PanelDateShown()); ++I) Command("popVaihda");
+    EXPECT_TRUE(Form->MonthViewActive()) << "the month view";
+}
+
+void MainFormFixture::ShowDatePanel() {
+    for (int I = 0; I < 3 && !(PanelDateShown() && !PanelTodoShown()); ++I) Command("popVaihda");
+    EXPECT_TRUE(PanelDateShown() && !PanelTodoShown()) << "the date panel view";
+}
+
+void MainFormFixture::SelectDate(TDateTime Date) { MonthCalendar()->setSelectedDate(QDateOf(Date)); }
