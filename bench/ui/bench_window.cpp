@@ -17,14 +17,9 @@
 #include "BenchUi.h"
 
 #include "forms/OrmelinU.h"
-#include "forms/TodoEdit.h"
-#include "forms/TxtForm.h"
 #include "framework/VornApp.h"
-#include "framework/VornForms.h"
-#include "lib/VornWin.h"
-#include "rtl/Clock.h"
-#include "rtl/SysUtils.h"
-#include "tasks/Mirror.h"
+#include "support/FixedClock.h"
+#include "support/ProgramStart.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,7 +39,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <fstream>
 #include <map>
 #include <string>
@@ -66,30 +60,10 @@ long ResidentKb() {
     return -1;
 }
 
-// The clock: 15.06.2024 10:00:00 moved on by Seconds (so every run sees the same days).
-int64_t ClockSeconds = 0;
-void UseBenchClock() {
-    SetClockSource([] {
-        std::tm Base{};
-        Base.tm_year = 2024 - 1900;
-        Base.tm_mon = 5;
-        Base.tm_mday = 15;
-        Base.tm_hour = 10;
-        const time_t T = timegm(&Base) + static_cast<time_t>(ClockSeconds);
-        std::tm Now{};
-        gmtime_r(&T, &Now);
-        TSystemTime S;
-        S.Year = static_cast<uint16_t>(Now.tm_year + 1900);
-        S.Month = static_cast<uint16_t>(Now.tm_mon + 1);
-        S.Day = static_cast<uint16_t>(Now.tm_mday);
-        S.Hour = static_cast<uint16_t>(Now.tm_hour);
-        S.Minute = static_cast<uint16_t>(Now.tm_min);
-        S.Second = static_cast<uint16_t>(Now.tm_sec);
-        return S;
-    });
-}
+// The clock at 15.06.2024 10:00:00 (so every run sees the same days); the tick benchmarks move it on.
+FixedClock* Clock = nullptr;
 
-TBenchDir* Dir = nullptr;
+TempDir* Dir = nullptr;
 
 // ---- the child: one start ----
 
@@ -181,15 +155,7 @@ void StartBare(const char* DataFile) {
 // The program's start as its entry point makes it, the tasks loaded by the first activation,
 // shown in the vertical layout.
 void StartMain(const char* DataFile, const char* SettingsFile) {
-    InstallFontSubstitutions();
-    PlacementFileName = SettingsFile;
-    DataFileName = DataFile;
-    MirrorFileName.clear();
-    ApplicationTitle() = "Ormelin";
-    MainForm = new TMainForm;
-    TodoForm = new TTodoForm;
-    TextViewForm = new TTextViewForm;
-    RunApplicationOnActivate();
+    StartProgram(DataFile, SettingsFile);
     MainForm->LayoutMode = -1;
     WaitForPaint(MainForm);
 }
@@ -201,7 +167,7 @@ int StartChild(int Argc, char** Argv) {
     int QtArgc = 1;
     TVornApplication App(QtArgc, Argv);
     TVornApplication::setQuitOnLastWindowClosed(false);
-    UseBenchClock();
+    FixedClock TheClock;
     InstallFontSubstitutions();
     if (Kind == "bare")
         StartBare(Argv[3]);
@@ -225,7 +191,7 @@ struct TStart {
 bool RunStart(const std::string& Kind, const std::string& DataFile, TStart& Result) {
     const auto Started = std::chrono::steady_clock::now();
     int Out = -1;
-    const pid_t Pid = SpawnSelf({"--start-child", Kind, DataFile, Dir->Path + "/Ormelin.ini"}, Out);
+    const pid_t Pid = SpawnSelf({"--start-child", Kind, DataFile, Dir->File("Ormelin.ini")}, Out);
     if (Pid <= 0) return false;
     const std::string Line = ReadLine(Out);
     close(Out);
@@ -270,7 +236,7 @@ void CompareStarts() {
                 "ratio", "bare", "program", "ratio", "bare", "program", "goal");
     std::printf("  %7s %4s | %27s | %27s | %15s |\n", "", "", "to first paint, ms", "to idle, ms", "RSS MB");
     for (const TSize& S : Sizes) {
-        const std::string Data = Dir->DataFile(S.Tasks);
+        const std::string Data = DataFile(*Dir, S.Tasks);
         std::map<std::string, std::vector<double>> Paint, Idle, Kb;
         int Failed = 0;
         // One start of each first, not counted: the files and fonts in the cache, the settings stored.
@@ -304,12 +270,8 @@ void CompareStarts() {
 // The main window with 10,000 tasks loaded, shown in the compact layout's date panel view.
 TMainForm* TickForm() {
     static TMainForm* Form = [] {
-        PlacementFileName = Dir->Path + "/Ormelin.ini";
-        DataFileName = Dir->DataFile(TaskCount);
-        MirrorFileName.clear();
-        ApplicationTitle() = "Ormelin";
-        auto* F = new TMainForm;
-        RunApplicationOnActivate();
+        StartProgram(DataFile(*Dir, TaskCount), Dir->File("Ormelin.ini"));
+        TMainForm* F = MainForm;
         F->show();
         QApplication::processEvents();
         // The benchmark drives the ticks itself.
@@ -326,7 +288,7 @@ void BM_Tick(benchmark::State& State) {
         return;
     }
     for (auto _ : State) {
-        ++ClockSeconds;  // every tick sees a new second, as the real one does
+        Clock->Advance(1000);  // every tick sees a new second, as the real one does
         F->TimerTimer();
     }
     State.counters["tasks"] = F->Tasks.Count();
@@ -340,13 +302,13 @@ void BM_DayOfTicks(benchmark::State& State) {
     long Before = 0, After = 0;
     for (auto _ : State) {
         for (int I = 0; I < 3600; ++I) {
-            ++ClockSeconds;
+            Clock->Advance(1000);
             F->TimerTimer();
             QApplication::processEvents();
         }
         Before = ResidentKb();
         for (int I = 0; I < 86400; ++I) {
-            ++ClockSeconds;
+            Clock->Advance(1000);
             F->TimerTimer();
             QApplication::processEvents();
         }
@@ -368,7 +330,7 @@ int main(int argc, char** argv) {
     if (!std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
     if (argc > 1 && std::strcmp(argv[1], "--start-child") == 0) return StartChild(argc, argv);
 
-    TBenchDir TheDir;
+    TempDir TheDir;
     Dir = &TheDir;
     // The start comparison runs unless a filter leaves it out.
     bool Starts = true;
@@ -381,7 +343,8 @@ int main(int argc, char** argv) {
     TVornApplication App(QtArgc, argv);
     TVornApplication::setQuitOnLastWindowClosed(false);
     InstallFontSubstitutions();
-    UseBenchClock();
+    FixedClock TheClock;
+    Clock = &TheClock;
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
