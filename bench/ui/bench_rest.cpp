@@ -152,7 +152,9 @@ int main(int argc, char** argv) {
 
     TempDir Dir;
     const std::string Data = DataFile(Dir, TaskCount);
-    TKind Kinds[] = {{"bare", "bare window, clock label"}, {"shown", "program, shown"}, {"hidden", "program, hidden"}};
+    TKind Kinds[] = {{"bare", "bare window, clock label", -1, {}, {}},
+                     {"shown", "program, shown", -1, {}, {}},
+                     {"hidden", "program, hidden", -1, {}, {}}};
     for (TKind& K : Kinds) {
         int Out = -1;
         // Each program its own settings file: they must not wait on one another's writes.
