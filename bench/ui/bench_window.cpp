@@ -21,6 +21,7 @@
 
 #include "forms/OrmelinU.h"
 #include "framework/VornApp.h"
+#include "rtl/Clock.h"
 #include "support/FixedClock.h"
 #include "support/ProgramStart.h"
 
@@ -234,7 +235,11 @@ void StartBare(const char* DataFile, const char* SettingsFile) {
     PanelLabel(Panel, "Lauantai", 27, false, {8, 67, 135, 32});
     QLabel* Time = PanelLabel(Panel, "10:00:00", 35, false, {19, 104, 134, 40});
     PanelLabel(Panel, "#", 16, true, {4, 117, 11, 20});
+    // Today from the clock the program sees, so both show the same month and its bold days.
+    const TSystemTime Now = LocalTimeNow();
     auto* Calendar = new QCalendarWidget(Window);
+    Calendar->setSelectedDate(QDate(Now.Year, Now.Month, Now.Day));
+    Calendar->setCurrentPage(Now.Year, Now.Month);
     QTextCharFormat Bold;
     Bold.setFontWeight(QFont::Bold);
     for (const QDate& Day : Tasks.Dates)
