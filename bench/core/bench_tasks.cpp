@@ -2,94 +2,39 @@
 // due mark, the bold days of a month, the text forms of the task record, and the cleaning of a
 // 1 MB archive. The raw read and line split of the same data file is the floor for the load.
 #include "lib/VornTxtCnv.h"
-#include "rtl/Clock.h"
 #include "rtl/MemIniFile.h"
 #include "rtl/SysUtils.h"
+#include "support/FixedClock.h"
+#include "support/SampleTasks.h"
+#include "support/TempDir.h"
 #include "tasks/Mirror.h"
 #include "tasks/TaskList.h"
 #include "tasks/Todo.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 // The clock the examples use, 15.06.2024 10:00, so every run sees the same years.
-struct FixedNow {
-    FixedNow() {
-        SetClockSource([] {
-            TSystemTime T;
-            T.Year = 2024;
-            T.Month = 6;
-            T.Day = 15;
-            T.Hour = 10;
-            return T;
-        });
-    }
-};
-const FixedNow TheClock;
+const FixedClock TheClock;
 
-// A folder removed with everything in it at the end of the run.
-class BenchDir {
-public:
-    BenchDir() {
-        std::string Tmpl = (std::filesystem::temp_directory_path() / "ormelo-bench-XXXXXX").string();
-        if (!mkdtemp(Tmpl.data())) std::abort();
-        Path = Tmpl;
-    }
-    ~BenchDir() {
-        std::error_code Ec;
-        std::filesystem::remove_all(Path, Ec);
-    }
-    std::string Path;
-};
-BenchDir& Dir() {
-    static BenchDir D;
+TempDir& Dir() {
+    static TempDir D;
     return D;
 }
 
-const char* const Texts[] = {"Kokous 14:00", "Soita pankkiin", "Hammasl\xE4\xE4k\xE4ri klo 9.15",
-                             "Laskut: s\xE4hk\xF6, vesi = 120 e", "Syntym\xE4p\xE4iv\xE4 - muista kortti",
-                             "Auton katsastus"};
-
-// Task entries: one in eight undated, the rest spread over three years around the clock's date.
-std::vector<std::string> Entries(int Count) {
-    std::vector<std::string> Result;
-    Result.reserve(static_cast<size_t>(Count));
-    TDateTime First = EncodeDate(2024, 1, 1);
-    for (int I = 0; I < Count; ++I) {
-        std::string Text = Texts[I % 6];
-        Text += " #" + std::to_string(I);
-        if (I % 8 == 0)
-            Result.push_back("0=" + Text);
-        else
-            Result.push_back(DateToStr(First + (I * 37) % 1096) + "=" + Text);
-    }
-    return Result;
-}
-
-std::string DataFileText(int Count) {
-    std::string Bytes = "[Asetus]\r\nFont=Courier New\r\nFontSize=10\r\n\r\n[ToDo]\r\n";
-    for (const auto& E : Entries(Count)) Bytes += E + "\r\n";
-    return Bytes + "\r\n";
-}
-
 std::string WriteDataFile(int Count) {
-    std::string Path = Dir().Path + "/tasks" + std::to_string(Count) + ".ini";
-    std::ofstream(Path, std::ios::binary) << DataFileText(Count);
-    return Path;
+    return Dir().Write("tasks" + std::to_string(Count) + ".ini",
+                       SampleDataFile(Count, "[Asetus]\r\nFont=Courier New\r\nFontSize=10\r\n\r\n"));
 }
 
 std::vector<std::string> TaskLines(int Count) {
     std::vector<std::string> Result;
     TTodo T;
-    for (const auto& E : Entries(Count)) {
+    for (const auto& E : SampleTaskEntries(Count)) {
         T.FromTaskEntry(E);
         Result.push_back(T.TaskLine());
     }
@@ -196,7 +141,7 @@ BENCHMARK(BM_BoldDays)->Unit(benchmark::kMicrosecond);
 void BM_FormatDateColumn(benchmark::State& State) {
     std::vector<TDateTime> Dates;
     TTodo T;
-    for (const auto& E : Entries(10000)) {
+    for (const auto& E : SampleTaskEntries(10000)) {
         T.FromTaskEntry(E);
         Dates.push_back(T.Date == 0 ? EncodeDate(2024, 6, 15) : T.Date);
     }
@@ -243,7 +188,7 @@ BENCHMARK(BM_FromTaskLine)->Unit(benchmark::kMillisecond);
 void BM_PrepareViewLine(benchmark::State& State) {
     std::vector<std::string> Archive;
     size_t Size = 0;
-    const std::vector<std::string> Sample = Entries(64);
+    const std::vector<std::string> Sample = SampleTaskEntries(64);
     TTodo T;
     for (int I = 0; Size < 1024 * 1024; ++I) {
         T.FromTaskEntry(Sample[static_cast<size_t>(I % 64)]);

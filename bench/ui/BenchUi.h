@@ -1,9 +1,10 @@
 // Shared by the window benchmarks: a data file of N tasks, child processes of the benchmark
-// itself, the figures of a process from /proc, medians.
+// itself, the figures of a process from /proc, medians. The clock, temporary folders, sample
+// tasks, key sending and the program's start come from the test support (tests/support).
 #pragma once
 
-#include "lib/VornTimes.h"
-#include "rtl/SysUtils.h"
+#include "support/SampleTasks.h"
+#include "support/TempDir.h"
 
 #include <algorithm>
 #include <chrono>
@@ -24,44 +25,13 @@ extern char** environ;
 
 namespace bench {
 
-inline const char* const Texts[] = {"Kokous 14:00", "Soita pankkiin", "Hammasl\xE4\xE4k\xE4ri klo 9.15",
-                                    "Laskut: s\xE4hk\xF6, vesi = 120 e", "Syntym\xE4p\xE4iv\xE4 - muista kortti",
-                                    "Auton katsastus"};
-
-// A data file of Count task entries: one in eight undated, the rest spread over three years
-// from 1.1.2024, and the main window's placement.
-inline std::string DataFileText(int Count) {
-    std::string Bytes = "[Ormelo]\r\nPaikka=735,117,176,150\r\n\r\n[ToDo]\r\n";
-    const TDateTime First = EncodeDate(2024, 1, 1);
-    for (int I = 0; I < Count; ++I) {
-        std::string Text = std::string(Texts[I % 6]) + " #" + std::to_string(I);
-        Bytes += (I % 8 == 0 ? std::string("0") : DateToStr(First + (I * 37) % 1096)) + "=" + Text + "\r\n";
-    }
-    return Bytes + "\r\n";
+// A data file of Count sample tasks with the main window's placement, written into the folder
+// once; gives its name.
+inline std::string DataFile(const TempDir& Dir, int Count) {
+    const std::string Name = "data-" + std::to_string(Count) + ".ini";
+    if (TempDir::Exists(Dir.File(Name))) return Dir.File(Name);
+    return Dir.Write(Name, SampleDataFile(Count, "[Ormelo]\r\nPaikka=735,117,176,150\r\n\r\n"));
 }
-
-// A folder removed with everything in it at the end of the run.
-struct TBenchDir {
-    TBenchDir() {
-        std::string Tmpl = (std::filesystem::temp_directory_path() / "ormelo-bench-ui-XXXXXX").string();
-        if (!mkdtemp(Tmpl.data())) std::abort();
-        Path = Tmpl;
-    }
-    ~TBenchDir() { Remove(); }
-    // Removes the folder now (before a quick exit, which runs no destructor).
-    void Remove() {
-        std::error_code Ec;
-        if (!Path.empty()) std::filesystem::remove_all(Path, Ec);
-        Path.clear();
-    }
-    // Writes a data file of Count tasks (once) and gives its name.
-    std::string DataFile(int Count) const {
-        const std::string Name = Path + "/data-" + std::to_string(Count) + ".ini";
-        if (!std::filesystem::exists(Name)) std::ofstream(Name, std::ios::binary) << DataFileText(Count);
-        return Name;
-    }
-    std::string Path;
-};
 
 inline double MsBetween(std::chrono::steady_clock::time_point A, std::chrono::steady_clock::time_point B) {
     return std::chrono::duration<double, std::milli>(B - A).count();

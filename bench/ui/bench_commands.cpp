@@ -1,29 +1,26 @@
-// The task commands through the window with 10,000 tasks, each from the key press to the saved
-// data file: Insert with the dialog accepted at once, Del with the question answered OK, and
+// The task commands through the window with 10,000 sample tasks, each from the key press to the
+// saved data file: Insert with the dialog accepted at once, Del with the question answered OK, and
 // Enter on a task with the dialog accepted (the task is taken out and inserted again).
 #include "forms/OrmelinU.h"
 #include "forms/TodoEdit.h"
 #include "framework/VornApp.h"
 #include "framework/VornForms.h"
 #include "lib/VornWin.h"
+#include "support/FixedClock.h"
+#include "support/SampleTasks.h"
+#include "support/TempDir.h"
+#include "support/WindowInput.h"
 #include "tasks/Mirror.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QKeyEvent>
 #include <QListView>
 #include <QPushButton>
-#include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -31,40 +28,18 @@ namespace {
 
 constexpr int TaskCount = 10000;
 
-// The data file: undated tasks and tasks spread over two years.
-std::string DataText() {
-    std::string Text = "[ToDo]\r\n";
-    char Line[64];
-    for (int I = 0; I < TaskCount; ++I) {
-        if (I % 10 == 0)
-            std::snprintf(Line, sizeof Line, "0=Tehtava ilman paivaa %d\r\n", I);
-        else
-            std::snprintf(Line, sizeof Line, "%02d.%02d.%d=Tehtava numero %d\r\n", I % 28 + 1, I / 28 % 12 + 1,
-                          2025 + I / 5000, I);
-        Text += Line;
-    }
-    return Text;
-}
-
-// The window with the tasks loaded, active, and the task dialog accepted as soon as it opens.
+// The window over a data file of sample tasks, loaded and active, the clock at 15.06.2024 10:00,
+// and the task dialog accepted as soon as it opens.
 class Session {
 public:
     Session() {
-        DataFileName = Dir.filePath("data.ini").toStdString();
+        DataFileName = Dir.Write("data.ini", SampleDataFile(TaskCount));
         MirrorFileName.clear();
-        PlacementFileName = Dir.filePath("Ormelin.ini").toStdString();
-        std::ofstream(DataFileName, std::ios::binary) << DataText();
+        PlacementFileName = Dir.File("Ormelin.ini");
         SetMsgBoxAnswerer([](const std::string&, const std::string&, int32_t) { return IDOK; });
         Form = std::make_unique<TMainForm>();
         TodoForm = new TTodoForm;
-        Form->show();
-        Form->activateWindow();
-        QElapsedTimer T;
-        T.start();
-        while (QApplication::activeWindow() != Form.get() && T.elapsed() < 3000) {
-            QApplication::processEvents();
-            QThread::msleep(5);
-        }
+        ActivateWindow(Form.get());
         RunApplicationOnActivate();
         // "Vaihda näkymä" from the date panel view: the month, then the task list.
         for (int I = 0; I < 2; ++I) Form->findChild<QAction*>("popVaihda")->trigger();
@@ -80,20 +55,15 @@ public:
         delete TodoForm;
         TodoForm = nullptr;
     }
-    void Key(int Code) {
-        QWidget* Target = Form->focusWidget() ? Form->focusWidget() : Form.get();
-        QKeyEvent Press(QEvent::KeyPress, Code, Qt::NoModifier);
-        QApplication::sendEvent(Target, &Press);
-        QKeyEvent Release(QEvent::KeyRelease, Code, Qt::NoModifier);
-        QApplication::sendEvent(Target, &Release);
-    }
+    void Key(int Code) { SendKey(Form->focusWidget() ? Form->focusWidget() : Form.get(), Code); }
     void Select(int Index) {
         auto* List = Form->findChild<QListView*>("ListBox");
         List->setFocus();
         List->setCurrentIndex(List->model()->index(Index, 0));
     }
 
-    QTemporaryDir Dir;
+    FixedClock Clock;
+    TempDir Dir;
     std::unique_ptr<TMainForm> Form;
     QTimer Accept;
 };

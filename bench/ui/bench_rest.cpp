@@ -12,12 +12,8 @@
 #include "BenchUi.h"
 
 #include "forms/OrmelinU.h"
-#include "forms/TodoEdit.h"
-#include "forms/TxtForm.h"
 #include "framework/VornApp.h"
-#include "framework/VornForms.h"
-#include "lib/VornWin.h"
-#include "tasks/Mirror.h"
+#include "support/ProgramStart.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -102,14 +98,7 @@ void StartBare() {
 // The program as its entry point starts it, the tasks loaded by the first activation; shown from
 // the tray (a left press on the icon) or left hidden there.
 void StartMain(bool Shown, const char* DataFile, const char* SettingsFile) {
-    PlacementFileName = SettingsFile;
-    DataFileName = DataFile;
-    MirrorFileName.clear();
-    ApplicationTitle() = "Ormelin";
-    MainForm = new TMainForm;
-    TodoForm = new TTodoForm;
-    TextViewForm = new TTextViewForm;
-    RunApplicationOnActivate();
+    StartProgram(DataFile, SettingsFile);
     if (Shown) MainForm->TrayIconMessage(QSystemTrayIcon::Trigger);
 }
 
@@ -161,13 +150,15 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    TBenchDir Dir;
-    const std::string Data = Dir.DataFile(TaskCount);
-    TKind Kinds[] = {{"bare", "bare window, clock label"}, {"shown", "program, shown"}, {"hidden", "program, hidden"}};
+    TempDir Dir;
+    const std::string Data = DataFile(Dir, TaskCount);
+    TKind Kinds[] = {{"bare", "bare window, clock label", -1, {}, {}},
+                     {"shown", "program, shown", -1, {}, {}},
+                     {"hidden", "program, hidden", -1, {}, {}}};
     for (TKind& K : Kinds) {
         int Out = -1;
         // Each program its own settings file: they must not wait on one another's writes.
-        K.Pid = SpawnSelf({"--rest-child", K.Kind, Data, Dir.Path + "/" + K.Kind + ".ini"}, Out);
+        K.Pid = SpawnSelf({"--rest-child", K.Kind, Data, Dir.File(std::string(K.Kind) + ".ini")}, Out);
         if (K.Pid > 0) {
             ReadLine(Out);
             close(Out);

@@ -1,13 +1,16 @@
 // The window's costs.
 //
 // Start: the program as its entry point starts it, shown in the vertical layout (date panel,
-// calendar and task list), against a bare Qt window with the same widgets (a panel of four
-// labels with a one-second clock, a calendar, and a list with uniform rows filled from the same
-// data file), with 0, 10,000 and 100,000 tasks. Each start is a fresh child process, the two
-// kinds in turn (A B A B ...); the figures are medians: from starting the process to its first
+// calendar and task list), against a bare Qt program that does the same kind of work: the same
+// widgets (a panel of four labels with a one-second clock, a calendar with the shown month's task
+// days in bold, and a list with uniform rows filled from the same data file, read whole), a hidden
+// task dialog and text view, a tray icon with a menu, and its settings file read; with 0, 10,000
+// and 100,000 tasks. Each start is a fresh child process, in pairs of one of each kind, the order
+// turned each pair (A B B A ...); the figures are medians: from starting the process to its first
 // paint, and to idle (the first moment after which the process runs nothing for 300 ms, seen
-// from outside in /proc). Needs an X server with a window manager (scripts/bench starts Xvfb
-// and openbox); without DISPLAY it runs offscreen and says that its figures are not comparable.
+// from outside in /proc); the ratio is the median of the pairs' ratios. Needs an X server with a
+// window manager and a tray (scripts/bench starts Xvfb, openbox and trayer); without DISPLAY it
+// runs offscreen and says that its figures are not comparable.
 //
 // In this process: one clock tick with 10,000 tasks and the date panel shown, and the resident
 // memory over a simulated day of ticks.
@@ -17,27 +20,39 @@
 #include "BenchUi.h"
 
 #include "forms/OrmelinU.h"
-#include "forms/TodoEdit.h"
-#include "forms/TxtForm.h"
 #include "framework/VornApp.h"
-#include "framework/VornForms.h"
-#include "lib/VornWin.h"
 #include "rtl/Clock.h"
-#include "rtl/SysUtils.h"
-#include "tasks/Mirror.h"
+#include "support/FixedClock.h"
+#include "support/ProgramStart.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCheckBox>
+#include <QDate>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFormLayout>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
 #include <QStringListModel>
+#include <QSystemTrayIcon>
+#include <QTableWidget>
+#include <QTextCharFormat>
 #include <QTime>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -45,10 +60,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <fstream>
 #include <map>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -67,30 +82,10 @@ long ResidentKb() {
     return -1;
 }
 
-// The clock: 15.06.2024 10:00:00 moved on by Seconds (so every run sees the same days).
-int64_t ClockSeconds = 0;
-void UseBenchClock() {
-    SetClockSource([] {
-        std::tm Base{};
-        Base.tm_year = 2024 - 1900;
-        Base.tm_mon = 5;
-        Base.tm_mday = 15;
-        Base.tm_hour = 10;
-        const time_t T = timegm(&Base) + static_cast<time_t>(ClockSeconds);
-        std::tm Now{};
-        gmtime_r(&T, &Now);
-        TSystemTime S;
-        S.Year = static_cast<uint16_t>(Now.tm_year + 1900);
-        S.Month = static_cast<uint16_t>(Now.tm_mon + 1);
-        S.Day = static_cast<uint16_t>(Now.tm_mday);
-        S.Hour = static_cast<uint16_t>(Now.tm_hour);
-        S.Minute = static_cast<uint16_t>(Now.tm_min);
-        S.Second = static_cast<uint16_t>(Now.tm_sec);
-        return S;
-    });
-}
+// The clock at 15.06.2024 10:00:00 (so every run sees the same days); the tick benchmarks move it on.
+FixedClock* Clock = nullptr;
 
-TBenchDir* Dir = nullptr;
+TempDir* Dir = nullptr;
 
 // ---- the child: one start ----
 
@@ -135,27 +130,103 @@ QLabel* PanelLabel(QWidget* Parent, const char* Text, int Pixels, bool Bold, QRe
     return L;
 }
 
-// The texts of the data file's task entries, as a bare program would read them.
-QStringList TaskTexts(const char* DataFile) {
-    QStringList Lines;
-    std::ifstream In(DataFile, std::ios::binary);
-    std::string Line;
-    bool InTasks = false;
-    while (std::getline(In, Line)) {
-        if (!Line.empty() && Line.back() == '\r') Line.pop_back();
-        if (!Line.empty() && Line[0] == '[') {
-            InTasks = Line == "[ToDo]";
-            continue;
-        }
-        const size_t Eq = Line.find('=');
-        if (InTasks && Eq != std::string::npos) Lines << QString::fromLatin1(Line.c_str() + Eq + 1);
+// The data file's task entries, as a lean bare program would read them: the whole file, its
+// lines split at the first "=" in the [ToDo] section, the key's "dd.mm.yyyy" read digit by digit.
+struct TBareTasks {
+    QStringList Texts;
+    std::vector<QDate> Dates;  // the dated entries' days
+};
+
+int Digits(const char* P, int N) {
+    int V = 0;
+    for (int I = 0; I < N; ++I) {
+        if (P[I] < '0' || P[I] > '9') return -1;
+        V = V * 10 + (P[I] - '0');
     }
-    return Lines;
+    return V;
 }
 
-// The reference: a bare window with the program's widgets in the vertical layout.
-void StartBare(const char* DataFile) {
+TBareTasks ReadTasks(const char* DataFile) {
+    TBareTasks Tasks;
+    QFile File(QString::fromLocal8Bit(DataFile));
+    if (!File.open(QIODevice::ReadOnly)) return Tasks;
+    const QByteArray Bytes = File.readAll();
+    const char* P = Bytes.constData();
+    const char* const End = P + Bytes.size();
+    bool InTasks = false;
+    while (P < End) {
+        const char* Eol = static_cast<const char*>(std::memchr(P, '\n', static_cast<size_t>(End - P)));
+        if (!Eol) Eol = End;
+        const char* LineEnd = Eol > P && Eol[-1] == '\r' ? Eol - 1 : Eol;
+        if (P < LineEnd && *P == '[') {
+            InTasks = std::string_view(P, static_cast<size_t>(LineEnd - P)) == "[ToDo]";
+        } else if (InTasks) {
+            const char* Eq = static_cast<const char*>(std::memchr(P, '=', static_cast<size_t>(LineEnd - P)));
+            if (Eq) {
+                Tasks.Texts << QString::fromLatin1(Eq + 1, LineEnd - Eq - 1);
+                if (Eq - P == 10 && P[2] == '.' && P[5] == '.')
+                    Tasks.Dates.emplace_back(Digits(P + 6, 4), Digits(P + 3, 2), Digits(P, 2));
+            }
+        }
+        P = Eol + 1;
+    }
+    return Tasks;
+}
+
+// The hidden windows a start makes besides the main window: a task dialog (date, text, three
+// tallies, a check box and four buttons) and a text view (a grid and a text field).
+void MakeHiddenWindows() {
+    auto* Dialog = new QDialog;
+    auto* Form = new QFormLayout(Dialog);
+    Form->addRow(QStringLiteral("pvm"), new QLineEdit(Dialog));
+    Form->addRow(QStringLiteral("teht\u00e4v\u00e4"), new QLineEdit(Dialog));
+    for (const char* Unit : {"pv", "vk", "kk"}) {
+        auto* Row = new QHBoxLayout;
+        Row->addWidget(new QToolButton(Dialog));
+        Row->addWidget(new QToolButton(Dialog));
+        Form->addRow(QString::fromLatin1(Unit), Row);
+    }
+    Form->addRow(new QCheckBox(QStringLiteral("Pysyv\u00e4"), Dialog));
+    auto* Buttons = new QHBoxLayout;
+    for (const char* Caption : {"OK", "Peru", "P&oista", "&Arkistoi"}) Buttons->addWidget(new QPushButton(QString::fromLatin1(Caption), Dialog));
+    Form->addRow(Buttons);
+    auto* View = new QWidget;
+    auto* ViewLayout = new QVBoxLayout(View);
+    ViewLayout->addWidget(new QTableWidget(1, 1, View));
+    ViewLayout->addWidget(new QPlainTextEdit(View));
+}
+
+// A tray icon as a tray program has one: today's day drawn on a 16 x 16 picture, a tip and a
+// menu of the program's commands, shown in the tray.
+void MakeTrayIcon(QWidget* Window) {
+    QImage Picture(16, 16, QImage::Format_RGB32);
+    Picture.fill(Qt::white);
+    QPainter Painter(&Picture);
+    QFont F("Arial");
+    F.setPixelSize(10);
+    Painter.setFont(F);
+    Painter.drawText(Picture.rect(), Qt::AlignCenter, QString::number(QDate::currentDate().day()));
+    Painter.end();
+    auto* Menu = new QMenu(Window);
+    for (const char* Caption : {"&T\u00e4n\u00e4\u00e4n", "Ero &p\u00e4ivin\u00e4", "N\u00e4&yt\u00e4 teht\u00e4v\u00e4",
+                                "&Lis\u00e4\u00e4 teht\u00e4v\u00e4", "Etsi &verkosta", "N\u00e4yt\u00e4 a&rkisto",
+                                "Vaihda &n\u00e4kym\u00e4", "A&settelu", "&Koko vuosi", "Tieto&a ohjelmasta", "Sulj&e"})
+        Window->addAction(Menu->addAction(QString::fromUtf8(Caption)));
+    auto* Tray = new QSystemTrayIcon(QIcon(QPixmap::fromImage(Picture)), Window);
+    Tray->setToolTip(QStringLiteral("Ormelin"));
+    Tray->setContextMenu(Menu);
+    Tray->show();
+}
+
+// The reference: a bare Qt program with the program's widgets in the vertical layout, doing the
+// same kind of work at start: it reads its settings file (an INI) and the whole data file, makes
+// the same hidden windows and a tray icon, and marks the shown month's days with tasks in bold.
+void StartBare(const char* DataFile, const char* SettingsFile) {
+    QSettings Settings(QString::fromLocal8Bit(SettingsFile), QSettings::IniFormat);
+    const QString Placement = Settings.value(QStringLiteral("Ormelo/Paikka")).toString();
+    const TBareTasks Tasks = ReadTasks(DataFile);
     auto* Window = new QWidget;
+    Window->setWindowTitle(QStringLiteral("Ormelin"));
     auto* Layout = new QVBoxLayout(Window);
     Layout->setContentsMargins(0, 0, 0, 0);
     Layout->setSpacing(0);
@@ -165,32 +236,36 @@ void StartBare(const char* DataFile) {
     PanelLabel(Panel, "Lauantai", 27, false, {8, 67, 135, 32});
     QLabel* Time = PanelLabel(Panel, "10:00:00", 35, false, {19, 104, 134, 40});
     PanelLabel(Panel, "#", 16, true, {4, 117, 11, 20});
+    // Today from the clock the program sees, so both show the same month and its bold days.
+    const TSystemTime Now = LocalTimeNow();
     auto* Calendar = new QCalendarWidget(Window);
+    Calendar->setSelectedDate(QDate(Now.Year, Now.Month, Now.Day));
+    Calendar->setCurrentPage(Now.Year, Now.Month);
+    QTextCharFormat Bold;
+    Bold.setFontWeight(QFont::Bold);
+    for (const QDate& Day : Tasks.Dates)
+        if (Day.year() == Calendar->yearShown() && Day.month() == Calendar->monthShown()) Calendar->setDateTextFormat(Day, Bold);
     auto* List = new QListView(Window);
     List->setUniformItemSizes(true);
-    auto* Model = new QStringListModel(TaskTexts(DataFile), List);
+    auto* Model = new QStringListModel(Tasks.Texts, List);
     List->setModel(Model);
     Layout->addWidget(Panel);
     Layout->addWidget(Calendar);
     Layout->addWidget(List);
+    const QStringList At = Placement.split(',');
+    if (At.size() == 4) Window->move(At[0].toInt(), At[1].toInt());
     auto* Clock = new QTimer(Window);
     QObject::connect(Clock, &QTimer::timeout, Time, [Time] { Time->setText(QTime::currentTime().toString("hh:mm:ss")); });
     Clock->start(1000);
+    MakeHiddenWindows();
+    MakeTrayIcon(Window);
     WaitForPaint(Window);
 }
 
 // The program's start as its entry point makes it, the tasks loaded by the first activation,
 // shown in the vertical layout.
 void StartMain(const char* DataFile, const char* SettingsFile) {
-    InstallFontSubstitutions();
-    PlacementFileName = SettingsFile;
-    DataFileName = DataFile;
-    MirrorFileName.clear();
-    ApplicationTitle() = "Ormelin";
-    MainForm = new TMainForm;
-    TodoForm = new TTodoForm;
-    TextViewForm = new TTextViewForm;
-    RunApplicationOnActivate();
+    StartProgram(DataFile, SettingsFile);
     MainForm->findChild<QAction*>("popOrder")->trigger();  // compact to vertical
     WaitForPaint(MainForm);
 }
@@ -202,10 +277,10 @@ int StartChild(int Argc, char** Argv) {
     int QtArgc = 1;
     TVornApplication App(QtArgc, Argv);
     TVornApplication::setQuitOnLastWindowClosed(false);
-    UseBenchClock();
+    FixedClock TheClock;
     InstallFontSubstitutions();
     if (Kind == "bare")
-        StartBare(Argv[3]);
+        StartBare(Argv[3], Argv[4]);
     else
         StartMain(Argv[3], Argv[4]);
     std::printf("%lld %ld\n", SteadyNs(std::chrono::steady_clock::now()), ResidentKb());
@@ -226,7 +301,7 @@ struct TStart {
 bool RunStart(const std::string& Kind, const std::string& DataFile, TStart& Result) {
     const auto Started = std::chrono::steady_clock::now();
     int Out = -1;
-    const pid_t Pid = SpawnSelf({"--start-child", Kind, DataFile, Dir->Path + "/Ormelin.ini"}, Out);
+    const pid_t Pid = SpawnSelf({"--start-child", Kind, DataFile, Dir->File("Ormelin.ini")}, Out);
     if (Pid <= 0) return false;
     const std::string Line = ReadLine(Out);
     close(Out);
@@ -257,44 +332,54 @@ bool RunStart(const std::string& Kind, const std::string& DataFile, TStart& Resu
     return true;
 }
 
-// The two kinds in turn, Runs starts of each, for every size of task list; prints the medians.
+// Pairs of starts, one of each kind right after the other, the order turned each pair (A B B A
+// ...), for every size of task list. Printed: the medians of each kind's times, and the ratio as
+// the median of the pairs' own ratios, so a load on the machine that comes and goes meets both
+// starts of a pair alike and moves the ratio little.
 void CompareStarts() {
     struct TSize {
-        int Tasks, Runs;
+        int Tasks, Pairs;
     };
-    const TSize Sizes[] = {{0, 9}, {10000, 9}, {100000, 5}};
+    const TSize Sizes[] = {{0, 21}, {10000, 21}, {100000, 15}};
     const bool X11 = std::getenv("DISPLAY") != nullptr;
-    std::printf("\nStart, the program (vertical layout) against a bare Qt window with the same widgets,\n"
-                "fresh processes in turn, medians (%s):\n",
+    std::printf("\nStart, the program (vertical layout) against a bare Qt program with the same widgets, hidden\n"
+                "windows, tray icon and files, fresh processes in pairs, medians (%s):\n",
                 X11 ? "X11 with a window manager" : "offscreen: NOT comparable, run under scripts/bench");
-    std::printf("  %7s %4s | %9s %9s %6s | %9s %9s %6s | %7s %7s | %s\n", "tasks", "runs", "bare", "program",
+    std::printf("  %7s %5s | %9s %9s %6s | %9s %9s %6s | %7s %7s | %s\n", "tasks", "pairs", "bare", "program",
                 "ratio", "bare", "program", "ratio", "bare", "program", "goal");
-    std::printf("  %7s %4s | %27s | %27s | %15s |\n", "", "", "to first paint, ms", "to idle, ms", "RSS MB");
+    std::printf("  %7s %5s | %27s | %27s | %15s |\n", "", "", "to first paint, ms", "to idle, ms", "RSS MB");
     for (const TSize& S : Sizes) {
-        const std::string Data = Dir->DataFile(S.Tasks);
+        const std::string Data = DataFile(*Dir, S.Tasks);
         std::map<std::string, std::vector<double>> Paint, Idle, Kb;
+        std::vector<double> PaintRatio, IdleRatio;
         int Failed = 0;
         // One start of each first, not counted: the files and fonts in the cache, the settings stored.
         for (const char* Kind : {"bare", "main"}) {
             TStart Warm;
             RunStart(Kind, Data, Warm);
         }
-        for (int I = 0; I < S.Runs; ++I)
-            for (const char* Kind : {"bare", "main"}) {
+        for (int I = 0; I < S.Pairs; ++I) {
+            std::map<std::string, TStart> Pair;
+            for (const char* Kind : {I % 2 ? "main" : "bare", I % 2 ? "bare" : "main"}) {
                 TStart R;
                 if (!RunStart(Kind, Data, R)) {
                     ++Failed;
                     continue;
                 }
+                Pair[Kind] = R;
                 Paint[Kind].push_back(R.PaintMs);
                 Idle[Kind].push_back(R.IdleMs);
                 Kb[Kind].push_back(R.Kb);
             }
-        const double BP = Median(Paint["bare"]), MP = Median(Paint["main"]);
-        const double BI = Median(Idle["bare"]), MI = Median(Idle["main"]);
-        const double PR = BP > 0 ? MP / BP : 0, IR = BI > 0 ? MI / BI : 0;
-        std::printf("  %7d %4d | %9.1f %9.1f %5.2fx | %9.1f %9.1f %5.2fx | %7.1f %7.1f | <= 1.20x %s%s\n", S.Tasks,
-                    S.Runs, BP, MP, PR, BI, MI, IR, Median(Kb["bare"]) / 1024, Median(Kb["main"]) / 1024,
+            if (Pair.size() == 2 && Pair["bare"].PaintMs > 0 && Pair["bare"].IdleMs > 0) {
+                PaintRatio.push_back(Pair["main"].PaintMs / Pair["bare"].PaintMs);
+                IdleRatio.push_back(Pair["main"].IdleMs / Pair["bare"].IdleMs);
+            }
+        }
+        const double PR = Median(PaintRatio), IR = Median(IdleRatio);
+        std::printf("  %7d %5d | %9.1f %9.1f %5.2fx | %9.1f %9.1f %5.2fx | %7.1f %7.1f | <= 1.20x %s%s\n", S.Tasks,
+                    S.Pairs, Median(Paint["bare"]), Median(Paint["main"]), PR, Median(Idle["bare"]),
+                    Median(Idle["main"]), IR, Median(Kb["bare"]) / 1024, Median(Kb["main"]) / 1024,
                     (PR <= 1.2 && IR <= 1.2) ? "met" : "NOT MET", Failed ? " (some starts failed)" : "");
         std::fflush(stdout);
     }
@@ -305,12 +390,8 @@ void CompareStarts() {
 // The main window with 10,000 tasks loaded, shown in the compact layout's date panel view.
 TMainForm* TickForm() {
     static TMainForm* Form = [] {
-        PlacementFileName = Dir->Path + "/Ormelin.ini";
-        DataFileName = Dir->DataFile(TaskCount);
-        MirrorFileName.clear();
-        ApplicationTitle() = "Ormelin";
-        auto* F = new TMainForm;
-        RunApplicationOnActivate();
+        StartProgram(DataFile(*Dir, TaskCount), Dir->File("Ormelin.ini"));
+        TMainForm* F = MainForm;
         F->show();
         QApplication::processEvents();
         // The benchmark drives the ticks itself.
@@ -328,7 +409,7 @@ void BM_Tick(benchmark::State& State) {
         return;
     }
     for (auto _ : State) {
-        ++ClockSeconds;  // every tick sees a new second, as the real one does
+        Clock->Advance(1000);  // every tick sees a new second, as the real one does
         QMetaObject::invokeMethod(Tick, "timeout");  // the timer's expiry
     }
     State.counters["tasks"] = F->TaskList().Count();
@@ -343,13 +424,13 @@ void BM_DayOfTicks(benchmark::State& State) {
     long Before = 0, After = 0;
     for (auto _ : State) {
         for (int I = 0; I < 3600; ++I) {
-            ++ClockSeconds;
+            Clock->Advance(1000);  // every tick sees a new second, as the real one does
             QMetaObject::invokeMethod(Tick, "timeout");  // the timer's expiry
             QApplication::processEvents();
         }
         Before = ResidentKb();
         for (int I = 0; I < 86400; ++I) {
-            ++ClockSeconds;
+            Clock->Advance(1000);  // every tick sees a new second, as the real one does
             QMetaObject::invokeMethod(Tick, "timeout");  // the timer's expiry
             QApplication::processEvents();
         }
@@ -371,7 +452,7 @@ int main(int argc, char** argv) {
     if (!std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
     if (argc > 1 && std::strcmp(argv[1], "--start-child") == 0) return StartChild(argc, argv);
 
-    TBenchDir TheDir;
+    TempDir TheDir;
     Dir = &TheDir;
     // The start comparison runs unless a filter leaves it out.
     bool Starts = true;
@@ -384,7 +465,8 @@ int main(int argc, char** argv) {
     TVornApplication App(QtArgc, argv);
     TVornApplication::setQuitOnLastWindowClosed(false);
     InstallFontSubstitutions();
-    UseBenchClock();
+    FixedClock TheClock;
+    Clock = &TheClock;
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,5 +1,6 @@
-// Scripted answers for the message-box seam. Every box shown is recorded; a box that no
-// answer was queued for fails the running test and answers Cancel (or OK for a box with one button).
+// Scripted answers for the message-box seam (GoogleTest). Every box shown is recorded; a box that
+// no answer was queued for fails the running test and answers Cancel (or OK for a box with one
+// button), and answers still queued when the object goes fail the test too.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,7 @@ struct ShownBox {
 class ScriptedMsgBox {
 public:
     ScriptedMsgBox();   // installs itself
-    ~ScriptedMsgBox();  // reinstalls the strict answerer
+    ~ScriptedMsgBox();  // fails the test on unused answers, reinstalls the strict answerer
     void Answer(int32_t Result) { Answers_.push_back(Result); }
     const std::vector<ShownBox>& Shown() const { return Shown_; }
     size_t Pending() const { return Answers_.size(); }

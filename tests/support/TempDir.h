@@ -17,6 +17,8 @@ public:
     // Reads a whole file's bytes; empty when missing.
     static std::string Read(const std::string& Path);
     static bool Exists(const std::string& Path);
+    // Removes the folder now, for a program that ends without running destructors; Path() is then empty.
+    void Remove();
 
 private:
     std::string Path_;

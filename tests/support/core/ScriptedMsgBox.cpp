@@ -21,6 +21,10 @@ ScriptedMsgBox::ScriptedMsgBox() {
     });
 }
 
-ScriptedMsgBox::~ScriptedMsgBox() { InstallStrict(); }
+ScriptedMsgBox::~ScriptedMsgBox() {
+    // An answer queued for a box that never came means the test expected a question it did not get.
+    EXPECT_TRUE(Answers_.empty()) << Answers_.size() << " queued message box answer(s) never used";
+    InstallStrict();
+}
 
 void ScriptedMsgBox::InstallStrict() { SetMsgBoxAnswerer(Unexpected); }

@@ -3,12 +3,10 @@
 #include "forms/TodoEdit.h"
 #include "framework/VornForms.h"
 #include "framework/VornScreen.h"
+#include "support/WindowInput.h"
 #include "tasks/Mirror.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QKeyEvent>
-#include <QThread>
 
 void MainFormFixture::SetUp() {
     SetScreenSize(1920, 1080);
@@ -33,14 +31,7 @@ TMainForm& MainFormFixture::MakeForm(const std::string& Data) {
 TMainForm& MainFormFixture::MakeActiveForm(const std::string& Data) {
     MakeForm(Data);
     TodoForm = new TTodoForm;
-    Form->show();
-    Form->activateWindow();
-    QElapsedTimer T;
-    T.start();
-    while (QApplication::activeWindow() != Form && T.elapsed() < 3000) {
-        QApplication::processEvents();
-        QThread::msleep(5);
-    }
+    ActivateWindow(Form);
     EXPECT_EQ(QApplication::activeWindow(), Form);
     // The program's first activation loads the tasks.
     RunApplicationOnActivate();
@@ -55,11 +46,7 @@ void MainFormFixture::DropForms() {
 }
 
 void MainFormFixture::Key(int Code, Qt::KeyboardModifiers Modifiers, const QString& Text) {
-    QWidget* Target = Form->focusWidget() ? Form->focusWidget() : Form;
-    QKeyEvent Press(QEvent::KeyPress, Code, Modifiers, Text);
-    QApplication::sendEvent(Target, &Press);
-    QKeyEvent Release(QEvent::KeyRelease, Code, Modifiers, Text);
-    QApplication::sendEvent(Target, &Release);
+    SendKey(Form->focusWidget() ? Form->focusWidget() : Form, Code, Modifiers, Text);
 }
 
 void MainFormFixture::ShowTaskList() {

@@ -1,26 +1,13 @@
-// Keyboard input and modal answers for window tests of the dialogs.
+// Modal answers for window tests of the dialogs (GoogleTest: a missed or unanswered modal window
+// fails the test). The keyboard input and WaitUntil come from the shared support, without GoogleTest.
 #pragma once
 
-#include <QString>
-#include <Qt>
+#include "support/WindowInput.h"
 
 #include <functional>
 
 class QTimer;
 class QWidget;
-
-// A key press and release sent to the widget as the window system would send them: the
-// window's shortcuts first, then the widget and, when it ignores the key, its parents.
-void SendKey(QWidget* Target, int Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier,
-             const QString& Text = QString());
-// Each character as a key press with its text.
-void TypeText(QWidget* Target, const QString& Text);
-// Gives the focus to the widget within its window, as a Tab or a click would.
-void FocusOn(QWidget* Target);
-
-// Runs the event loop until Done gives true or the time is up; gives Done's last answer.
-// A button's shortcut clicks it with a short animation, so its click comes a moment later.
-bool WaitUntil(const std::function<bool()>& Done, int TimeoutMs = 3000);
 
 // Answers the next modal window that opens: a zero-delay timer waits for
 // QApplication::activeModalWidget(), makes it the active window and runs the action on it once.

@@ -1,0 +1,10 @@
+// The program's start as its entry point makes it, for benchmarks and tests that run the whole
+// program in their own process (no GoogleTest here).
+#pragma once
+
+#include <string>
+
+// Over the data and settings files, without a mirror: the main window, the task dialog and the
+// text view (MainForm, TodoForm, TextViewForm), then the first activation, which loads the
+// tasks. The main window stays hidden, as it does at a start with a tray.
+void StartProgram(const std::string& DataFile, const std::string& SettingsFile);
