@@ -93,7 +93,8 @@ inline TProcFigures ProcFigures(pid_t Pid) {
         std::ifstream Status(Task + "/status");
         std::string Line;
         while (std::getline(Status, Line))
-            if (Line.rfind("voluntary_ctxt_switches:", 0) == 0) F.WakeUps += std::strtoll(Line.c_str() + 24, nullptr, 10);
+            if (Line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                F.WakeUps += std::strtoll(Line.c_str() + 24, nullptr, 10);
         std::ifstream Sched(Task + "/schedstat");
         long long Ns = 0;
         if (Sched >> Ns) F.CpuNs += Ns;

@@ -90,7 +90,8 @@ void StartBare() {
     Time->setFont(F);
     Layout->addWidget(Time);
     auto* Clock = new QTimer(Window);
-    QObject::connect(Clock, &QTimer::timeout, Time, [Time] { Time->setText(QTime::currentTime().toString("hh:mm:ss")); });
+    QObject::connect(Clock, &QTimer::timeout, Time,
+                     [Time] { Time->setText(QTime::currentTime().toString("hh:mm:ss")); });
     Clock->start(1000);
     Window->show();
 }

@@ -188,7 +188,8 @@ void MakeHiddenWindows() {
     }
     Form->addRow(new QCheckBox(QStringLiteral("Pysyv\u00e4"), Dialog));
     auto* Buttons = new QHBoxLayout;
-    for (const char* Caption : {"OK", "Peru", "P&oista", "&Arkistoi"}) Buttons->addWidget(new QPushButton(QString::fromLatin1(Caption), Dialog));
+    for (const char* Caption : {"OK", "Peru", "P&oista", "&Arkistoi"})
+        Buttons->addWidget(new QPushButton(QString::fromLatin1(Caption), Dialog));
     Form->addRow(Buttons);
     auto* View = new QWidget;
     auto* ViewLayout = new QVBoxLayout(View);
@@ -208,9 +209,10 @@ void MakeTrayIcon(QWidget* Window) {
     Painter.drawText(Picture.rect(), Qt::AlignCenter, QString::number(QDate::currentDate().day()));
     Painter.end();
     auto* Menu = new QMenu(Window);
-    for (const char* Caption : {"&T\u00e4n\u00e4\u00e4n", "Ero &p\u00e4ivin\u00e4", "N\u00e4&yt\u00e4 teht\u00e4v\u00e4",
-                                "&Lis\u00e4\u00e4 teht\u00e4v\u00e4", "Etsi &verkosta", "N\u00e4yt\u00e4 a&rkisto",
-                                "Vaihda &n\u00e4kym\u00e4", "A&settelu", "&Koko vuosi", "Tieto&a ohjelmasta", "Sulj&e"})
+    for (const char* Caption :
+         {"&T\u00e4n\u00e4\u00e4n", "Ero &p\u00e4ivin\u00e4", "N\u00e4&yt\u00e4 teht\u00e4v\u00e4",
+          "&Lis\u00e4\u00e4 teht\u00e4v\u00e4", "Etsi &verkosta", "N\u00e4yt\u00e4 a&rkisto",
+          "Vaihda &n\u00e4kym\u00e4", "A&settelu", "&Koko vuosi", "Tieto&a ohjelmasta", "Sulj&e"})
         Window->addAction(Menu->addAction(QString::fromUtf8(Caption)));
     auto* Tray = new QSystemTrayIcon(QIcon(QPixmap::fromImage(Picture)), Window);
     Tray->setToolTip(QStringLiteral("Ormelin"));
@@ -244,7 +246,8 @@ void StartBare(const char* DataFile, const char* SettingsFile) {
     QTextCharFormat Bold;
     Bold.setFontWeight(QFont::Bold);
     for (const QDate& Day : Tasks.Dates)
-        if (Day.year() == Calendar->yearShown() && Day.month() == Calendar->monthShown()) Calendar->setDateTextFormat(Day, Bold);
+        if (Day.year() == Calendar->yearShown() && Day.month() == Calendar->monthShown())
+            Calendar->setDateTextFormat(Day, Bold);
     auto* List = new QListView(Window);
     List->setUniformItemSizes(true);
     auto* Model = new QStringListModel(Tasks.Texts, List);
@@ -255,7 +258,8 @@ void StartBare(const char* DataFile, const char* SettingsFile) {
     const QStringList At = Placement.split(',');
     if (At.size() == 4) Window->move(At[0].toInt(), At[1].toInt());
     auto* Clock = new QTimer(Window);
-    QObject::connect(Clock, &QTimer::timeout, Time, [Time] { Time->setText(QTime::currentTime().toString("hh:mm:ss")); });
+    QObject::connect(Clock, &QTimer::timeout, Time,
+                     [Time] { Time->setText(QTime::currentTime().toString("hh:mm:ss")); });
     Clock->start(1000);
     MakeHiddenWindows();
     MakeTrayIcon(Window);
@@ -342,11 +346,12 @@ void CompareStarts() {
     };
     const TSize Sizes[] = {{0, 21}, {10000, 21}, {100000, 15}};
     const bool X11 = std::getenv("DISPLAY") != nullptr;
-    std::printf("\nStart, the program (vertical layout) against a bare Qt program with the same widgets, hidden\n"
-                "windows, tray icon and files, fresh processes in pairs, medians (%s):\n",
-                X11 ? "X11 with a window manager" : "offscreen: NOT comparable, run under scripts/bench");
-    std::printf("  %7s %5s | %9s %9s %6s | %9s %9s %6s | %7s %7s | %s\n", "tasks", "pairs", "bare", "program",
-                "ratio", "bare", "program", "ratio", "bare", "program", "goal");
+    std::printf(
+        "\nStart, the program (vertical layout) against a bare Qt program with the same widgets, hidden\n"
+        "windows, tray icon and files, fresh processes in pairs, medians (%s):\n",
+        X11 ? "X11 with a window manager" : "offscreen: NOT comparable, run under scripts/bench");
+    std::printf("  %7s %5s | %9s %9s %6s | %9s %9s %6s | %7s %7s | %s\n", "tasks", "pairs", "bare", "program", "ratio",
+                "bare", "program", "ratio", "bare", "program", "goal");
     std::printf("  %7s %5s | %27s | %27s | %15s |\n", "", "", "to first paint, ms", "to idle, ms", "RSS MB");
     for (const TSize& S : Sizes) {
         const std::string Data = DataFile(*Dir, S.Tasks);
@@ -409,7 +414,7 @@ void BM_Tick(benchmark::State& State) {
         return;
     }
     for (auto _ : State) {
-        Clock->Advance(1000);  // every tick sees a new second, as the real one does
+        Clock->Advance(1000);                        // every tick sees a new second, as the real one does
         QMetaObject::invokeMethod(Tick, "timeout");  // the timer's expiry
     }
     State.counters["tasks"] = F->TaskList().Count();
@@ -424,13 +429,13 @@ void BM_DayOfTicks(benchmark::State& State) {
     long Before = 0, After = 0;
     for (auto _ : State) {
         for (int I = 0; I < 3600; ++I) {
-            Clock->Advance(1000);  // every tick sees a new second, as the real one does
+            Clock->Advance(1000);                        // every tick sees a new second, as the real one does
             QMetaObject::invokeMethod(Tick, "timeout");  // the timer's expiry
             QApplication::processEvents();
         }
         Before = ResidentKb();
         for (int I = 0; I < 86400; ++I) {
-            Clock->Advance(1000);  // every tick sees a new second, as the real one does
+            Clock->Advance(1000);                        // every tick sees a new second, as the real one does
             QMetaObject::invokeMethod(Tick, "timeout");  // the timer's expiry
             QApplication::processEvents();
         }

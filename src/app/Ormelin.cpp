@@ -37,7 +37,7 @@ int AnswerCommandLine(const TCommandLine& Line) {
 }
 
 struct TSplitArgs {
-    std::vector<char*> ForQt;  // the program and the arguments before "--", then a null
+    std::vector<char*> ForQt;       // the program and the arguments before "--", then a null
     std::vector<std::string> Rest;  // "--" and every argument after it
 };
 TSplitArgs SplitAtDashes(int Argc, char** Argv) {
@@ -98,8 +98,8 @@ int main(int argc, char** argv) {
                      qPrintable(Instance.LockFileName()));
 
     // Temporaries that a killed run left beside its files; with the lock held none is in use.
-    RemoveStaleTemporaries({DataFileName, BackupFileName(DataFileName), MirrorFileName,
-                            BackupFileName(MirrorFileName), SettingsFileName});
+    RemoveStaleTemporaries(
+        {DataFileName, BackupFileName(DataFileName), MirrorFileName, BackupFileName(MirrorFileName), SettingsFileName});
 
     ApplicationTitle() = "Ormelin";
     // The desktop entry's name and the program's icon, for the window, the tray and the desktop.

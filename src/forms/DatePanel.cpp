@@ -99,9 +99,9 @@ void TMainForm::RefreshDueMark() {
     if (Qt::mightBeRichText(Hint))
         Hint = "<p style='white-space:pre'>" + Hint.toHtmlEscaped().replace('\n', "<br>") + "</p>";
     SetLabel(LabelAlarm, ToQ(Caption));
-    for (QWidget* W : {static_cast<QWidget*>(PanelDate), static_cast<QWidget*>(LabelDate),
-                       static_cast<QWidget*>(LabelDay), static_cast<QWidget*>(LabelTime),
-                       static_cast<QWidget*>(LabelAlarm)})
+    for (QWidget* W :
+         {static_cast<QWidget*>(PanelDate), static_cast<QWidget*>(LabelDate), static_cast<QWidget*>(LabelDay),
+          static_cast<QWidget*>(LabelTime), static_cast<QWidget*>(LabelAlarm)})
         SetHint(W, Hint);
 }
 

@@ -38,7 +38,8 @@ int32_t PointsOfPixels(int Pixels) { return static_cast<int32_t>(std::lround(Pix
 int PixelsOfPoints(int32_t Points) { return static_cast<int>(std::lround(Points * 96.0 / 72.0)); }
 
 int PixelSizeOf(const QFont& Font) {
-    return Font.pixelSize() > 0 ? Font.pixelSize() : PixelsOfPoints(static_cast<int32_t>(std::lround(Font.pointSizeF())));
+    return Font.pixelSize() > 0 ? Font.pixelSize()
+                                : PixelsOfPoints(static_cast<int32_t>(std::lround(Font.pointSizeF())));
 }
 
 bool IsArrow(int Key) {
@@ -54,10 +55,9 @@ struct TDateKey {
     int32_t Amount;
 };
 constexpr TDateKey DateKeys[] = {
-    {Qt::Key_PageDown, true, suYears, 1},  {Qt::Key_PageUp, true, suYears, -1},
-    {Qt::Key_PageDown, false, suMonths, 1}, {Qt::Key_PageUp, false, suMonths, -1},
-    {Qt::Key_Up, false, suDays, -7},        {Qt::Key_Down, false, suDays, 7},
-    {Qt::Key_Left, false, suDays, -1},      {Qt::Key_Right, false, suDays, 1},
+    {Qt::Key_PageDown, true, suYears, 1},  {Qt::Key_PageUp, true, suYears, -1}, {Qt::Key_PageDown, false, suMonths, 1},
+    {Qt::Key_PageUp, false, suMonths, -1}, {Qt::Key_Up, false, suDays, -7},     {Qt::Key_Down, false, suDays, 7},
+    {Qt::Key_Left, false, suDays, -1},     {Qt::Key_Right, false, suDays, 1},
 };
 
 // The date key's row, or null when the key with this shift state moves no date.
@@ -214,8 +214,8 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
         }
         // The same press passing on to the label's parents.
         if (AlarmPressed_ && Stamp == AlarmPressStamp_) return false;
-        const bool Second =
-            AlarmPressed_ && Stamp - AlarmPressStamp_ <= quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+        const bool Second = AlarmPressed_ && Stamp - AlarmPressStamp_ <=
+                                                 quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval());
         if (!Second) AlarmPressed_ = false;
         return Second;
     }

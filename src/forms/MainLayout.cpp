@@ -45,8 +45,8 @@ void TMainForm::SetClientSize(int W, int H) {
 }
 
 void TMainForm::PlaceInLayout() {
-    for (QWidget* W : {static_cast<QWidget*>(PanelDate), static_cast<QWidget*>(MonthGrid),
-                       static_cast<QWidget*>(PanelTodo)})
+    for (QWidget* W :
+         {static_cast<QWidget*>(PanelDate), static_cast<QWidget*>(MonthGrid), static_cast<QWidget*>(PanelTodo)})
         Grid_->removeWidget(W);
     for (int I = 0; I < 3; ++I) {
         Grid_->setRowStretch(I, 0);

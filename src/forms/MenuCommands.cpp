@@ -15,8 +15,8 @@ void GoToToday(QCalendarWidget* Calendar, QAbstractItemView* List) {
 }
 
 void ShowAbout(QWidget* Parent) {
-    QMessageBox Box(QMessageBox::Information, "Tietoja", ToQ(AboutText(DataFileName, MirrorFileName)),
-                    QMessageBox::Ok, Parent);
+    QMessageBox Box(QMessageBox::Information, "Tietoja", ToQ(AboutText(DataFileName, MirrorFileName)), QMessageBox::Ok,
+                    Parent);
     // File names are shown as they are, never read as markup.
     Box.setTextFormat(Qt::PlainText);
     Box.exec();

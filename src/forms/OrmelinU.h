@@ -76,8 +76,8 @@ private:
     static constexpr int32_t lmHorizontal = 1;
 
     // ---- components (object names as in the design) ----
-    TMonthGrid* MonthGrid = nullptr;            // the calendar area; one month or the year view
-    QCalendarWidget* MonthCalendar = nullptr;   // the first (or only) month; holds the selected date
+    TMonthGrid* MonthGrid = nullptr;           // the calendar area; one month or the year view
+    QCalendarWidget* MonthCalendar = nullptr;  // the first (or only) month; holds the selected date
     QFrame* PanelDate = nullptr;
     QLabel* LabelDate = nullptr;
     QLabel* LabelDay = nullptr;

@@ -82,8 +82,8 @@ TDayPictureLayout MakeLayout(int Size) {
     // The day takes three fifths of the rows, the weekday what the day leaves.
     TInk DayInk, WeekdayInk;
     L.DayFont = FittedFont("Arial", true, Size, DayDigits, true, (Rows * 3 + 2) / 5, Width, DayInk);
-    L.WeekdayFont = FittedFont("Small Fonts", false, Size, Weekdays, false, Rows - DayInk.Box.height(), Width,
-                               WeekdayInk);
+    L.WeekdayFont =
+        FittedFont("Small Fonts", false, Size, Weekdays, false, Rows - DayInk.Box.height(), Width, WeekdayInk);
     // The digits' highest ink on the page's first row (after the margin), the weekdays' lowest
     // on its last.
     L.DayTop = L.Page.top() + Pad;

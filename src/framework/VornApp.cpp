@@ -24,8 +24,7 @@ int32_t QtAnswer(const std::string& Title, const std::string& Text, int32_t Flag
     }
     const bool WithCancel = (Flags & 0xF) == MB_OKCANCEL;
     QMessageBox Box(Icon, ToQ(Title.empty() ? ApplicationTitle() : Title), ToQ(Text),
-                    WithCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
-                    QApplication::activeWindow());
+                    WithCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, QApplication::activeWindow());
     // Texts may quote what the user typed: never read them as markup.
     Box.setTextFormat(Qt::PlainText);
     Box.setDefaultButton(QMessageBox::Ok);

@@ -1,11 +1,11 @@
 #include "framework/VornForms.h"
 
 #include "framework/VornScreen.h"
-#include "lib/VornWin.h"
 #include "lib/VornFiles.h"
 #include "lib/VornIni.h"
 #include "lib/VornStrNum.h"
 #include "lib/VornString.h"
+#include "lib/VornWin.h"
 #include "rtl/Cp1252.h"
 
 #include <QApplication>

@@ -81,15 +81,14 @@ std::string RealDataPath(const std::string& FileName) {
 }
 
 TInstanceLock::TInstanceLock(const std::string& DataFileName, const QString& RuntimeDir) {
-    const QString Dir = RuntimeDir.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
-                                             : RuntimeDir;
+    const QString Dir =
+        RuntimeDir.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) : RuntimeDir;
     if (Dir.isEmpty()) return;
     const std::string Real = RealDataPath(DataFileName);
-    const QByteArray Key =
-        QCryptographicHash::hash(QByteArray(Real.data(), static_cast<qsizetype>(Real.size())),
-                                 QCryptographicHash::Sha256)
-            .toHex()
-            .left(32);
+    const QByteArray Key = QCryptographicHash::hash(QByteArray(Real.data(), static_cast<qsizetype>(Real.size())),
+                                                    QCryptographicHash::Sha256)
+                               .toHex()
+                               .left(32);
     const QString Base = QDir(Dir).filePath("ormelo-" + QString::fromLatin1(Key));
     LockName_ = Base + ".lock";
     ServerName_ = Base + ".sock";

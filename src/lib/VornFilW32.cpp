@@ -75,7 +75,9 @@ bool IsProgram(const std::string& File) {
     return false;
 }
 
-void SetShellOpener(TShellOpener NewOpener) { Opener() = NewOpener ? std::move(NewOpener) : TShellOpener(SystemOpener); }
+void SetShellOpener(TShellOpener NewOpener) {
+    Opener() = NewOpener ? std::move(NewOpener) : TShellOpener(SystemOpener);
+}
 
 void ShellOpen(const std::string& File, const std::string& Params, int32_t ShowCmd) {
     int32_t Show = ShowCmd;

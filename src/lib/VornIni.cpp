@@ -180,8 +180,7 @@ bool TIniFile::ReadString(const std::string& Section, const std::string& Key, co
     return false;
 }
 
-bool TIniFile::ReadInteger(const std::string& Section, const std::string& Key, int32_t Default,
-                           int32_t& Value) {
+bool TIniFile::ReadInteger(const std::string& Section, const std::string& Key, int32_t Default, int32_t& Value) {
     std::string Text;
     bool Found = ReadString(Section, Key, IntToText(Default), Text);
     Value = TextToInt(Text);
@@ -214,8 +213,7 @@ void TIniFile::WriteString(const std::string& Section, const std::string& Key, c
     // The new line follows the last non-empty row before the current one; empty rows that
     // separate it from what follows stay after it.
     const auto InsertAfterLastFilled = [&] {
-        while (Lines.Current != Lines.First && Lines.Current->Prev->Text.empty())
-            Lines.Current = Lines.Current->Prev;
+        while (Lines.Current != Lines.First && Lines.Current->Prev->Text.empty()) Lines.Current = Lines.Current->Prev;
         Lines.Insert(NewLine);
     };
     switch (Outcome) {
@@ -224,9 +222,7 @@ void TIniFile::WriteString(const std::string& Section, const std::string& Key, c
             if (Lines.Current->Text == NewLine) return;
             Lines.Current->Text = NewLine;
             break;
-        case NextSection:
-            InsertAfterLastFilled();
-            break;
+        case NextSection: InsertAfterLastFilled(); break;
         case InSection:
             if (!Lines.Last->Text.empty()) {
                 Lines.Append(NewLine);

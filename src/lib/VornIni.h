@@ -15,9 +15,9 @@
 class TIniFile {
 public:
     std::string FileName;
-    TRowList Lines;          // every line of the file, without its line end
-    bool Modified = false;   // Lines changed since the last Load or Save (a line rewritten as it
-                             // stood is no change)
+    TRowList Lines;         // every line of the file, without its line end
+    bool Modified = false;  // Lines changed since the last Load or Save (a line rewritten as it
+                            // stood is no change)
 
     TIniFile() = default;
     // Open at construction.
@@ -40,8 +40,7 @@ public:
 
     // True when the key is found in the first section of that name (names and keys compared after
     // UpperText); Value is the text after the first "=", or Default when not found.
-    bool ReadString(const std::string& Section, const std::string& Key, const std::string& Default,
-                    std::string& Value);
+    bool ReadString(const std::string& Section, const std::string& Key, const std::string& Default, std::string& Value);
     // ReadString with the default as text; a found value is read by TextToInt.
     bool ReadInteger(const std::string& Section, const std::string& Key, int32_t Default, int32_t& Value);
     // Replaces the key's line, or adds it after the last non-empty line of the section, or adds the

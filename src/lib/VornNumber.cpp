@@ -33,7 +33,9 @@ int32_t MinOf(int32_t A, int32_t B) { return A < B ? A : B; }
 
 // The hair above one half is the double nearest 0.50000000001, added in extended precision: so
 // every value from the double nearest 2.49999999999 up gives 3.
-int64_t RoundOff(long double Value) { return TruncTo64(Value + SignOf(Value) * static_cast<long double>(0.50000000001)); }
+int64_t RoundOff(long double Value) {
+    return TruncTo64(Value + SignOf(Value) * static_cast<long double>(0.50000000001));
+}
 
 double RoundToDecimals(int32_t Decimals, double Value) {
     double Scale = PowerOf(10, Decimals);

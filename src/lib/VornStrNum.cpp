@@ -43,8 +43,7 @@ int32_t TextToInt(const std::string& Source) {
     if (Text.empty()) return 0;
     int32_t Hex;
     if (Text[0] == '$' || Text[0] == 'x' || Text[0] == 'X') return ReadHex(Text, 1, Hex) ? Hex : 0;
-    if (Text.size() > 2 && Text[0] == '0' && (Text[1] == 'x' || Text[1] == 'X') && ReadHex(Text, 2, Hex))
-        return Hex;
+    if (Text.size() > 2 && Text[0] == '0' && (Text[1] == 'x' || Text[1] == 'X') && ReadHex(Text, 2, Hex)) return Hex;
     size_t Pos = 0;
     bool Negative = false;
     if (Text[0] == '-' || Text[0] == '+') {

@@ -6,8 +6,8 @@
 namespace {
 constexpr char CaseLetterBytes[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
-    "\xC5\xC4\xD6\xDC\xC9\xC6\xC7\xD1"   // Windows Å Ä Ö Ü É Æ Ç Ñ
-    "\x8F\x8E\x99\x9A\x90\x92\x80\xA5"   // DOS Å Ä Ö Ü É Æ Ç Ñ
+    "\xC5\xC4\xD6\xDC\xC9\xC6\xC7\xD1"  // Windows Å Ä Ö Ü É Æ Ç Ñ
+    "\x8F\x8E\x99\x9A\x90\x92\x80\xA5"  // DOS Å Ä Ö Ü É Æ Ç Ñ
     "abcdefghijklmnopqrstuvwxyz"
     "\xE5\xE4\xF6\xFC\xE9\xE6\xE7\xF1"
     "\x86\x84\x94\x81\x82\x91\x87\xA4";

@@ -36,45 +36,43 @@ void ShiftDate(TDateTime& Date, uint8_t Unit, int32_t Amount) {
     DecodeTime(Date, Hour, Min, Sec, MSec);
     TDateTime Result;
     switch (Unit) {
-    case suDays:
-        Result = Date + Amount;
-        break;
-    case suMonths: {
-        // 64 bits, so that any amount is plain arithmetic without overflow.
-        int64_t NewYear = Year;
-        int64_t Number = static_cast<int64_t>(Month) + Amount;
-        if (Number > 12) {
-            NewYear += (Number - 1) / 12;
-            Number = (Number - 1) % 12 + 1;
-        } else if (Number < 1) {
-            NewYear -= (12 - Number) / 12;
-            Number = 12 - (12 - Number) % 12;
+        case suDays: Result = Date + Amount; break;
+        case suMonths: {
+            // 64 bits, so that any amount is plain arithmetic without overflow.
+            int64_t NewYear = Year;
+            int64_t Number = static_cast<int64_t>(Month) + Amount;
+            if (Number > 12) {
+                NewYear += (Number - 1) / 12;
+                Number = (Number - 1) % 12 + 1;
+            } else if (Number < 1) {
+                NewYear -= (12 - Number) / 12;
+                Number = 12 - (12 - Number) % 12;
+            }
+            int NewDay = Day;
+            if (Number == 2 && NewDay > 28)
+                NewDay = 28;
+            else if ((Number == 4 || Number == 6 || Number == 9 || Number == 11) && NewDay > 30)
+                NewDay = 30;
+            Result = EncodeDateWide(NewYear, static_cast<int>(Number), NewDay) + EncodeTime(Hour, Min, Sec, MSec);
+            break;
         }
-        int NewDay = Day;
-        if (Number == 2 && NewDay > 28)
-            NewDay = 28;
-        else if ((Number == 4 || Number == 6 || Number == 9 || Number == 11) && NewDay > 30)
-            NewDay = 30;
-        Result = EncodeDateWide(NewYear, static_cast<int>(Number), NewDay) + EncodeTime(Hour, Min, Sec, MSec);
-        break;
-    }
-    case suYears:
-        Result = EncodeDateWide(static_cast<int64_t>(Year) + Amount, Month, Day) + EncodeTime(Hour, Min, Sec, MSec);
-        break;
-    case suHours:
-    case suMinutes:
-    case suSeconds: {
-        int64_t Abs = std::llabs(static_cast<long long>(Amount));
-        int64_t Max = Unit == suHours ? 23 : 59;
-        if (Abs > Max) TimeEncodeError();
-        int A = static_cast<int>(Abs);
-        TDateTime Step = Unit == suHours ? EncodeTime(A, 0, 0, 0) : Unit == suMinutes ? EncodeTime(0, A, 0, 0)
-                                                                                       : EncodeTime(0, 0, A, 0);
-        Result = Date + SignOf(Amount) * Step;
-        break;
-    }
-    default:
-        return;
+        case suYears:
+            Result = EncodeDateWide(static_cast<int64_t>(Year) + Amount, Month, Day) + EncodeTime(Hour, Min, Sec, MSec);
+            break;
+        case suHours:
+        case suMinutes:
+        case suSeconds: {
+            int64_t Abs = std::llabs(static_cast<long long>(Amount));
+            int64_t Max = Unit == suHours ? 23 : 59;
+            if (Abs > Max) TimeEncodeError();
+            int A = static_cast<int>(Abs);
+            TDateTime Step = Unit == suHours     ? EncodeTime(A, 0, 0, 0)
+                             : Unit == suMinutes ? EncodeTime(0, A, 0, 0)
+                                                 : EncodeTime(0, 0, A, 0);
+            Result = Date + SignOf(Amount) * Step;
+            break;
+        }
+        default: return;
     }
     Date = Result;
 }
@@ -187,8 +185,8 @@ bool ParseClockTime(const std::string& Text, TClockTime& Time) {
     const int32_t Minute = TextToInt(Rest);
     Next();
     const int32_t Second = TextToInt(Rest);
-    const bool Valid = static_cast<uint16_t>(Hour) < 24 && static_cast<uint16_t>(Minute) < 60 &&
-                       static_cast<uint16_t>(Second) < 60;
+    const bool Valid =
+        static_cast<uint16_t>(Hour) < 24 && static_cast<uint16_t>(Minute) < 60 && static_cast<uint16_t>(Second) < 60;
     Time = GetClockTime();
     if (Valid) {
         Time.Hour = static_cast<uint16_t>(Hour);

@@ -55,8 +55,7 @@ bool IsValidDateText(const std::string& Text);
 int32_t DateTextToDayNumber(const std::string& Text);
 // Whole day (truncated) and hundredths since midnight (truncated, not rounded).
 void SplitDateTime(TDateTime Date, int32_t& Day, int32_t& Hundredths);
-void SplitHundredths(int32_t Hundredths, uint16_t& Hour, uint16_t& Minute, uint16_t& Second,
-                     uint16_t& Hundredth);
+void SplitHundredths(int32_t Hundredths, uint16_t& Hour, uint16_t& Minute, uint16_t& Second, uint16_t& Hundredth);
 TClockTime HundredthsToClockTime(int32_t Hundredths);
 // The local clock now, through the clock seam.
 TClockTime GetClockTime();

@@ -19,10 +19,8 @@ bool InSet(char Ch, const char* Set) { return Ch != '\0' && std::strchr(Set, Ch)
 }
 }  // namespace
 
-const std::string AnsiLetters(
-    "\xC4\xE4\xD6\xF6\xC5\xE5\xDC\xFC\xC9\xE9\xC6\xE6\xF8\xC7\xE7\xD1\xF1\xB0\xB2\xB3", 20);
-const std::string DosLetters(
-    "\x8E\x84\x99\x94\x8F\x86\x9A\x81\x90\x82\x92\x91\x94\x80\x87\xA5\xA4\xF8\xFD\xB3", 20);
+const std::string AnsiLetters("\xC4\xE4\xD6\xF6\xC5\xE5\xDC\xFC\xC9\xE9\xC6\xE6\xF8\xC7\xE7\xD1\xF1\xB0\xB2\xB3", 20);
+const std::string DosLetters("\x8E\x84\x99\x94\x8F\x86\x9A\x81\x90\x82\x92\x91\x94\x80\x87\xA5\xA4\xF8\xFD\xB3", 20);
 const std::string SevenBitLetters("[{\\|]}^~EeAAoCcNno23", 20);
 
 void PrepareViewLine(std::string& Line) {
@@ -79,13 +77,17 @@ std::string StripEscP(const std::string& Text) {
             continue;
         }
         switch (static_cast<unsigned char>(Ch)) {
-            case 0: case 14: case 15: case 17: case 18: case 19: case 20: case 24:
-                continue;  // dropped wherever they stand, the state unchanged
+            case 0:
+            case 14:
+            case 15:
+            case 17:
+            case 18:
+            case 19:
+            case 20:
+            case 24: continue;  // dropped wherever they stand, the state unchanged
         }
         switch (State) {
-            case Plain:
-                Result += Ch;
-                break;
+            case Plain: Result += Ch; break;
             case AfterEsc:
                 if (InSet(Ch, "WSp-_isUI"))
                     State = SwitchByte;
@@ -106,9 +108,7 @@ std::string StripEscP(const std::string& Text) {
                 State = Plain;
                 break;
             case ParamByte:
-            case PageLength:
-                State = Plain;
-                break;
+            case PageLength: State = Plain; break;
         }
     }
     return Result;
@@ -127,9 +127,7 @@ std::string StripPcl(const std::string& Text) {
         }
         if (Ch == '\0') continue;
         switch (State) {
-            case Plain:
-                Result += Ch;
-                break;
+            case Plain: Result += Ch; break;
             case AfterEsc:
                 if (InSet(Ch, "(&*"))
                     State = Group;
@@ -182,9 +180,7 @@ std::string StripAnsiEscapes(const std::string& Text) {
         }
         if (static_cast<unsigned char>(Ch) <= 9) continue;
         switch (State) {
-            case Plain:
-                Result += Ch;
-                break;
+            case Plain: Result += Ch; break;
             case AfterEsc:
                 if (Ch == '[' || Ch == '(')
                     State = Opened;

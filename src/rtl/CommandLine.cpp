@@ -1,6 +1,5 @@
 #include "rtl/CommandLine.h"
 
-
 TCommandLine ParseCommandLine(const std::vector<std::string>& Args) {
     TCommandLine Line;
     bool Options = true;

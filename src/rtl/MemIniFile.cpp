@@ -18,11 +18,11 @@ unsigned char FoldCase(unsigned char C) {
     if (C >= 'A' && C <= 'Z') return static_cast<unsigned char>(C + 32);
     if (C >= 0xC0 && C <= 0xDE && C != 0xD7) return static_cast<unsigned char>(C + 32);
     switch (C) {
-    case 0x8A: return 0x9A;  // Š
-    case 0x8C: return 0x9C;  // Œ
-    case 0x8E: return 0x9E;  // Ž
-    case 0x9F: return 0xFF;  // Ÿ
-    default: return C;
+        case 0x8A: return 0x9A;  // Š
+        case 0x8C: return 0x9C;  // Œ
+        case 0x8E: return 0x9E;  // Ž
+        case 0x9F: return 0xFF;  // Ÿ
+        default: return C;
     }
 }
 
@@ -45,7 +45,8 @@ constexpr char ByteOrderMark[] = "\xEF\xBB\xBF";
 
 // Passes every line of the text that the reading rules do not skip at once (after the byte-order
 // mark; not empty, not a comment) to Each as [Start, End).
-template <class TEach> void ForEachTextLine(const std::string& Bytes, TEach&& Each) {
+template <class TEach>
+void ForEachTextLine(const std::string& Bytes, TEach&& Each) {
     const char* P = Bytes.data();
     const char* End = P + Bytes.size();
     if (Bytes.compare(0, 3, ByteOrderMark) == 0) P += 3;

@@ -19,7 +19,9 @@
 #include <vector>
 
 // A file that exists but cannot be read as text ("Cannot open file %s").
-class EFOpenError : public Exception { using Exception::Exception; };
+class EFOpenError : public Exception {
+    using Exception::Exception;
+};
 
 class TMemIniFile {
 public:

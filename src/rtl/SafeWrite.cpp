@@ -185,17 +185,19 @@ TSaveResult Logged(const std::string& FileName, TSaveResult Result) {
 
 const char* SaveStepName(TSaveStep Step) {
     switch (Step) {
-    case TSaveStep::Create: return "create";
-    case TSaveStep::Write: return "write";
-    case TSaveStep::Sync: return "sync";
-    case TSaveStep::Rename: return "rename";
-    case TSaveStep::None: break;
+        case TSaveStep::Create: return "create";
+        case TSaveStep::Write: return "write";
+        case TSaveStep::Sync: return "sync";
+        case TSaveStep::Rename: return "rename";
+        case TSaveStep::None: break;
     }
     return "none";
 }
 
 int TFileWriter::CreateTemp(std::string& Pattern) { return mkostemp(Pattern.data(), O_CLOEXEC); }
-int TFileWriter::Open(const std::string& FileName, int Flags, mode_t Mode) { return open(FileName.c_str(), Flags, Mode); }
+int TFileWriter::Open(const std::string& FileName, int Flags, mode_t Mode) {
+    return open(FileName.c_str(), Flags, Mode);
+}
 ssize_t TFileWriter::Read(int Fd, void* Buffer, size_t Size) { return read(Fd, Buffer, Size); }
 ssize_t TFileWriter::Write(int Fd, const void* Data, size_t Size) { return write(Fd, Data, Size); }
 int TFileWriter::Sync(int Fd) { return fsync(Fd); }

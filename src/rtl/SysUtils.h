@@ -17,13 +17,21 @@ public:
 
 // A text or number that is not a date, time or number ("Invalid argument to date encode",
 // "'%s' is not a valid date").
-class EConvertError : public Exception { using Exception::Exception; };
+class EConvertError : public Exception {
+    using Exception::Exception;
+};
 // An integer outside its range ("Range check error").
-class ERangeError : public Exception { using Exception::Exception; };
+class ERangeError : public Exception {
+    using Exception::Exception;
+};
 // A read or write that failed after the file had opened.
-class EInOutError : public Exception { using Exception::Exception; };
+class EInOutError : public Exception {
+    using Exception::Exception;
+};
 // A file that could not be created ("Cannot create file %s").
-class EFCreateError : public Exception { using Exception::Exception; };
+class EFCreateError : public Exception {
+    using Exception::Exception;
+};
 
 // Gregorian calendar for years 1..9999. Invalid input raises EConvertError with
 // "Invalid argument to date encode" / "Invalid argument to time encode".

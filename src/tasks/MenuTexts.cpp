@@ -22,17 +22,13 @@ constexpr const char* ContactLines =
 
 }  // namespace
 
-int32_t DaysFromToday(TDateTime Day) {
-    return static_cast<int32_t>(std::trunc(Day) - std::trunc(Now()));
-}
+int32_t DaysFromToday(TDateTime Day) { return static_cast<int32_t>(std::trunc(Day) - std::trunc(Now())); }
 
 std::string DayDifferenceText(int32_t Days) {
     return "Ero t\xe4h\xe4n p\xe4iv\xe4\xe4n on \n" + NumberToText(0, Days) + " p\xe4iv\xe4\xe4.";
 }
 
-void ShowDayDifference(TDateTime SelectedDay) {
-    ShowInfo("Ormelo", DayDifferenceText(DaysFromToday(SelectedDay)));
-}
+void ShowDayDifference(TDateTime SelectedDay) { ShowInfo("Ormelo", DayDifferenceText(DaysFromToday(SelectedDay))); }
 
 std::string SearchAddress(const std::string& Text) {
     static const char Hex[] = "0123456789ABCDEF";

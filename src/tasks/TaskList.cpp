@@ -241,22 +241,20 @@ void TTaskList::TodoCommand(const TSelectedIndex& SelectedIndex, const TShowTodo
         int32_t Result = ShowDialog(Todo);
         int32_t After = SelectedIndex();
         switch (Result) {
-        case mrTodoAccept:
-            DeleteTask(After, true);
-            InsertTask(Todo);
-            break;
-        case mrTodoDelete: DeleteTask(After, false); break;
-        case mrTodoArchive: ArchiveTask(After); break;
-        default: break;
+            case mrTodoAccept:
+                DeleteTask(After, true);
+                InsertTask(Todo);
+                break;
+            case mrTodoDelete: DeleteTask(After, false); break;
+            case mrTodoArchive: ArchiveTask(After); break;
+            default: break;
         }
     }
     RetrySave();
     Guard.Release();
 }
 
-bool TTaskList::TasksOfDay(TDateTime Date, std::string& Text) const {
-    return TasksOfDay(Date, Text, CurrentMoment());
-}
+bool TTaskList::TasksOfDay(TDateTime Date, std::string& Text) const { return TasksOfDay(Date, Text, CurrentMoment()); }
 
 bool TTaskList::TasksOfDay(TDateTime Date, std::string& Text, const TTaskMoment& Moment) const {
     TTodo Day;

@@ -76,7 +76,7 @@ std::string FormatDateColumn(TDateTime Date, const TTaskMoment& Moment) {
     // (the text DateToStr would give, without formatting and reading back its year).
     uint16_t Year, Month, Day;
     DecodeDate(Date, Year, Month, Day);
-    char Buf[6] = {static_cast<char>('0' + Day / 10 % 10), static_cast<char>('0' + Day % 10), '.',
+    char Buf[6] = {static_cast<char>('0' + Day / 10 % 10),   static_cast<char>('0' + Day % 10),   '.',
                    static_cast<char>('0' + Month / 10 % 10), static_cast<char>('0' + Month % 10), '.'};
     std::string Result(Buf, sizeof Buf);
     int32_t Ahead = static_cast<int32_t>(Year) - Moment.Year;
@@ -155,7 +155,9 @@ void TTodo::FromTaskEntry(std::string_view Entry) {
     Text.assign(Equal == std::string_view::npos ? Entry : Entry.substr(Equal + 1));
 }
 
-std::string TTodo::WeekdayName() const { return HasDate() ? DayName(static_cast<uint16_t>(DayOfWeek(Date))) : std::string(); }
+std::string TTodo::WeekdayName() const {
+    return HasDate() ? DayName(static_cast<uint16_t>(DayOfWeek(Date))) : std::string();
+}
 
 std::string TTodo::DateColumn() const { return Date == 0 ? std::string("   ") : FormatDateColumn(Date); }
 
@@ -225,9 +227,9 @@ bool TTodo::CompareDay(uint8_t Mode, const std::string& Line, const TTaskMoment&
     // A date outside the calendar (or no number at all) lies on no day: no mode holds for it.
     if (!WholeDay(Date, Mine) || !WholeDay(LineDate, Theirs)) return false;
     switch (Mode) {
-    case 0: return Mine < Theirs;
-    case 2: return Theirs < Mine;
-    default: return Mine == Theirs;
+        case 0: return Mine < Theirs;
+        case 2: return Theirs < Mine;
+        default: return Mine == Theirs;
     }
 }
 

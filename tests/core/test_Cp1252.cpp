@@ -54,11 +54,17 @@ struct Unmapped {
 const Unmapped UnmappedCases[] = {
     {"Cyrillic", "a\u0416b", "a?b"},
     {"Emoji", "\U0001F600", "?"},
-    {"LoneContinuation", "a\x80" "b", "a?b"},
+    {"LoneContinuation",
+     "a\x80"
+     "b",
+     "a?b"},
     {"CutSequence", "a\xC3", "a?"},
     {"Overlong", "\xC0\xAF", "??"},
     {"Surrogate", "\xED\xA0\x80", "???"},
-    {"BadByteThenLetter", "\xFF" "\u00e4", "?\xE4"},
+    {"BadByteThenLetter",
+     "\xFF"
+     "\u00e4",
+     "?\xE4"},
 };
 
 class Cp1252Unmapped : public ::testing::TestWithParam<Unmapped> {};

@@ -63,7 +63,8 @@ TEST(MemIniFileWrite, LayoutOfTheWrittenFile) {
     EXPECT_EQ(All, (Lines{"[Asetus]", "a=1", "", "[todo]", "0=x", "", "[Muu]", "b=2", ""}));
     Ini.EraseSection("ToDo");
     Ini.AppendSection("ToDo", {"0=Soita", "12.11.2024=Kokous 14:00"});
-    EXPECT_EQ(Ini.Text(), "[Asetus]\r\na=1\r\n\r\n[Muu]\r\nb=2\r\n\r\n[ToDo]\r\n0=Soita\r\n12.11.2024=Kokous 14:00\r\n\r\n");
+    EXPECT_EQ(Ini.Text(),
+              "[Asetus]\r\na=1\r\n\r\n[Muu]\r\nb=2\r\n\r\n[ToDo]\r\n0=Soita\r\n12.11.2024=Kokous 14:00\r\n\r\n");
 }
 
 TEST(MemIniFileWrite, SetStringsParsesByTheReadingRules) {

@@ -38,16 +38,20 @@ TEST_P(DayDifferenceTest, ToldInAnInformationBox) {
 }
 
 const TDateTime June15 = EncodeDate(2024, 6, 15);
-INSTANTIATE_TEST_SUITE_P(
-    Days, DayDifferenceTest,
-    ::testing::Values(
-        DifferenceRow{"TodayMorning", 10, 0, June15, "Ero t\xe4h\xe4n p\xe4iv\xe4\xe4n on \n0 p\xe4iv\xe4\xe4."},
-        DifferenceRow{"TodayAtMidnightCalendarTime", 23, 59, June15 + 0.0001, "Ero t\xe4h\xe4n p\xe4iv\xe4\xe4n on \n0 p\xe4iv\xe4\xe4."},
-        DifferenceRow{"TodayLateCalendarTime", 0, 1, June15 + 0.99, "Ero t\xe4h\xe4n p\xe4iv\xe4\xe4n on \n0 p\xe4iv\xe4\xe4."},
-        DifferenceRow{"DayAfterTomorrow", 10, 0, June15 + 2, "Ero t\xe4h\xe4n p\xe4iv\xe4\xe4n on \n2 p\xe4iv\xe4\xe4."},
-        DifferenceRow{"DayBeforeYesterday", 10, 0, June15 - 2, "Ero t\xe4h\xe4n p\xe4iv\xe4\xe4n on \n-2 p\xe4iv\xe4\xe4."},
-        DifferenceRow{"NextNewYear", 10, 0, EncodeDate(2025, 1, 1), "Ero t\xe4h\xe4n p\xe4iv\xe4\xe4n on \n200 p\xe4iv\xe4\xe4."}),
-    [](const ::testing::TestParamInfo<DifferenceRow>& I) { return std::string(I.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Days, DayDifferenceTest,
+                         ::testing::Values(DifferenceRow{"TodayMorning", 10, 0, June15,
+                                                         "Ero t\xe4h\xe4n p\xe4iv\xe4\xe4n on \n0 p\xe4iv\xe4\xe4."},
+                                           DifferenceRow{"TodayAtMidnightCalendarTime", 23, 59, June15 + 0.0001,
+                                                         "Ero t\xe4h\xe4n p\xe4iv\xe4\xe4n on \n0 p\xe4iv\xe4\xe4."},
+                                           DifferenceRow{"TodayLateCalendarTime", 0, 1, June15 + 0.99,
+                                                         "Ero t\xe4h\xe4n p\xe4iv\xe4\xe4n on \n0 p\xe4iv\xe4\xe4."},
+                                           DifferenceRow{"DayAfterTomorrow", 10, 0, June15 + 2,
+                                                         "Ero t\xe4h\xe4n p\xe4iv\xe4\xe4n on \n2 p\xe4iv\xe4\xe4."},
+                                           DifferenceRow{"DayBeforeYesterday", 10, 0, June15 - 2,
+                                                         "Ero t\xe4h\xe4n p\xe4iv\xe4\xe4n on \n-2 p\xe4iv\xe4\xe4."},
+                                           DifferenceRow{"NextNewYear", 10, 0, EncodeDate(2025, 1, 1),
+                                                         "Ero t\xe4h\xe4n p\xe4iv\xe4\xe4n on \n200 p\xe4iv\xe4\xe4."}),
+                         [](const ::testing::TestParamInfo<DifferenceRow>& I) { return std::string(I.param.Name); });
 
 struct OpenCall {
     std::string File, Params;
@@ -131,8 +135,9 @@ TEST(AboutTest, TextNamesTheFilesAndTheVersion) {
     EXPECT_EQ(AboutText("/home/u/Ormelin.ini", "/media/usb/Ormelin.ini"),
               "Ormelo\n\nLappu-/Kuukausiormelo\nteht\xe4v\xe4luettelolla\nTiedosto: \n"
               "   /home/u/Ormelin.ini\n   /media/usb/Ormelin.ini\n\n"
-              "Versio " + ProgramVersion() + "  " + ReleaseDateText() + "\n" +
-              "Ormelo-projekti\nLisenssi: MIT (LICENSE-tiedosto)\nVirheet: projektin vikaseurantaan (issues)");
+              "Versio " +
+                  ProgramVersion() + "  " + ReleaseDateText() + "\n" +
+                  "Ormelo-projekti\nLisenssi: MIT (LICENSE-tiedosto)\nVirheet: projektin vikaseurantaan (issues)");
     // Without a mirror the file block ends with a line of three spaces.
     const std::string NoMirror = AboutText("/home/u/Ormelin.ini", "");
     EXPECT_NE(NoMirror.find("Tiedosto: \n   /home/u/Ormelin.ini\n   \n\nVersio"), std::string::npos);

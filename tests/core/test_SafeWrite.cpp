@@ -76,7 +76,8 @@ TEST_F(SafeWrite, FailedStepComesBackWithItsErrorAndIsLogged) {
         {"Rename", TSaveStep::Rename, EBUSY, "rename failed: Device or resource busy (errno 16)"},
     };
     std::vector<std::string> Log;
-    SetLogSink([&Log](const char* Category, const std::string& Text) { Log.push_back(std::string(Category) + ": " + Text); });
+    SetLogSink(
+        [&Log](const char* Category, const std::string& Text) { Log.push_back(std::string(Category) + ": " + Text); });
     for (const Row& R : Rows) {
         SCOPED_TRACE(R.Name);
         Log.clear();
@@ -170,7 +171,8 @@ TEST_F(SafeWrite, FolderThatTakesNoNewFileIsWrittenInPlaceAsUser) {
 
     // No room for the new size (a file size limit stands in for a full disk): the old content
     // stays whole.
-    struct sigaction Ignore {}, Old {};
+    struct sigaction Ignore {
+    }, Old{};
     Ignore.sa_handler = SIG_IGN;
     sigaction(SIGXFSZ, &Ignore, &Old);
     rlimit Limit{}, Saved{};
@@ -194,7 +196,7 @@ TEST_F(SafeWrite, StaleTemporariesOfTheOwnNamingAreRemoved) {
     Tmp.Write(Long + ".ini", "l");
     const char* const Stale[] = {".data.ini.tmp-Ab12cZ", ".data.ini.bak.tmp-000000"};
     const char* const Others[] = {".other.ini.tmp-Ab12cZ", "data.ini.tmp-Ab12cZ", ".data.ini.tmp-Ab12",
-                                  ".data.ini.tmp-Ab_2cZ", ".data.ini.bak", "notes.txt"};
+                                  ".data.ini.tmp-Ab_2cZ",  ".data.ini.bak",       "notes.txt"};
     for (const char* Name : Stale) Tmp.Write(Name, "half written");
     for (const char* Name : Others) Tmp.Write(Name, "someone else's");
     // The shortened temporary of the long name, and one still being written by a live writer.

@@ -16,16 +16,11 @@ struct DateCase {
 };
 
 const DateCase DateCases[] = {
-    {"DayZero", 1899, 12, 30, 0},
-    {"NewYear1900", 1900, 1, 1, 2},
-    {"Year1980", 1980, 1, 1, 29221},
-    {"TaskDay", 2020, 11, 12, 44147},
-    {"LeapDay2024", 2024, 2, 29, 45351},
-    {"AfterLeapDay", 2024, 3, 1, 45352},
-    {"FirstDay", 1, 1, 1, -693593},
-    {"BeforeGregorianReform", 1582, 10, 4, -115869},
-    {"Year1900NotLeap", 1900, 3, 1, 61},
-    {"LastDay", 9999, 12, 31, 2958465},
+    {"DayZero", 1899, 12, 30, 0},        {"NewYear1900", 1900, 1, 1, 2},
+    {"Year1980", 1980, 1, 1, 29221},     {"TaskDay", 2020, 11, 12, 44147},
+    {"LeapDay2024", 2024, 2, 29, 45351}, {"AfterLeapDay", 2024, 3, 1, 45352},
+    {"FirstDay", 1, 1, 1, -693593},      {"BeforeGregorianReform", 1582, 10, 4, -115869},
+    {"Year1900NotLeap", 1900, 3, 1, 61}, {"LastDay", 9999, 12, 31, 2958465},
 };
 
 class DateSerial : public ::testing::TestWithParam<DateCase> {};
@@ -50,9 +45,9 @@ struct BadDate {
 };
 
 const BadDate BadDates[] = {
-    {"YearZero", 0, 1, 1},        {"Year10000", 10000, 1, 1},   {"MonthZero", 2024, 0, 1},
-    {"Month13", 2024, 13, 1},     {"DayZero", 2024, 1, 0},      {"Feb29CommonYear", 2023, 2, 29},
-    {"Feb29Of1900", 1900, 2, 29}, {"April31", 2024, 4, 31},     {"Feb30LeapYear", 2024, 2, 30},
+    {"YearZero", 0, 1, 1},        {"Year10000", 10000, 1, 1}, {"MonthZero", 2024, 0, 1},
+    {"Month13", 2024, 13, 1},     {"DayZero", 2024, 1, 0},    {"Feb29CommonYear", 2023, 2, 29},
+    {"Feb29Of1900", 1900, 2, 29}, {"April31", 2024, 4, 31},   {"Feb30LeapYear", 2024, 2, 30},
 };
 
 class BadDateEncode : public ::testing::TestWithParam<BadDate> {};
@@ -150,12 +145,9 @@ struct TextDate {
 };
 
 const TextDate GoodTexts[] = {
-    {"ShortForm", "12.11.2024", 2024, 11, 12},
-    {"NoLeadingZeros", "5.1.2025", 2025, 1, 5},
-    {"DayAndMonthOnly", "5.1", 2024, 1, 5},
-    {"LeadingZeroDayMonthOnly", "05.01", 2024, 1, 5},
-    {"LeapDayOfThisYear", "29.2", 2024, 2, 29},
-    {"SurroundingBlanks", " \t12.11.2024  ", 2024, 11, 12},
+    {"ShortForm", "12.11.2024", 2024, 11, 12},  {"NoLeadingZeros", "5.1.2025", 2025, 1, 5},
+    {"DayAndMonthOnly", "5.1", 2024, 1, 5},     {"LeadingZeroDayMonthOnly", "05.01", 2024, 1, 5},
+    {"LeapDayOfThisYear", "29.2", 2024, 2, 29}, {"SurroundingBlanks", " \t12.11.2024  ", 2024, 11, 12},
     {"EarlyYear", "1.1.0001", 1, 1, 1},
 };
 
@@ -217,7 +209,10 @@ INSTANTIATE_TEST_SUITE_P(Rejected, StrToDateBad, ::testing::ValuesIn(BadTexts),
 TEST(StrToDate, DayAndMonthAloneTakeTheYearOfTheClock) {
     FixedClock Clock(2023, 12, 31, 23, 59, 59, 999);
     EXPECT_EQ(StrToDate("1.1"), EncodeDate(2023, 1, 1));
-    EXPECT_FALSE([] { TDateTime D; return TryStrToDate("29.2", D); }());
+    EXPECT_FALSE([] {
+        TDateTime D;
+        return TryStrToDate("29.2", D);
+    }());
     Clock.Advance(1);
     EXPECT_EQ(StrToDate("1.1"), EncodeDate(2024, 1, 1));
 }

@@ -79,8 +79,9 @@ protected:
 // --- Load and save --------------------------------------------------------------------------
 
 TEST_F(TaskListTest, SaveKeepsOtherSectionsInOrderAndPutsToDoLast) {
-    Load("; kommentti\r\nirrallinen=1\r\n[Asetus]\r\na=1\r\n\r\n\r\n[todo]\r\n0=Soita\r\n"
-         "12.11.2024=Kokous 14:00\r\n[Muu]\r\n;x\r\nb=2\r\n");
+    Load(
+        "; kommentti\r\nirrallinen=1\r\n[Asetus]\r\na=1\r\n\r\n\r\n[todo]\r\n0=Soita\r\n"
+        "12.11.2024=Kokous 14:00\r\n[Muu]\r\n;x\r\nb=2\r\n");
     EXPECT_EQ(List.Lines(), (Lines{"   :Soita", "12.11. Ti:Kokous 14:00"}));
     List.SaveTasks();
     EXPECT_EQ(ReadData(),
@@ -322,7 +323,10 @@ TEST_F(TaskListTest, BadEntriesAreKeptAndReportedAndNothingIsLost) {
 }
 
 TEST_F(TaskListTest, BinaryDataFileIsNeitherLoadedNorOverwritten) {
-    const std::string Binary("\x7F" "ELF\0\x01[ToDo]\r\n0=x\r\n\0\xFF", 19);
+    const std::string Binary(
+        "\x7F"
+        "ELF\0\x01[ToDo]\r\n0=x\r\n\0\xFF",
+        19);
     Load("[ToDo]\r\n0=a\r\n");
     WriteData(Binary);
     Clock.Advance(2 * Minute);
@@ -343,14 +347,26 @@ TEST_F(TaskListTest, BadInputFiles) {
         {"Empty", "", {}, "[ToDo]\r\n0=uusi\r\n\r\n"},
         {"OnlySmallLetterSection", "[todo]", {}, "[ToDo]\r\n0=uusi\r\n\r\n"},
         {"LongLine", "[ToDo]\r\n0=" + Long + "\r\n", {"   :" + Long}, "[ToDo]\r\n0=uusi\r\n0=" + Long + "\r\n\r\n"},
-        {"CrOnly", "[A]\ra=1\r[ToDo]\r0=a\r0=b", {"   :a", "   :b"}, "[A]\r\na=1\r\n\r\n[ToDo]\r\n0=uusi\r\n0=a\r\n0=b\r\n\r\n"},
-        {"LfOnly", "[ToDo]\n0=a\n12.11.2024=b", {"   :a", "12.11. Ti:b"},
+        {"CrOnly",
+         "[A]\ra=1\r[ToDo]\r0=a\r0=b",
+         {"   :a", "   :b"},
+         "[A]\r\na=1\r\n\r\n[ToDo]\r\n0=uusi\r\n0=a\r\n0=b\r\n\r\n"},
+        {"LfOnly",
+         "[ToDo]\n0=a\n12.11.2024=b",
+         {"   :a", "12.11. Ti:b"},
          "[ToDo]\r\n0=uusi\r\n0=a\r\n12.11.2024=b\r\n\r\n"},
-        {"BlanksAroundKey", "[ToDo]\r\n 12.11.2024 =a\r\n", {"12.11. Ti:a"}, "[ToDo]\r\n0=uusi\r\n12.11.2024=a\r\n\r\n"},
+        {"BlanksAroundKey",
+         "[ToDo]\r\n 12.11.2024 =a\r\n",
+         {"12.11. Ti:a"},
+         "[ToDo]\r\n0=uusi\r\n12.11.2024=a\r\n\r\n"},
         {"EqualsInText", "[ToDo]\r\n0=a=b==\r\n", {"   :a=b=="}, "[ToDo]\r\n0=uusi\r\n0=a=b==\r\n\r\n"},
-        {"ByteOrderMarkAndBlanksAroundTheSection", "\xEF\xBB\xBF [ToDo] \r\n0=a\r\n", {"   :a"},
+        {"ByteOrderMarkAndBlanksAroundTheSection",
+         "\xEF\xBB\xBF [ToDo] \r\n0=a\r\n",
+         {"   :a"},
          "[ToDo]\r\n0=uusi\r\n0=a\r\n\r\n"},
-        {"ToDoInTheMiddle", "[A]\r\na=1\r\n[ToDo]\r\n0=a\r\n[B]\r\nb=2\r\n", {"   :a"},
+        {"ToDoInTheMiddle",
+         "[A]\r\na=1\r\n[ToDo]\r\n0=a\r\n[B]\r\nb=2\r\n",
+         {"   :a"},
          "[A]\r\na=1\r\n\r\n[B]\r\nb=2\r\n\r\n[ToDo]\r\n0=uusi\r\n0=a\r\n\r\n"},
     };
     for (const auto& C : Cases) {
@@ -380,8 +396,8 @@ TEST_F(TaskListTest, InsertionOrder) {
     List.InsertTask(Task(D(2024, 11, 12), "c"));  // after the tasks of its day
     List.InsertTask(Task(D(2025, 1, 10), "d"));
     List.InsertTask(Task(0, "uusi"));  // the very top
-    EXPECT_EQ(List.Lines(), (Lines{"   :uusi", "   :vanha", "01.07. Ma:a", "12.11. Ti:b", "12.11. Ti:c",
-                                   "10.01.. Pe:d"}));
+    EXPECT_EQ(List.Lines(),
+              (Lines{"   :uusi", "   :vanha", "01.07. Ma:a", "12.11. Ti:b", "12.11. Ti:c", "10.01.. Pe:d"}));
 }
 
 TEST_F(TaskListTest, ObserverFollowsEveryChange) {
@@ -528,9 +544,20 @@ TEST_F(TaskListTest, OpenCommandByDialogResult) {
         Lines After;
         const char* Archive;
     } Cases[] = {
-        {"AcceptNewDateMoves", mrTodoAccept, D(2024, 12, 1), "b", 0,
-         {"   :a", "12.11. Ti:c", "12.11. Ti:d", "01.12. Su:b"}, ""},
-        {"AcceptSameDayGoesBehind", mrTodoAccept, -1, "c2", 0, {"   :a", "01.07. Ma:b", "12.11. Ti:d", "12.11. Ti:c2"}, ""},
+        {"AcceptNewDateMoves",
+         mrTodoAccept,
+         D(2024, 12, 1),
+         "b",
+         0,
+         {"   :a", "12.11. Ti:c", "12.11. Ti:d", "01.12. Su:b"},
+         ""},
+        {"AcceptSameDayGoesBehind",
+         mrTodoAccept,
+         -1,
+         "c2",
+         0,
+         {"   :a", "01.07. Ma:b", "12.11. Ti:d", "12.11. Ti:c2"},
+         ""},
         {"Cancel", mrTodoCancel, D(2024, 12, 1), "x", 0, {"   :a", "01.07. Ma:b", "12.11. Ti:c", "12.11. Ti:d"}, ""},
         {"DeleteOk", mrTodoDelete, -1, "", IDOK, {"   :a", "01.07. Ma:b", "12.11. Ti:d"}, ""},
         {"DeleteCancel", mrTodoDelete, -1, "", IDCANCEL, {"   :a", "01.07. Ma:b", "12.11. Ti:c", "12.11. Ti:d"}, ""},
@@ -543,12 +570,13 @@ TEST_F(TaskListTest, OpenCommandByDialogResult) {
         int32_t Selected = C.Name[0] == 'A' && C.NewDate > 0 ? 1 : 2;
         std::string ShownText;
         if (C.Answer) Box.Answer(C.Answer);
-        List.TodoCommand([&] { return Selected; }, [&](TTodo& T) {
-            ShownText = T.Text;
-            if (C.NewDate >= 0) T.Date = C.NewDate;
-            if (*C.NewText) T.Text = C.NewText;
-            return C.Result;
-        });
+        List.TodoCommand([&] { return Selected; },
+                         [&](TTodo& T) {
+                             ShownText = T.Text;
+                             if (C.NewDate >= 0) T.Date = C.NewDate;
+                             if (*C.NewText) T.Text = C.NewText;
+                             return C.Result;
+                         });
         EXPECT_EQ(ShownText, Selected == 1 ? "b" : "c") << C.Name;
         EXPECT_EQ(List.Lines(), C.After) << C.Name;
         EXPECT_EQ(TempDir::Read(Dir.File("Ormelin.log")), C.Archive) << C.Name;
@@ -559,10 +587,11 @@ TEST_F(TaskListTest, OpenCommandByDialogResult) {
 TEST_F(TaskListTest, OpenCommandWithoutASelectionShowsNoDialog) {
     Load("[ToDo]\r\n0=a\r\n");
     bool Shown = false;
-    List.TodoCommand([] { return -1; }, [&](TTodo&) {
-        Shown = true;
-        return mrTodoAccept;
-    });
+    List.TodoCommand([] { return -1; },
+                     [&](TTodo&) {
+                         Shown = true;
+                         return mrTodoAccept;
+                     });
     EXPECT_FALSE(Shown);
     EXPECT_EQ(List.Lines(), Lines{"   :a"});
 }
@@ -571,14 +600,15 @@ TEST_F(TaskListTest, ReloadWhileTheDialogIsOpenWaitsUntilTheCommandEnds) {
     Load("[ToDo]\r\n0=a\r\n12.11.2024=b\r\n");
     // Someone else adds a task to the file while the dialog is open and the program is
     // activated more than a minute after the last load.
-    List.TodoCommand([] { return 1; }, [&](TTodo& T) {
-        WriteData("[ToDo]\r\n0=uusi muualla\r\n0=a\r\n12.11.2024=b\r\n");
-        Clock.Advance(2 * Minute);
-        List.AppActivate();
-        EXPECT_EQ(List.Count(), 2);  // the list stays as the dialog saw it
-        T.Text = "b2";
-        return mrTodoAccept;
-    });
+    List.TodoCommand([] { return 1; },
+                     [&](TTodo& T) {
+                         WriteData("[ToDo]\r\n0=uusi muualla\r\n0=a\r\n12.11.2024=b\r\n");
+                         Clock.Advance(2 * Minute);
+                         List.AppActivate();
+                         EXPECT_EQ(List.Count(), 2);  // the list stays as the dialog saw it
+                         T.Text = "b2";
+                         return mrTodoAccept;
+                     });
     // The right line was replaced, not a second copy added; the save came before the reload.
     EXPECT_EQ(List.Lines(), (Lines{"   :a", "12.11. Ti:b2"}));
     EXPECT_EQ(ReadData(), "[ToDo]\r\n0=a\r\n12.11.2024=b2\r\n\r\n");
@@ -587,25 +617,28 @@ TEST_F(TaskListTest, ReloadWhileTheDialogIsOpenWaitsUntilTheCommandEnds) {
 
 TEST_F(TaskListTest, DeferredReloadRunsAfterACancelledDialog) {
     Load("[ToDo]\r\n0=a\r\n");
-    List.TodoCommand([] { return 0; }, [&](TTodo&) {
-        WriteData("[ToDo]\r\n0=muualla\r\n");
-        Clock.Advance(2 * Minute);
-        List.AppActivate();
-        return mrTodoCancel;
-    });
+    List.TodoCommand([] { return 0; },
+                     [&](TTodo&) {
+                         WriteData("[ToDo]\r\n0=muualla\r\n");
+                         Clock.Advance(2 * Minute);
+                         List.AppActivate();
+                         return mrTodoCancel;
+                     });
     EXPECT_EQ(List.Lines(), Lines{"   :muualla"});
 }
 
 // --- The day change -------------------------------------------------------------------------
 
 TEST_F(TaskListTest, NewYearKeepsEveryTasksDate) {
-    const std::string File = "[ToDo]\r\n0=ilman\r\n31.12.2024=vanha\r\n01.01.2025=uusi vuosi\r\n"
-                             "10.01.2025=kokous\r\n15.03.2025=maaliskuu\r\n";
+    const std::string File =
+        "[ToDo]\r\n0=ilman\r\n31.12.2024=vanha\r\n01.01.2025=uusi vuosi\r\n"
+        "10.01.2025=kokous\r\n15.03.2025=maaliskuu\r\n";
     const auto AfterMidnight = [this] { Clock.Set(2025, 1, 1, 0, 0, 1); };
     // The past task is written as a reload and a save would write it: a task line shows no
     // year for a past day, so 31.12. stands for this year's 31 December.
-    const std::string Added = "[ToDo]\r\n0=lis\xE4tty\r\n0=ilman\r\n31.12.2025=vanha\r\n01.01.2025=uusi vuosi\r\n"
-                              "10.01.2025=kokous\r\n15.03.2025=maaliskuu\r\n\r\n";
+    const std::string Added =
+        "[ToDo]\r\n0=lis\xE4tty\r\n0=ilman\r\n31.12.2025=vanha\r\n01.01.2025=uusi vuosi\r\n"
+        "10.01.2025=kokous\r\n15.03.2025=maaliskuu\r\n\r\n";
     struct {
         const char* Name;
         std::function<void()> Act;
@@ -629,10 +662,11 @@ TEST_F(TaskListTest, NewYearKeepsEveryTasksDate) {
          Added},
         {"OpenDialogOverMidnight",  // accepted unchanged: the task goes to its place by the new day
          [&] {
-             List.TodoCommand([] { return 3; }, [&](TTodo&) {
-                 AfterMidnight();
-                 return mrTodoAccept;
-             });
+             List.TodoCommand([] { return 3; },
+                              [&](TTodo&) {
+                                  AfterMidnight();
+                                  return mrTodoAccept;
+                              });
          },
          "[ToDo]\r\n0=ilman\r\n10.01.2025=kokous\r\n31.12.2025=vanha\r\n01.01.2025=uusi vuosi\r\n"
          "15.03.2025=maaliskuu\r\n\r\n"},
@@ -651,8 +685,9 @@ TEST_F(TaskListTest, NewYearKeepsEveryTasksDate) {
 }
 
 TEST_F(TaskListTest, DayChangeRebuildsTheLinesAsALoadWould) {
-    const std::string File = "[ToDo]\r\n0=ilman\r\n31.12.2024=vanha\r\n01.01.2025=uusi vuosi\r\n"
-                             "10.01.2025=kokous\r\n15.03.2025=maaliskuu\r\nhuono=avain\r\n";
+    const std::string File =
+        "[ToDo]\r\n0=ilman\r\n31.12.2024=vanha\r\n01.01.2025=uusi vuosi\r\n"
+        "10.01.2025=kokous\r\n15.03.2025=maaliskuu\r\nhuono=avain\r\n";
     Clock.Set(2024, 12, 31, 23, 59, 59);
     WriteData(File);
     EXPECT_THROW(List.LoadTasks(true), EConvertError);
@@ -682,8 +717,9 @@ TEST_F(TaskListTest, DueMarkAndHint) {
     EXPECT_EQ(Caption, " ");
     EXPECT_EQ(Hint, "");
 
-    Load("[ToDo]\r\n0=ilman p\xE4iv\xE4\xE4\r\n15.06.2024=Kokous 14:00\r\n15.06.2024=\r\n16.06.2024=huomenna\r\n"
-         "15.06.2024=Soita\r\n");
+    Load(
+        "[ToDo]\r\n0=ilman p\xE4iv\xE4\xE4\r\n15.06.2024=Kokous 14:00\r\n15.06.2024=\r\n16.06.2024=huomenna\r\n"
+        "15.06.2024=Soita\r\n");
     List.DueMark(Caption, Hint);
     EXPECT_EQ(Caption, "#");
     EXPECT_EQ(Hint, "Kokous 14:00\nSoita");
@@ -712,8 +748,9 @@ TEST_F(TaskListTest, TaskWithAnEmptyTextMarksTheDayAndAddsNothing) {
 }
 
 TEST_F(TaskListTest, BoldDaysOfAMonth) {
-    Load("[ToDo]\r\n0=a\r\n12.11.2024=b\r\n12.11.2024=c\r\n30.11.2024=d\r\n12.11.2025=seuraava vuosi\r\n"
-         "03.11.2026=kahden vuoden\r\n01.12.2024=e\r\n05.01.2024=kauan sitten\r\n");
+    Load(
+        "[ToDo]\r\n0=a\r\n12.11.2024=b\r\n12.11.2024=c\r\n30.11.2024=d\r\n12.11.2025=seuraava vuosi\r\n"
+        "03.11.2026=kahden vuoden\r\n01.12.2024=e\r\n05.01.2024=kauan sitten\r\n");
     struct {
         uint32_t Month;
         uint32_t In;
@@ -721,8 +758,8 @@ TEST_F(TaskListTest, BoldDaysOfAMonth) {
     } Cases[] = {
         {11, 0, (1u << 11) | (1u << 29) | (1u << 2)},
         {12, 0, 1u},
-        {1, 0, 1u << 4},        // 05.01. is long past: next January, the day is the same
-        {2, 0, 0},              // no task: the set as passed
+        {1, 0, 1u << 4},  // 05.01. is long past: next January, the day is the same
+        {2, 0, 0},        // no task: the set as passed
         {2, 0x80u, 0x80u},
     };
     for (const auto& C : Cases) {

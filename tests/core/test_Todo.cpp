@@ -128,9 +128,7 @@ TEST(TodoLongPast, RuleMovesDatesMoreThan150DaysBackOneYearOn) {
     } Cases[] = {
         {"17.01. Ke:x", D(2025, 1, 17)},  // 150 days and 10 hours back
         {"18.01. To:x", D(2024, 1, 18)},  // 149 days and 10 hours back
-        {"05.01. Pe:x", D(2025, 1, 5)},
-        {"20.12. Ke:x", D(2024, 12, 20)},
-        {"15.06. La:x", D(2024, 6, 15)},
+        {"05.01. Pe:x", D(2025, 1, 5)},  {"20.12. Ke:x", D(2024, 12, 20)}, {"15.06. La:x", D(2024, 6, 15)},
     };
     for (const auto& C : Cases) {
         TTodo T;

@@ -49,7 +49,8 @@ TEST(VornFilW32ShellOpen, ShowCodesAreMapped) {
     RecordingOpener Rec;
     for (const auto& R : Rows) ShellOpen("/tmp/page.htm", "", R.Code);
     ASSERT_EQ(Rec.Calls.size(), std::size(Rows));
-    for (size_t I = 0; I < std::size(Rows); ++I) EXPECT_EQ(Rec.Calls[I].Show, Rows[I].Passed) << "code " << Rows[I].Code;
+    for (size_t I = 0; I < std::size(Rows); ++I)
+        EXPECT_EQ(Rec.Calls[I].Show, Rows[I].Passed) << "code " << Rows[I].Code;
 }
 
 TEST(VornFilW32ShellOpen, FileAndParametersPassWhole) {
@@ -76,7 +77,11 @@ TEST(VornFilW32ShellOpen, ProgramGetsItsArgumentsWithoutAShell) {
 TEST(VornFilW32ShellOpen, DocumentGoesToTheDesktopHandler) {
     TempDir Tmp;
     const std::string Mark = Tmp.File("handled");
-    ASSERT_EQ(chmod(Tmp.Write("bin/xdg-open", "#!/bin/sh\nprintf '%s|' \"$@\" > \"$1.tmp\" && mv \"$1.tmp\" \"$ORMELO_MARK\"\n").c_str(), 0755), 0);
+    ASSERT_EQ(chmod(Tmp.Write("bin/xdg-open",
+                              "#!/bin/sh\nprintf '%s|' \"$@\" > \"$1.tmp\" && mv \"$1.tmp\" \"$ORMELO_MARK\"\n")
+                        .c_str(),
+                    0755),
+              0);
     const std::string OldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     ScopedEnv Path("PATH", Tmp.File("bin") + ":" + OldPath);
     ScopedEnv MarkVar("ORMELO_MARK", Mark);

@@ -118,8 +118,14 @@ TEST_F(VornIni, LoadSplitsAtCrOnly) {
         {"lone LF is a character", "a\nb\nc\n", {"a\nb\nc\n"}},
         {"LF before CR stays in the line", "a\n\r\nb", {"a\n", "b"}},
         {"empty lines", "\r\n\r\nx\r\n", {"", "", "x"}},
-        {"code 26 ends the reading", "a\r\nb\x1A" "c\r\nd\r\n", {"a", "b"}},
-        {"code 26 at the start", "\x1A" "a\r\n", {}},
+        {"code 26 ends the reading",
+         "a\r\nb\x1A"
+         "c\r\nd\r\n",
+         {"a", "b"}},
+        {"code 26 at the start",
+         "\x1A"
+         "a\r\n",
+         {}},
     };
     for (const auto& C : Cases) {
         TIniFile Ini(Make(C.Bytes));
@@ -140,7 +146,10 @@ TEST_F(VornIni, TheLoneReadSplitsLinesAsLoadDoes) {
         {"CR alone", "[A]\rx=1\r", true, "1"},
         {"lone LF is a character", "[A]\nx=1\n", false, "def"},
         {"LF before CR stays in the value", "[A]\r\nx=1\n\r\n", true, "1\n"},
-        {"code 26 ends the reading", "[A]\r\nx=1\x1A" "2\r\n", true, "1"},
+        {"code 26 ends the reading",
+         "[A]\r\nx=1\x1A"
+         "2\r\n",
+         true, "1"},
         {"nothing after code 26", "\x1A[A]\r\nx=1\r\n", false, "def"},
     };
     for (const auto& C : Cases) {
@@ -175,37 +184,65 @@ struct TWriteCase {
 TEST_F(VornIni, WriteStringPlacesTheLine) {
     const TWriteCase Cases[] = {
         {"new key before the empty line that precedes the next section",
-         {"[A]", "x=1", "", "[B]"}, "A", "new", "v", {"[A]", "x=1", "new=v", "", "[B]"}},
+         {"[A]", "x=1", "", "[B]"},
+         "A",
+         "new",
+         "v",
+         {"[A]", "x=1", "new=v", "", "[B]"}},
         {"several empty lines before the next section stay together",
-         {"[A]", "x=1", "", "", "[B]", "y=2"}, "A", "n", "v", {"[A]", "x=1", "n=v", "", "", "[B]", "y=2"}},
-        {"next section right after the header",
-         {"[A]", "[B]"}, "a", "n", "v", {"[A]", "n=v", "[B]"}},
+         {"[A]", "x=1", "", "", "[B]", "y=2"},
+         "A",
+         "n",
+         "v",
+         {"[A]", "x=1", "n=v", "", "", "[B]", "y=2"}},
+        {"next section right after the header", {"[A]", "[B]"}, "a", "n", "v", {"[A]", "n=v", "[B]"}},
         {"existing key in another case is replaced with the caller's spelling",
-         {"; kommentti", "[A]", "FONT=Arial", "", "x=1"}, "a", "Font", "Courier New",
+         {"; kommentti", "[A]", "FONT=Arial", "", "x=1"},
+         "a",
+         "Font",
+         "Courier New",
          {"; kommentti", "[A]", "Font=Courier New", "", "x=1"}},
-        {"only the first line of a key is replaced",
-         {"[A]", "k=1", "k=2"}, "A", "K", "3", {"[A]", "K=3", "k=2"}},
-        {"section ends the file: appended",
-         {"[A]", "x=1"}, "A", "n", "v", {"[A]", "x=1", "n=v"}},
+        {"only the first line of a key is replaced", {"[A]", "k=1", "k=2"}, "A", "K", "3", {"[A]", "K=3", "k=2"}},
+        {"section ends the file: appended", {"[A]", "x=1"}, "A", "n", "v", {"[A]", "x=1", "n=v"}},
         {"section ends the file with empty lines: they stay at the end",
-         {"[A]", "x=1", "", ""}, "A", "n", "v", {"[A]", "x=1", "n=v", "", ""}},
-        {"header alone at the end",
-         {"[B]", "y=2", "[A]"}, "A", "n", "v", {"[B]", "y=2", "[A]", "n=v"}},
+         {"[A]", "x=1", "", ""},
+         "A",
+         "n",
+         "v",
+         {"[A]", "x=1", "n=v", "", ""}},
+        {"header alone at the end", {"[B]", "y=2", "[A]"}, "A", "n", "v", {"[B]", "y=2", "[A]", "n=v"}},
         {"new section after a non-empty last line gets an empty line",
-         {"[A]", "x=1"}, "Uusi", "k", "v", {"[A]", "x=1", "", "[Uusi]", "k=v"}},
+         {"[A]", "x=1"},
+         "Uusi",
+         "k",
+         "v",
+         {"[A]", "x=1", "", "[Uusi]", "k=v"}},
         {"new section after an empty last line gets none",
-         {"[A]", "x=1", ""}, "Uusi", "k", "v", {"[A]", "x=1", "", "[Uusi]", "k=v"}},
+         {"[A]", "x=1", ""},
+         "Uusi",
+         "k",
+         "v",
+         {"[A]", "x=1", "", "[Uusi]", "k=v"}},
         {"header with a blank after it still takes the key",
-         {"[Raportti] ", "Font=Arial", "[B]"}, "Raportti", "FontSize", "9",
+         {"[Raportti] ", "Font=Arial", "[B]"},
+         "Raportti",
+         "FontSize",
+         "9",
          {"[Raportti] ", "Font=Arial", "FontSize=9", "[B]"}},
         {"header with a blank in front is another section",
-         {"[ A]", "x=1"}, "A", "x", "2", {"[ A]", "x=1", "", "[A]", "x=2"}},
-        {"comment and =x lines match no key",
-         {"[A]", ";x=1", "=x"}, "A", "x", "2", {"[A]", ";x=1", "=x", "x=2"}},
-        {"key with a blank before = is another key",
-         {"[A]", "x =1"}, "A", "x", "2", {"[A]", "x =1", "x=2"}},
+         {"[ A]", "x=1"},
+         "A",
+         "x",
+         "2",
+         {"[ A]", "x=1", "", "[A]", "x=2"}},
+        {"comment and =x lines match no key", {"[A]", ";x=1", "=x"}, "A", "x", "2", {"[A]", ";x=1", "=x", "x=2"}},
+        {"key with a blank before = is another key", {"[A]", "x =1"}, "A", "x", "2", {"[A]", "x =1", "x=2"}},
         {"a key after the next header is not the section's",
-         {"[A]", "[B]", "x=1"}, "A", "x", "2", {"[A]", "x=2", "[B]", "x=1"}},
+         {"[A]", "[B]", "x=1"},
+         "A",
+         "x",
+         "2",
+         {"[A]", "x=2", "[B]", "x=1"}},
     };
     for (const auto& C : Cases) {
         const std::string File = Make(CrLf(C.Before));
@@ -279,7 +316,10 @@ TEST_F(VornIni, NothingIsWrittenWithoutAChange) {
 }
 
 TEST_F(VornIni, TheBytesFromCode26OnSurviveARewrite) {
-    const std::string After = "\x1A" "[B]\r\ny=2\r\n\x1A" "loppu";
+    const std::string After =
+        "\x1A"
+        "[B]\r\ny=2\r\n\x1A"
+        "loppu";
     const std::string File = Make("[A]\r\nx=1" + After);
     std::string Value;
     EXPECT_FALSE(ReadIniString("B", "y", "def", File, Value));  // the reading stops at code 26

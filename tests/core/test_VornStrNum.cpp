@@ -40,7 +40,10 @@ const IntCase IntCases[] = {
     {"WithUnit", "-7 kpl", -7},
     {"Word", "kello", 0},
     {"PlusSign", "+15", 15},
-    {"NoBreakSpaceIsNoBlank", "\xA0" "5", 0},
+    {"NoBreakSpaceIsNoBlank",
+     "\xA0"
+     "5",
+     0},
     {"Maximum", "2147483647", INT32_MAX},
     {"Minimum", "-2147483648", INT32_MIN},
     {"AboveMaximumClamps", "2147483648", INT32_MAX},
@@ -78,19 +81,15 @@ TEST(IntToText, WritesMinusBeforeNegatives) {
 struct PadCase {
     const char* Name;
     int32_t Value, Width;
-    const char* Width_, *Filled;
+    const char *Width_, *Filled;
 };
 
 // Columns: IntToTextWidth and IntToTextFilled of the same value and width.
 const PadCase PadCases[] = {
-    {"PositiveWidth", 7, 3, "  7", "007"},
-    {"NegativeWidth", 7, -3, "7  ", "  7"},
-    {"LongerThanWidth", 12345, 3, "12345", "12345"},
-    {"TwoDigits", 5, 2, " 5", "05"},
-    {"TwoDigitsNegativeWidth", 5, -2, "5 ", " 5"},
-    {"Exact", 123, 2, "123", "123"},
-    {"NegativeValueZeroFill", -5, 3, " -5", "0-5"},
-    {"ZeroWidth", 5, 0, "5", "5"},
+    {"PositiveWidth", 7, 3, "  7", "007"},           {"NegativeWidth", 7, -3, "7  ", "  7"},
+    {"LongerThanWidth", 12345, 3, "12345", "12345"}, {"TwoDigits", 5, 2, " 5", "05"},
+    {"TwoDigitsNegativeWidth", 5, -2, "5 ", " 5"},   {"Exact", 123, 2, "123", "123"},
+    {"NegativeValueZeroFill", -5, 3, " -5", "0-5"},  {"ZeroWidth", 5, 0, "5", "5"},
 };
 
 class PadCases_ : public ::testing::TestWithParam<PadCase> {};
@@ -147,14 +146,10 @@ struct NumberCase {
 };
 
 const NumberCase NumberCases[] = {
-    {"ZeroWidthRounds", 0, 3.7, "4"},
-    {"ZeroWidthNegative", 0, -0.584, "-1"},
-    {"Quarter", 6, 0.25, "  0.25"},
-    {"Third", 4, 1.0 / 3.0, "0.33"},
-    {"Whole", 5, 42, "   42"},
-    {"NegativeThird", 5, -1.0 / 3.0, "-0.33"},
-    {"DayDifference", 0, -125, "-125"},
-    {"ElevenWide", 11, 1832.4560079949988, "1832.45600799"},
+    {"ZeroWidthRounds", 0, 3.7, "4"},   {"ZeroWidthNegative", 0, -0.584, "-1"},
+    {"Quarter", 6, 0.25, "  0.25"},     {"Third", 4, 1.0 / 3.0, "0.33"},
+    {"Whole", 5, 42, "   42"},          {"NegativeThird", 5, -1.0 / 3.0, "-0.33"},
+    {"DayDifference", 0, -125, "-125"}, {"ElevenWide", 11, 1832.4560079949988, "1832.45600799"},
 };
 
 class NumberToTextCases : public ::testing::TestWithParam<NumberCase> {};

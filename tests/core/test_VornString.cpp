@@ -94,8 +94,7 @@ TEST(VornString, FindOccurrence) {
     };
     for (const auto& C : Cases) {
         int32_t Position = -99;
-        EXPECT_EQ(FindOccurrence(C.Sought, C.Searched, C.Count, C.Start, C.CaseSensitive, Position), C.Found)
-            << C.Name;
+        EXPECT_EQ(FindOccurrence(C.Sought, C.Searched, C.Count, C.Start, C.CaseSensitive, Position), C.Found) << C.Name;
         EXPECT_EQ(Position, C.Position) << C.Name;
     }
 }

@@ -123,12 +123,8 @@ struct DayCase {
 };
 
 const DayCase DayCases[] = {
-    {"Start1980", 1980, 1, 1, 29221},
-    {"TaskDay", 2020, 11, 12, 44147},
-    {"AfterLeapDay", 2024, 3, 1, 45352},
-    {"LeapDay", 2024, 2, 29, 45351},
-    {"EndOf1999", 1999, 12, 31, 36525},
-    {"DayZero", 1899, 12, 30, 0},
+    {"Start1980", 1980, 1, 1, 29221}, {"TaskDay", 2020, 11, 12, 44147},   {"AfterLeapDay", 2024, 3, 1, 45352},
+    {"LeapDay", 2024, 2, 29, 45351},  {"EndOf1999", 1999, 12, 31, 36525}, {"DayZero", 1899, 12, 30, 0},
 };
 
 class DayNumberCases : public ::testing::TestWithParam<DayCase> {};
@@ -162,26 +158,16 @@ struct TextCase {
 };
 
 const TextCase TextCases[] = {
-    {"Thursday", "20201112", true, 5},
-    {"Sunday", "20210103", true, 1},
-    {"NoLeapDay2021", "20210229", false, 0},
-    {"LeapDay2024", "20240229", true, 5},
-    {"Year999", "09991231", false, 0},
-    {"Year3001", "30010101", false, 0},
-    {"LastValid", "30001231", true, 4},
-    {"FirstValid", "10000101", true, 4},
-    {"February30", "20200230", false, 0},
-    {"April31", "20200431", false, 0},
-    {"Month13", "20201300", false, 0},
-    {"Day32", "20201232", false, 0},
-    {"Day0", "20201200", false, 0},
-    {"NoLeapDay1900", "19000229", false, 0},
-    {"LeapDay2000", "20000229", true, 3},
-    {"DayZeroOfTheSerial", "18991230", true, 7},
-    {"BeforeDayZero", "18991229", true, 6},
-    {"Empty", "", false, 0},
-    {"Letters", "abcd1212", false, 0},
-    {"NegativeMonth", "2020-112", false, 0},
+    {"Thursday", "20201112", true, 5},       {"Sunday", "20210103", true, 1},
+    {"NoLeapDay2021", "20210229", false, 0}, {"LeapDay2024", "20240229", true, 5},
+    {"Year999", "09991231", false, 0},       {"Year3001", "30010101", false, 0},
+    {"LastValid", "30001231", true, 4},      {"FirstValid", "10000101", true, 4},
+    {"February30", "20200230", false, 0},    {"April31", "20200431", false, 0},
+    {"Month13", "20201300", false, 0},       {"Day32", "20201232", false, 0},
+    {"Day0", "20201200", false, 0},          {"NoLeapDay1900", "19000229", false, 0},
+    {"LeapDay2000", "20000229", true, 3},    {"DayZeroOfTheSerial", "18991230", true, 7},
+    {"BeforeDayZero", "18991229", true, 6},  {"Empty", "", false, 0},
+    {"Letters", "abcd1212", false, 0},       {"NegativeMonth", "2020-112", false, 0},
 };
 
 class DateTextCases : public ::testing::TestWithParam<TextCase> {};
@@ -244,9 +230,7 @@ const StampCase StampCases[] = {
 
 class DateTimeStampCases : public ::testing::TestWithParam<StampCase> {};
 
-TEST_P(DateTimeStampCases, TruncatesToTheSecond) {
-    EXPECT_EQ(DateTimeStamp(GetParam().Serial), GetParam().Stamp);
-}
+TEST_P(DateTimeStampCases, TruncatesToTheSecond) { EXPECT_EQ(DateTimeStamp(GetParam().Serial), GetParam().Stamp); }
 
 INSTANTIATE_TEST_SUITE_P(Serials, DateTimeStampCases, ::testing::ValuesIn(StampCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });

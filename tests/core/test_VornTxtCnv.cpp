@@ -72,7 +72,13 @@ TEST(VornTxtCnv, StripEscP) {
         {"page length after a 0 byte", ESC + "C" + std::string(1, '\0') + "\x42" + "x", "x"},
         {"parameter byte dropped", ESC + "!\x05" + "a", "a"},
         {"unknown pair stays", ESC + "x", ESC + "x"},
-        {"control bytes dropped anywhere", "a\x0E" "b\x0F" "c\x12" "d\x14" "e\x18", "abcde"},
+        {"control bytes dropped anywhere",
+         "a\x0E"
+         "b\x0F"
+         "c\x12"
+         "d\x14"
+         "e\x18",
+         "abcde"},
         {"ESC at the end disappears", "abc" + ESC, "abc"},
     };
     for (const auto& C : Cases) EXPECT_EQ(StripEscP(C.Input), C.Expected) << C.Name;
@@ -100,7 +106,11 @@ TEST(VornTxtCnv, StripAnsiEscapes) {
         {"clear screen", ESC + "[2J", ""},
         {"private mode leaves its digits", ESC + "[?25h", "25h"},
         {"character set", ESC + "(Bx", "x"},
-        {"low control bytes dropped", "a\x01" "b\x07" "c", "abc"},
+        {"low control bytes dropped",
+         "a\x01"
+         "b\x07"
+         "c",
+         "abc"},
         {"unknown pair stays", ESC + "x", ESC + "x"},
         {"ESC at the end disappears", "abc" + ESC, "abc"},
     };

@@ -56,8 +56,8 @@ std::vector<QImage> InkRuns(const QImage& Img, const QRect& Page) {
 // The same pixels; smoothed edges may differ by a few levels from one drawing to another.
 ::testing::AssertionResult SameInk(const QImage& A, const QImage& B) {
     if (A.size() != B.size())
-        return ::testing::AssertionFailure() << "ink of " << A.width() << "x" << A.height() << " where the text alone has "
-                                             << B.width() << "x" << B.height();
+        return ::testing::AssertionFailure() << "ink of " << A.width() << "x" << A.height()
+                                             << " where the text alone has " << B.width() << "x" << B.height();
     for (int Y = 0; Y < A.height(); ++Y)
         for (int X = 0; X < A.width(); ++X)
             if (std::abs(qGray(A.pixel(X, Y)) - qGray(B.pixel(X, Y))) > 8)
@@ -133,9 +133,9 @@ TEST(DayPicture, PaintedIntoATrayCellFillsItsSquareAtTheDevicesRatio) {
         }
         // A 22 x 22 square centred in the cell, drawn at 22 x Scale device pixels.
         const QImage Expected = MaskedTrayImage(Picture(qRound(22 * Scale), "5", "Su"));
-        EXPECT_EQ(Cell.copy(qRound(1 * Scale), 0, Expected.width(), Expected.height()).convertToFormat(
-                      QImage::Format_ARGB32),
-                  Expected.convertToFormat(QImage::Format_ARGB32))
+        EXPECT_EQ(
+            Cell.copy(qRound(1 * Scale), 0, Expected.width(), Expected.height()).convertToFormat(QImage::Format_ARGB32),
+            Expected.convertToFormat(QImage::Format_ARGB32))
             << "x" << Scale;
     }
 }

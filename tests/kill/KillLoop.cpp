@@ -45,7 +45,8 @@ int Saver(int Out, const std::string& Data, const std::string& Mirror, long Firs
     FixedClock Clock;
     DataFileName = Data;
     MirrorFileName = Mirror;
-    RemoveStaleTemporaries({DataFileName, BackupFileName(DataFileName), MirrorFileName, BackupFileName(MirrorFileName)});
+    RemoveStaleTemporaries(
+        {DataFileName, BackupFileName(DataFileName), MirrorFileName, BackupFileName(MirrorFileName)});
     TTaskList List;
     List.AppActivate();
     for (long N = First;; ++N) {
@@ -170,9 +171,10 @@ int Loop(long Rounds) {
         std::fprintf(stderr, "a temporary file was left after the start\n");
         return 1;
     }
-    std::printf("kill loop: %ld rounds, %ld tasks saved, %ld kills after the write before the report, "
-                "%ld kills left a temporary (seed %u)\n",
-                Rounds, Saved, InFlightLanded, TornTemporaries, Seed);
+    std::printf(
+        "kill loop: %ld rounds, %ld tasks saved, %ld kills after the write before the report, "
+        "%ld kills left a temporary (seed %u)\n",
+        Rounds, Saved, InFlightLanded, TornTemporaries, Seed);
     return 0;
 }
 

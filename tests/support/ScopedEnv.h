@@ -10,12 +10,16 @@ class ScopedEnv {
 public:
     ScopedEnv(const char* Name, std::optional<std::string> Value) : Name_(Name) {
         if (const char* Old = std::getenv(Name)) Old_ = Old;
-        if (Value) setenv(Name, Value->c_str(), 1);
-        else unsetenv(Name);
+        if (Value)
+            setenv(Name, Value->c_str(), 1);
+        else
+            unsetenv(Name);
     }
     ~ScopedEnv() {
-        if (Old_) setenv(Name_, Old_->c_str(), 1);
-        else unsetenv(Name_);
+        if (Old_)
+            setenv(Name_, Old_->c_str(), 1);
+        else
+            unsetenv(Name_);
     }
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;

@@ -3,10 +3,10 @@
 #include "forms/MonthGrid.h"
 #include "forms/OrmelinU.h"
 #include "forms/TodoEdit.h"
+#include "framework/VornApp.h"
 #include "lib/VornWin.h"
 #include "support/ScriptedMsgBox.h"
 #include "support/TempDir.h"
-#include "framework/VornApp.h"
 #include "support/ui/MainFormFixture.h"
 #include "support/ui/dialogs_Input.h"
 #include "tasks/Mirror.h"
@@ -135,7 +135,8 @@ TEST_F(MainFormTest, TickCaptionsDropOnlyALeadingZero) {
     const struct {
         uint16_t Day, Month;
         const char* Caption;
-    } Cases[] = {{1, 1, "1.1."}, {5, 1, "5.1."}, {1, 10, "1.10."}, {10, 10, "10.10."}, {22, 12, "22.12."}, {31, 12, "31.12."}};
+    } Cases[] = {{1, 1, "1.1."},     {5, 1, "5.1."},     {1, 10, "1.10."},
+                 {10, 10, "10.10."}, {22, 12, "22.12."}, {31, 12, "31.12."}};
     for (const auto& C : Cases) {
         Clock.Set(2024, C.Month, C.Day, 9, 5, 3);
         Tick();
@@ -185,7 +186,9 @@ TEST_F(MainFormTest, BoldDaysAskedForTheMonthShownAndOnEachChangeOfMonth) {
     TMainForm& F = MakeForm("[ToDo]\r\n12.06.2024=A\r\n20.06.2024=B\r\n20.06.2024=C\r\n03.07.2024=D\r\n0=E\r\n");
     RunApplicationOnActivate();
     F.show();  // showing asks for the month on display
-    auto Bold = [&](int Y, int M, int D) { return MonthCalendar()->dateTextFormat(QDate(Y, M, D)).fontWeight() == QFont::Bold; };
+    auto Bold = [&](int Y, int M, int D) {
+        return MonthCalendar()->dateTextFormat(QDate(Y, M, D)).fontWeight() == QFont::Bold;
+    };
     EXPECT_TRUE(Bold(2024, 6, 12));
     EXPECT_TRUE(Bold(2024, 6, 20));
     EXPECT_FALSE(Bold(2024, 6, 13));

@@ -235,8 +235,9 @@ TEST_F(TaskCommandsTest, NoReloadWhileTheDialogIsOpen) {
 
 TEST_F(TaskCommandsTest, DialogLeftOpenOverNewYearKeepsEveryTasksDate) {
     Clock.Set(2024, 12, 31, 23, 59, 59);
-    TMainForm& F = MakeActiveForm("[ToDo]\r\n0=ilman\r\n31.12.2024=vanha\r\n01.01.2025=uusi vuosi\r\n"
-                                  "10.01.2025=kokous\r\n15.03.2025=maaliskuu\r\n");
+    TMainForm& F = MakeActiveForm(
+        "[ToDo]\r\n0=ilman\r\n31.12.2024=vanha\r\n01.01.2025=uusi vuosi\r\n"
+        "10.01.2025=kokous\r\n15.03.2025=maaliskuu\r\n");
     ShowTaskList();
     SelectLine(3);
     int Redrawn = 0;
@@ -255,8 +256,9 @@ TEST_F(TaskCommandsTest, DialogLeftOpenOverNewYearKeepsEveryTasksDate) {
         });
         Key(Qt::Key_Insert);
     }
-    EXPECT_EQ(Data(), "[ToDo]\r\n0=lis\xE4tty\r\n0=ilman\r\n31.12.2025=vanha\r\n01.01.2025=uusi vuosi\r\n"
-                      "10.01.2025=kokous\r\n15.03.2025=maaliskuu\r\n\r\n");
+    EXPECT_EQ(Data(),
+              "[ToDo]\r\n0=lis\xE4tty\r\n0=ilman\r\n31.12.2025=vanha\r\n01.01.2025=uusi vuosi\r\n"
+              "10.01.2025=kokous\r\n15.03.2025=maaliskuu\r\n\r\n");
     ShowDatePanel();
     Tick();
     EXPECT_EQ(Label("LabelAlarm")->text(), "#");

@@ -19,7 +19,6 @@
 #include <QScrollBar>
 #include <QTableWidget>
 
-
 namespace {
 
 // The grid's rows and the text of a row's cell, in code page 1252.
@@ -95,7 +94,8 @@ TEST_F(TextViewFormTest, FontSettingsAreRepairedWhenMissingOrTooSmall) {
 
 TEST_F(TextViewFormTest, GridShowsEachCleanedLineInItsOwnRow) {
     // A tab, DOS letters and a terminal colour sequence, with CR LF, CR and LF line ends.
-    const std::string File = Dir.Write("tehtavat.log", "15.06.2024\tLa\tkokous\r\n\x8e\x84\x99\x94\r\x1b[1;31mPunainen\x1b[0m\n");
+    const std::string File =
+        Dir.Write("tehtavat.log", "15.06.2024\tLa\tkokous\r\n\x8e\x84\x99\x94\r\x1b[1;31mPunainen\x1b[0m\n");
     Form.Show(File, "Arkisto", true);
     EXPECT_TRUE(Form.isVisible());
     EXPECT_EQ(Form.Caption(), "Arkisto - " + File);
@@ -106,7 +106,8 @@ TEST_F(TextViewFormTest, GridShowsEachCleanedLineInItsOwnRow) {
     EXPECT_EQ(Cell(Form, 0), "15.06.2024      La      kokous");
     EXPECT_EQ(Cell(Form, 1), "\xc4\xe4\xd6\xf6");
     EXPECT_EQ(Cell(Form, 2), "Punainen");
-    EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget() : Form.focusWidget(), Part<QTableWidget>(&Form, "StringGrid"));
+    EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget() : Form.focusWidget(),
+              Part<QTableWidget>(&Form, "StringGrid"));
 }
 
 TEST_F(TextViewFormTest, MemoShowsTheLinesReadOnly) {
@@ -170,7 +171,8 @@ TEST_F(TextViewFormTest, LineWiderThanTheWindowIsShownWholeWithAScrollBar) {
     Form.Show(Dir.File("tehtavat.log"), "Arkisto", true);
     Form.resize(400, 200);
     QApplication::processEvents();
-    const int Needed = QFontMetrics(Part<QTableWidget>(&Form, "StringGrid")->font()).horizontalAdvance(QString::fromStdString(Cell(Form, 1)));
+    const int Needed = QFontMetrics(Part<QTableWidget>(&Form, "StringGrid")->font())
+                           .horizontalAdvance(QString::fromStdString(Cell(Form, 1)));
     EXPECT_GT(Part<QTableWidget>(&Form, "StringGrid")->columnWidth(0), Needed);
     EXPECT_EQ(Part<QTableWidget>(&Form, "StringGrid")->textElideMode(), Qt::ElideNone);
     EXPECT_GT(Part<QTableWidget>(&Form, "StringGrid")->horizontalScrollBar()->maximum(), 0);

@@ -19,7 +19,8 @@ protected:
     // The program's own wake-ups per minute from its timers, as they run now.
     double WakeUpsPerMinute(const TMainForm& F) const {
         double N = 0;
-        for (const QTimer* T : {static_cast<const QTimer*>(Timer()), static_cast<const QTimer*>(ClockCheck()), F.TrayCheck()})
+        for (const QTimer* T :
+             {static_cast<const QTimer*>(Timer()), static_cast<const QTimer*>(ClockCheck()), F.TrayCheck()})
             if (T && T->isActive()) N += 60000.0 / T->interval();
         return N;
     }

@@ -132,16 +132,18 @@ TEST_P(TodoFormStepTest, PageKeysStepTheDate) {
 const TDateTime Jan31 = EncodeDate(2024, 1, 31);
 INSTANTIATE_TEST_SUITE_P(
     Keys, TodoFormStepTest,
-    ::testing::Values(StepRow{"EmptyPgUpIsTomorrow", 0, Qt::Key_PageUp, Qt::NoModifier, "16.06.2024", "Sunnuntai"},
-                      StepRow{"EmptyPgDnIsYesterday", 0, Qt::Key_PageDown, Qt::NoModifier, "14.06.2024", "Perjantai"},
-                      StepRow{"EmptyShiftPgUpIsAWeekOn", 0, Qt::Key_PageUp, Qt::ShiftModifier, "22.06.2024", "Lauantai"},
-                      StepRow{"EmptyCtrlPgUpIsAMonthOn", 0, Qt::Key_PageUp, Qt::ControlModifier, "15.07.2024", "Maanantai"},
-                      StepRow{"CtrlPgUpFrom31JanIs28Feb", Jan31, Qt::Key_PageUp, Qt::ControlModifier, "28.02.2024", "Keskiviikko"},
-                      StepRow{"CtrlPgDnFrom31JanIs31Dec", Jan31, Qt::Key_PageDown, Qt::ControlModifier, "31.12.2023", "Sunnuntai"},
-                      StepRow{"ShiftPgDnIsAWeekBack", Jan31, Qt::Key_PageDown, Qt::ShiftModifier, "24.01.2024", "Keskiviikko"},
-                      StepRow{"CtrlShiftPgUpIsOneDay", Jan31, Qt::Key_PageUp, Qt::ControlModifier | Qt::ShiftModifier, "01.02.2024", "Torstai"},
-                      StepRow{"AltPgDnIsOneDay", Jan31, Qt::Key_PageDown, Qt::AltModifier, "30.01.2024", "Tiistai"},
-                      StepRow{"KeypadPgUpIsOneDay", Jan31, Qt::Key_PageUp, Qt::KeypadModifier, "01.02.2024", "Torstai"}),
+    ::testing::Values(
+        StepRow{"EmptyPgUpIsTomorrow", 0, Qt::Key_PageUp, Qt::NoModifier, "16.06.2024", "Sunnuntai"},
+        StepRow{"EmptyPgDnIsYesterday", 0, Qt::Key_PageDown, Qt::NoModifier, "14.06.2024", "Perjantai"},
+        StepRow{"EmptyShiftPgUpIsAWeekOn", 0, Qt::Key_PageUp, Qt::ShiftModifier, "22.06.2024", "Lauantai"},
+        StepRow{"EmptyCtrlPgUpIsAMonthOn", 0, Qt::Key_PageUp, Qt::ControlModifier, "15.07.2024", "Maanantai"},
+        StepRow{"CtrlPgUpFrom31JanIs28Feb", Jan31, Qt::Key_PageUp, Qt::ControlModifier, "28.02.2024", "Keskiviikko"},
+        StepRow{"CtrlPgDnFrom31JanIs31Dec", Jan31, Qt::Key_PageDown, Qt::ControlModifier, "31.12.2023", "Sunnuntai"},
+        StepRow{"ShiftPgDnIsAWeekBack", Jan31, Qt::Key_PageDown, Qt::ShiftModifier, "24.01.2024", "Keskiviikko"},
+        StepRow{"CtrlShiftPgUpIsOneDay", Jan31, Qt::Key_PageUp, Qt::ControlModifier | Qt::ShiftModifier, "01.02.2024",
+                "Torstai"},
+        StepRow{"AltPgDnIsOneDay", Jan31, Qt::Key_PageDown, Qt::AltModifier, "30.01.2024", "Tiistai"},
+        StepRow{"KeypadPgUpIsOneDay", Jan31, Qt::Key_PageUp, Qt::KeypadModifier, "01.02.2024", "Torstai"}),
     [](const ::testing::TestParamInfo<StepRow>& I) { return std::string(I.param.Name); });
 
 TEST_F(TodoFormTest, PageKeysWorkWhereverTheFocusIs) {
@@ -182,7 +184,9 @@ TEST_F(TodoFormTest, SpinLabelsShowWholeInEitherCaseOverTheirButtons) {
     const struct {
         TSpinButton* Spin;
         QLabel* Label;
-    } Rows[] = {{Part<TSpinButton>(&Form, "SpinButtonPv"), Part<QLabel>(&Form, "PvLb")}, {Part<TSpinButton>(&Form, "SpinButtonVk"), Part<QLabel>(&Form, "VkLb")}, {Part<TSpinButton>(&Form, "SpinButtonKk"), Part<QLabel>(&Form, "KkLb")}};
+    } Rows[] = {{Part<TSpinButton>(&Form, "SpinButtonPv"), Part<QLabel>(&Form, "PvLb")},
+                {Part<TSpinButton>(&Form, "SpinButtonVk"), Part<QLabel>(&Form, "VkLb")},
+                {Part<TSpinButton>(&Form, "SpinButtonKk"), Part<QLabel>(&Form, "KkLb")}};
     for (int Delta : {0, 5}) {
         Form.ChangeFontSize(Delta);
         Open("x", 0);
@@ -193,7 +197,8 @@ TEST_F(TodoFormTest, SpinLabelsShowWholeInEitherCaseOverTheirButtons) {
                 const QString Text = R.Label->text();
                 ASSERT_EQ(Text, Focused ? Text.toUpper() : Text.toLower());
                 const QRect Ink = R.Label->fontMetrics().boundingRect(Text);
-                EXPECT_GE(R.Label->contentsRect().width(), std::max(Ink.right() + 1, R.Label->fontMetrics().horizontalAdvance(Text)))
+                EXPECT_GE(R.Label->contentsRect().width(),
+                          std::max(Ink.right() + 1, R.Label->fontMetrics().horizontalAdvance(Text)))
                     << Text.toStdString() << " cut";
                 EXPECT_GE(R.Label->height(), R.Label->fontMetrics().height());
             }
@@ -235,11 +240,11 @@ TEST_P(TodoFormTypingTest, TypedDateIsRewrittenWhenTheFieldIsLeftOrAtEnter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Typing, TodoFormTypingTest,
-    ::testing::Values(TypedRow{"FullDateWithYear", "31.01.2027", 0, "31.01.2027", "Sunnuntai", EncodeDate(2027, 1, 31)},
-                      TypedRow{"DayAndMonthWhileTyping", "12.1", 0, "12.1", "Perjantai", EncodeDate(2024, 1, 12)},
-                      TypedRow{"DayAndMonthThenTab", "12.1", Qt::Key_Tab, "12.01.2024", "Perjantai", EncodeDate(2024, 1, 12)},
-                      TypedRow{"DayAndMonthThenEnter", "12.1", Qt::Key_Return, "12.01.2024", "Perjantai",
-                               EncodeDate(2024, 1, 12)}),
+    ::testing::Values(
+        TypedRow{"FullDateWithYear", "31.01.2027", 0, "31.01.2027", "Sunnuntai", EncodeDate(2027, 1, 31)},
+        TypedRow{"DayAndMonthWhileTyping", "12.1", 0, "12.1", "Perjantai", EncodeDate(2024, 1, 12)},
+        TypedRow{"DayAndMonthThenTab", "12.1", Qt::Key_Tab, "12.01.2024", "Perjantai", EncodeDate(2024, 1, 12)},
+        TypedRow{"DayAndMonthThenEnter", "12.1", Qt::Key_Return, "12.01.2024", "Perjantai", EncodeDate(2024, 1, 12)}),
     [](const ::testing::TestParamInfo<TypedRow>& I) { return std::string(I.param.Name); });
 
 TEST_F(TodoFormTest, EmptiedFieldWithEnterGivesNoDate) {

@@ -136,8 +136,11 @@ TEST_F(PlacementTest, WhereTheCompositorPlacesTheSizeIsKeptAndTheStoredPositionS
 TEST_F(PlacementTest, KeepOnScreenPullsBackOnlyPastTheRightAndBottomEdges) {
     struct {
         int Left, Top, WantLeft, WantTop;
-    } Cases[] = {{1915, 100, 1920 - 200 - 2, 100}, {1910, 100, 1910, 100}, {1905, 100, 1905, 100},
-                 {100, 1075, 100, 1080 - 150 - 2}, {-3000, -3000, -3000, -3000}};
+    } Cases[] = {{1915, 100, 1920 - 200 - 2, 100},
+                 {1910, 100, 1910, 100},
+                 {1905, 100, 1905, 100},
+                 {100, 1075, 100, 1080 - 150 - 2},
+                 {-3000, -3000, -3000, -3000}};
     for (const auto& C : Cases) {
         Place(C.Left, C.Top, 200, 150);
         Form.KeepOnScreen();
@@ -197,13 +200,27 @@ TEST_F(PlacementTest, ShowingBringsThePlacementOntoTheScreen) {
         const QRect Client = Shown.geometry();
         const QRect Outer = Client.marginsAdded(Shown.windowHandle()->frameMargins());
         const std::string Left = C.Left, Top = C.Top;
-        if (Left == "right") { EXPECT_EQ(Outer.right(), 799); }
-        if (Left == "left") { EXPECT_EQ(Outer.left(), 0); }
-        if (Left == "kept") { EXPECT_EQ(Client.left(), C.KeptLeft); }
-        if (Top == "bottom") { EXPECT_EQ(Outer.bottom(), 599); }
-        if (Top == "top") { EXPECT_EQ(Outer.top(), 0); }
-        if (Top == "kept") { EXPECT_EQ(Client.top(), C.KeptTop); }
-        if (Outer.width() <= 800 && Outer.height() <= 600) { EXPECT_TRUE(QRect(0, 0, 800, 600).contains(Outer)); }
+        if (Left == "right") {
+            EXPECT_EQ(Outer.right(), 799);
+        }
+        if (Left == "left") {
+            EXPECT_EQ(Outer.left(), 0);
+        }
+        if (Left == "kept") {
+            EXPECT_EQ(Client.left(), C.KeptLeft);
+        }
+        if (Top == "bottom") {
+            EXPECT_EQ(Outer.bottom(), 599);
+        }
+        if (Top == "top") {
+            EXPECT_EQ(Outer.top(), 0);
+        }
+        if (Top == "kept") {
+            EXPECT_EQ(Client.top(), C.KeptTop);
+        }
+        if (Outer.width() <= 800 && Outer.height() <= 600) {
+            EXPECT_TRUE(QRect(0, 0, 800, 600).contains(Outer));
+        }
     }
 }
 

@@ -33,7 +33,8 @@ TEST(VornLog, CoreWarningsGoToTheirQtCategory) {
     ASSERT_EQ(Caught.size(), 2u);
     EXPECT_EQ(Caught[0].Type, QtWarningMsg);
     EXPECT_EQ(Caught[0].Category, "ormelo.save");
-    EXPECT_EQ(Caught[0].Text, "Cannot save /tmp/teht\xc3\xa4v\xc3\xa4t.ini: write failed: No space left on device (errno 28)");
+    EXPECT_EQ(Caught[0].Text,
+              "Cannot save /tmp/teht\xc3\xa4v\xc3\xa4t.ini: write failed: No space left on device (errno 28)");
     EXPECT_EQ(Caught[1].Category, "ormelo");
     EXPECT_EQ(Caught[1].Text, "ormelo.other x");
 }

@@ -92,8 +92,10 @@ TEST_F(DesktopShellTest, RelativeDocumentIsNamedFromTheCurrentFolder) {
 TEST_F(DesktopShellTest, ProgramGetsItsParametersAsArgumentsWithoutAShell) {
     const std::string Out = Dir.File("out.txt");
     const std::string Script =
-        Executable("ohjelma.sh", "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > '" + Out + ".tmp'\n"
-                                 "printf . >> '" + Out + ".tmp'\nmv '" + Out + ".tmp' '" + Out + "'\n");
+        Executable("ohjelma.sh", "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > '" + Out +
+                                     ".tmp'\n"
+                                     "printf . >> '" +
+                                     Out + ".tmp'\nmv '" + Out + ".tmp' '" + Out + "'\n");
     ShellOpen(Script, "a  \"b c\" $(id);echo *", smNormal);
     EXPECT_EQ(WaitFor(Out), "[a][b c][$(id);echo][*].");
     EXPECT_TRUE(Recorder.Urls.empty());

@@ -42,7 +42,8 @@ class TWatcher : public QObject, protected QDBusContext {
     Q_PROPERTY(bool IsStatusNotifierHostRegistered READ IsStatusNotifierHostRegistered)
     Q_PROPERTY(int ProtocolVersion READ ProtocolVersion)
 public:
-    explicit TWatcher(QDBusConnection Bus) : Bus_(Bus), Owners_(QString(), Bus, QDBusServiceWatcher::WatchForUnregistration) {
+    explicit TWatcher(QDBusConnection Bus)
+        : Bus_(Bus), Owners_(QString(), Bus, QDBusServiceWatcher::WatchForUnregistration) {
         connect(&Owners_, &QDBusServiceWatcher::serviceUnregistered, this, &TWatcher::Gone);
     }
     QStringList RegisteredStatusNotifierItems() const { return Items_; }
@@ -105,8 +106,7 @@ QList<QImage> ReadPictures(const QDBusArgument& A) {
         A >> W >> H >> Data;
         A.endStructure();
         QImage Img(W, H, QImage::Format_ARGB32);
-        if (Data.size() == W * H * 4)
-            qFromBigEndian<quint32>(Data.constData(), W * H, Img.bits());
+        if (Data.size() == W * H * 4) qFromBigEndian<quint32>(Data.constData(), W * H, Img.bits());
         Images << Img;
     }
     A.endArray();
@@ -155,8 +155,9 @@ int CallMethod(const QString& Service, const QString& Method) {
 int Watch() {
     QDBusConnection Bus = QDBusConnection::sessionBus();
     auto* W = new TWatcher(Bus);
-    if (!Bus.registerObject(WatcherPath, W, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals |
-                                                QDBusConnection::ExportAllProperties) ||
+    if (!Bus.registerObject(WatcherPath, W,
+                            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals |
+                                QDBusConnection::ExportAllProperties) ||
         !Bus.registerService(WatcherService)) {
         Say("error: cannot become the watcher: " + Bus.lastError().message());
         return 1;

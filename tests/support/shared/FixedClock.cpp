@@ -4,16 +4,16 @@
 
 #include <cmath>
 
-FixedClock::FixedClock(uint16_t Year, uint16_t Month, uint16_t Day, uint16_t Hour, uint16_t Minute,
-                       uint16_t Second, uint16_t Millisecond) {
+FixedClock::FixedClock(uint16_t Year, uint16_t Month, uint16_t Day, uint16_t Hour, uint16_t Minute, uint16_t Second,
+                       uint16_t Millisecond) {
     Set(Year, Month, Day, Hour, Minute, Second, Millisecond);
     SetClockSource([this] { return Now_; });
 }
 
 FixedClock::~FixedClock() { SetClockSource(nullptr); }
 
-void FixedClock::Set(uint16_t Year, uint16_t Month, uint16_t Day, uint16_t Hour, uint16_t Minute,
-                     uint16_t Second, uint16_t Millisecond) {
+void FixedClock::Set(uint16_t Year, uint16_t Month, uint16_t Day, uint16_t Hour, uint16_t Minute, uint16_t Second,
+                     uint16_t Millisecond) {
     Now_ = TSystemTime{Year, Month, Day, Hour, Minute, Second, Millisecond};
 }
 
@@ -26,6 +26,11 @@ void FixedClock::Advance(int64_t Milliseconds) {
     int64_t Rest = Ms % 86400000LL;
     uint16_t Y, M, D;
     DecodeDate(static_cast<double>(NewDays), Y, M, D);
-    Now_ = TSystemTime{Y, M, D, static_cast<uint16_t>(Rest / 3600000), static_cast<uint16_t>(Rest / 60000 % 60),
-                       static_cast<uint16_t>(Rest / 1000 % 60), static_cast<uint16_t>(Rest % 1000)};
+    Now_ = TSystemTime{Y,
+                       M,
+                       D,
+                       static_cast<uint16_t>(Rest / 3600000),
+                       static_cast<uint16_t>(Rest / 60000 % 60),
+                       static_cast<uint16_t>(Rest / 1000 % 60),
+                       static_cast<uint16_t>(Rest % 1000)};
 }

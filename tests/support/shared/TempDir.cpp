@@ -21,7 +21,8 @@ void TempDir::Remove() {
     if (Path_.empty()) return;
     std::error_code Ec;
     // Give back write rights that a test took away, so everything can be removed.
-    for (auto It = fs::recursive_directory_iterator(Path_, Ec); !Ec && It != fs::recursive_directory_iterator(); It.increment(Ec))
+    for (auto It = fs::recursive_directory_iterator(Path_, Ec); !Ec && It != fs::recursive_directory_iterator();
+         It.increment(Ec))
         fs::permissions(It->path(), fs::perms::owner_all, fs::perm_options::add, Ec);
     fs::permissions(Path_, fs::perms::owner_all, fs::perm_options::add, Ec);
     fs::remove_all(Path_, Ec);
