@@ -26,18 +26,18 @@ void InitPlacementFileName();
 // It runs whenever the application becomes active (QGuiApplication::applicationStateChanged).
 using TNotifyHandler = std::function<void()>;
 void SetApplicationOnActivate(TNotifyHandler Handler);
-// Runs the installed activation handler now (the application's activation; tests call it).
+// Runs the installed activation handler now, as the application's activation does.
 void RunApplicationOnActivate();
 
 // Texts cross the Qt edge here: code page 1252 bytes <-> QString.
 QString ToQ(const std::string& Text);
 std::string FromQ(const QString& Text);
 
-// Whether a tray host is there: -1 asks Qt (the program), 0 or 1 fixes the answer (tests).
+// Whether a tray host is there: -1 asks Qt, 0 or 1 fixes the answer (a seam, as the clock is).
 void SetTrayAvailability(int State);
 
 // Whether the compositor places the windows (Wayland): a window there cannot place itself, so
-// the placement keeps only its size. -1 asks Qt (the program), 0 or 1 fixes the answer (tests).
+// the placement keeps only its size. -1 asks Qt, 0 or 1 fixes the answer (a seam).
 bool CompositorPlacesWindows();
 void SetCompositorPlacement(int State);
 

@@ -11,5 +11,5 @@ int ScreenHeight();
 // The rectangles a window may be placed on: each screen's usable area (without panels), the
 // primary screen first. With a fixed size, that size alone at 0,0.
 std::vector<QRect> ScreenRects();
-// Fixes the size (tests only); 0 x 0 goes back to the real screen.
+// Fixes the size (the screen seam); 0 x 0 goes back to the real screen.
 void SetScreenSize(int Width, int Height);

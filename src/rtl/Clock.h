@@ -17,6 +17,6 @@ TSystemTime LocalTimeNow();
 // real time passes: a day with a daylight-saving change is an hour shorter or longer.
 int64_t MillisecondsToNextDay(const TSystemTime& Time);
 
-// Replaces the clock; an empty function restores the system clock. Tests only.
+// Replaces the clock (the clock seam); an empty function restores the system clock.
 using TClockSource = std::function<TSystemTime()>;
 void SetClockSource(TClockSource Source);
