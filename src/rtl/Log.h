@@ -6,7 +6,10 @@
 #include <functional>
 #include <string>
 
-// Where a warning goes: its category ("ormelo.save") and its text, without a line end.
+// The category of the lines that say why a save failed.
+constexpr const char* SaveLogCategory = "ormelo.save";
+
+// Where a warning goes: its category (such as SaveLogCategory) and its text, without a line end.
 using TLogSink = std::function<void(const char* Category, const std::string& Text)>;
 // Replaces the sink; an empty function goes back to stderr.
 void SetLogSink(TLogSink Sink);

@@ -176,8 +176,8 @@ TSaveResult WriteFile(const std::string& FileName, const std::string& Bytes, boo
 // The log's line for a failed save: the file, the step and the system's words for the error.
 TSaveResult Logged(const std::string& FileName, TSaveResult Result) {
     if (!Result.Ok())
-        LogWarning("ormelo.save", "Cannot save " + FileName + ": " + SaveStepName(Result.Step) + " failed: " +
-                                      std::strerror(Result.Error) + " (errno " + std::to_string(Result.Error) + ")");
+        LogWarning(SaveLogCategory, "Cannot save " + FileName + ": " + SaveStepName(Result.Step) + " failed: " +
+                                        std::strerror(Result.Error) + " (errno " + std::to_string(Result.Error) + ")");
     return Result;
 }
 
