@@ -1,20 +1,25 @@
 #include "forms/MonthGrid.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QLocale>
 #include <QResizeEvent>
+#include <QSpinBox>
 #include <QTextCharFormat>
 
 namespace {
-// Colours of the window: pale green month, green title bar with white text; the days of
-// the neighbouring months keep Qt's grey (a style sheet leaves them, a palette does not).
-const char* CalendarStyle =
-    "QWidget#qt_calendar_navigationbar { background-color: rgb(0,128,0); }"
-    "QWidget#qt_calendar_navigationbar QToolButton { color: white; background-color: rgb(0,128,0); }"
-    "QWidget#qt_calendar_navigationbar QSpinBox { color: black; }"
-    "QAbstractItemView { background-color: rgb(238,255,238); }";
-// For a month that does not hold the selected date: its selection is not shown.
-const char* HiddenSelectionStyle =
-    "QAbstractItemView { selection-background-color: rgb(238,255,238); selection-color: black; }";
+// Colours of the window: pale green month, green title bar with white text. They are set in
+// the palettes of the calendar's parts (a style sheet would cost a full style pass at start);
+// the days of the neighbouring months keep the palette's grey for disabled text.
+const QColor PaleGreen(238, 255, 238);
+const QColor TitleGreen(0, 128, 0);
+
+QWidget* NavigationBar(QCalendarWidget* Calendar) {
+    return Calendar->findChild<QWidget*>("qt_calendar_navigationbar", Qt::FindDirectChildrenOnly);
+}
+QAbstractItemView* MonthView(QCalendarWidget* Calendar) {
+    return Calendar->findChild<QAbstractItemView*>("qt_calendar_calendarview");
+}
 }  // namespace
 
 void SetupMonthCalendar(QCalendarWidget* Calendar) {
@@ -30,7 +35,32 @@ void SetupMonthCalendar(QCalendarWidget* Calendar) {
     QTextCharFormat Plain;
     Plain.setForeground(Qt::black);
     for (Qt::DayOfWeek D : {Qt::Saturday, Qt::Sunday}) Calendar->setWeekdayTextFormat(D, Plain);
-    Calendar->setStyleSheet(CalendarStyle);
+    // The title bar is filled with its palette's highlight; its month and year buttons write in
+    // the highlighted text's colour, and under the mouse they are drawn as green buttons.
+    if (QWidget* Bar = NavigationBar(Calendar)) {
+        QPalette P = Bar->palette();
+        P.setColor(QPalette::Highlight, TitleGreen);
+        P.setColor(QPalette::HighlightedText, Qt::white);
+        P.setColor(QPalette::WindowText, Qt::white);
+        P.setColor(QPalette::Button, TitleGreen);
+        P.setColor(QPalette::ButtonText, Qt::white);
+        Bar->setPalette(P);
+        // The year box, shown while the year is edited, keeps the usual colours.
+        if (auto* Year = Bar->findChild<QSpinBox*>()) {
+            const QPalette Usual = QApplication::palette(Year);
+            QPalette Y = Year->palette();
+            for (QPalette::ColorRole R : {QPalette::Highlight, QPalette::HighlightedText, QPalette::Button,
+                                          QPalette::ButtonText, QPalette::WindowText})
+                for (QPalette::ColorGroup G : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+                    Y.setColor(G, R, Usual.color(G, R));
+            Year->setPalette(Y);
+        }
+    }
+    if (QAbstractItemView* View = MonthView(Calendar)) {
+        QPalette P = View->palette();
+        P.setColor(QPalette::Base, PaleGreen);
+        View->setPalette(P);
+    }
 }
 
 TMonthGrid::TMonthGrid(QWidget* Parent) : QWidget(Parent) {
@@ -140,8 +170,19 @@ void TMonthGrid::SelectionChangedIn(QCalendarWidget* Cell) {
 }
 
 void TMonthGrid::ShowSelectionIn(QCalendarWidget* Cell, bool Shown) {
-    const QString Wanted = Shown ? QString(CalendarStyle) : QString(CalendarStyle) + HiddenSelectionStyle;
-    if (Cell->styleSheet() != Wanted) Cell->setStyleSheet(Wanted);
+    QAbstractItemView* View = MonthView(Cell);
+    if (!View) return;
+    // Hidden, the selected day is drawn like any other day of the month.
+    const QPalette Natural = Cell->palette();
+    const QColor Back = Shown ? Natural.color(QPalette::Highlight) : PaleGreen;
+    const QColor Text = Shown ? Natural.color(QPalette::HighlightedText) : QColor(Qt::black);
+    QPalette P = View->palette();
+    if (P.color(QPalette::Highlight) == Back && P.color(QPalette::HighlightedText) == Text) return;
+    for (QPalette::ColorGroup G : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        P.setColor(G, QPalette::Highlight, Shown ? Natural.color(G, QPalette::Highlight) : Back);
+        P.setColor(G, QPalette::HighlightedText, Shown ? Natural.color(G, QPalette::HighlightedText) : Text);
+    }
+    View->setPalette(P);
 }
 
 void TMonthGrid::ApplyBoldDays(QCalendarWidget* Cell) {

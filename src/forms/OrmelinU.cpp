@@ -226,7 +226,7 @@ void TMainForm::SetColours() {
     QPalette L = ListBox->palette();
     L.setColor(QPalette::Base, Pale);
     ListBox->setPalette(L);
-    // The calendar's colours come with its style sheet (MonthGrid.cpp).
+    // The calendar sets its own colours (MonthGrid.cpp).
 }
 
 void TMainForm::FormCreate() {

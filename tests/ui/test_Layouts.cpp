@@ -8,12 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QImage>
 #include <QLabel>
 #include <QListView>
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -216,6 +219,40 @@ TEST_F(LayoutsTest, PagingAnyMonthOfTheYearViewMovesThemAllInOrder) {
     MonthCalendar()->showPreviousMonth();
     ExpectMonths(Count, "after the first month's previous arrow", QDate(2024, 11, 1));
     EXPECT_EQ(MonthCalendar()->selectedDate(), QDate(2024, 6, 15));  // paging selects nothing
+}
+
+// The colours a month is drawn with: how many of its pixels have each colour.
+std::map<QRgb, int> ColoursOf(QWidget* W) {
+    const QImage Image = W->grab().toImage();
+    std::map<QRgb, int> Count;
+    for (int Y = 0; Y < Image.height(); ++Y)
+        for (int X = 0; X < Image.width(); ++X) ++Count[Image.pixel(X, Y) | 0xff000000u];
+    return Count;
+}
+
+TEST_F(LayoutsTest, YearViewShowsTheSelectedDayOnlyInItsOwnMonthInTheWindowsColours) {
+    Command("popYear");
+    ASSERT_GE(MonthGrid()->VisibleMonths(), 2);
+    const QPalette Usual = QApplication::palette();
+    const QRgb Selected[] = {Usual.color(QPalette::Active, QPalette::Highlight).rgb(),
+                             Usual.color(QPalette::Inactive, QPalette::Highlight).rgb()};
+    const auto ShowsSelection = [&](int Cell) {
+        const std::map<QRgb, int> Colours = ColoursOf(MonthGrid()->Cell(Cell));
+        return Colours.count(Selected[0]) > 0 || Colours.count(Selected[1]) > 0;
+    };
+    for (int Cell : {0, 1}) {
+        const std::map<QRgb, int> Colours = ColoursOf(MonthGrid()->Cell(Cell));
+        EXPECT_GT(Colours.count(qRgb(238, 255, 238)) ? Colours.at(qRgb(238, 255, 238)) : 0, 1000)
+            << "pale days, " << Cell;
+        EXPECT_GT(Colours.count(qRgb(0, 128, 0)) ? Colours.at(qRgb(0, 128, 0)) : 0, 1000) << "green title, " << Cell;
+    }
+    EXPECT_TRUE(ShowsSelection(0));
+    EXPECT_FALSE(ShowsSelection(1));
+    // A day of the second month chosen there: the selection moves with it.
+    MonthGrid()->Cell(1)->setSelectedDate(QDate(2024, 7, 10));
+    EXPECT_EQ(MonthCalendar()->selectedDate(), QDate(2024, 7, 10));
+    EXPECT_FALSE(ShowsSelection(0));
+    EXPECT_TRUE(ShowsSelection(1));
 }
 
 TEST_F(LayoutsTest, DatePanelLabelsAreCentredInEveryLayoutAndYearView) {
