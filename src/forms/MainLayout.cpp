@@ -36,12 +36,14 @@ void AlignLeftOrRight(QWidget* W, int Width) {
 }  // namespace
 
 // The window's size is its own, never the user's: a request below the layout's minimum is
-// raised to it.
+// raised to it. The window takes its new size before the layout places the parts, so no part
+// is ever laid out at the old size in the new arrangement (the calendar area would make the
+// months of a year view for a moment).
 void TMainForm::SetClientSize(int W, int H) {
     Grid_->invalidate();
-    Grid_->activate();
     const QSize Min = Grid_->totalMinimumSize();
     setFixedSize(std::max(W, Min.width()), std::max(H, Min.height()));
+    Grid_->activate();
 }
 
 void TMainForm::PlaceInLayout() {

@@ -245,11 +245,12 @@ void TMainForm::FormCreate() {
 void TMainForm::FormShow() {
     TVornTrayForm::FormShow();
     if (Tasks.LastLoad > 0) SafeCall([this] { LoadTasks(false); });
+    const QDate PageBefore(MonthCalendar->yearShown(), MonthCalendar->monthShown(), 1);
     SetCalendarDate(Now());
-    // The calendar asks on a change of month only: the month shown now is asked for here.
-    // That also answers a request still pending from list changes before the showing (the
-    // first load), so it is not made a second time.
-    MonthGrid->RefreshBoldDays();
+    // The calendar asks on a change of month only: when today's month was already shown, it
+    // is asked for here. Either way a request still pending from list changes before the
+    // showing (the first load) is answered, so it is not made a second time.
+    if (QDate(MonthCalendar->yearShown(), MonthCalendar->monthShown(), 1) == PageBefore) MonthGrid->RefreshBoldDays();
     BoldAgain->stop();
     ArrangeLayout();
     // Hidden, the tick slept: the date panel shows this moment at once, not a second later.

@@ -255,6 +255,17 @@ TEST_F(LayoutsTest, YearViewShowsTheSelectedDayOnlyInItsOwnMonthInTheWindowsColo
     EXPECT_TRUE(ShowsSelection(1));
 }
 
+TEST_F(LayoutsTest, LayoutChangesAndShowingsMakeNoFurtherMonths) {
+    // Every month widget is made for a year view; none for a moment in between.
+    for (int Round = 0; Round < 3; ++Round) {
+        Command("popOrder");
+        Form->hide();
+        Form->show();
+    }
+    EXPECT_EQ(MonthGrid()->findChildren<QCalendarWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+    ExpectMonths(1, "compact again");
+}
+
 TEST_F(LayoutsTest, DatePanelLabelsAreCentredInEveryLayoutAndYearView) {
     ExpectDatePanelCentred("compact");
     Command("popOrder");
