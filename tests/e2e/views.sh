@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What the user sees, with the real program under Xvfb and openbox (no tray: the window is shown
 # at start), a task for today and an archive with a line wider than any window:
-# - the date panel in the compact, vertical and horizontal layouts and the year view;
+# - the date panel in the compact, vertical and horizontal layouts and the year view, and the
+#   month's title bar under the mouse;
 # - a double click on the alarm mark "#" shows the task list and opens no task;
 # - a year typed into the task dialog's date field is taken as typed (31.01.2027);
 # - the task dialog with each spin button focused (its label in upper case);
@@ -59,6 +60,11 @@ COMPACT=$(size)
 shot 01-panel-compact
 key ctrl+w
 shot 02-panel-vertical
+# The month's title bar under the mouse: the month's name is a green button there.
+xdotool mousemove --window "$MAIN" 60 170
+sleep 0.4
+shot 02-title-under-mouse
+xdotool mousemove --window "$MAIN" 60 400
 key alt+BackSpace
 shot 03-panel-vertical-year
 key alt+BackSpace ctrl+w
