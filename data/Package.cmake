@@ -24,6 +24,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The architecture comes from dpkg, the libraries' packages from dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The fonts the windows name, and the opener of the web search page.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, xdg-utils")
+# The fonts the windows name, the opener of the web search page, and Qt's own Finnish texts
+# (without them the standard buttons and key names of boxes and dialogs are English).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, xdg-utils, qt6-translations-l10n")
 include(CPack)

@@ -21,51 +21,32 @@
 #include <vector>
 
 namespace {
-// The command line in two steps. Before Qt starts: --help and --version print their text
-// (they need no display), and Qt is given only the arguments before "--", since after it every
-// argument is a name. After Qt took its own options: what is left, with "--" and the names
-// after it, must be file names; an unknown option ends the program with status 2.
-// Gives the exit status when the program ends at once, else -1.
+// The command line is read whole before the application object exists, so that --help,
+// --version and a bad option answer without a display. Gives the exit status when the program
+// ends at once, else -1.
 int AnswerCommandLine(const TCommandLine& Line) {
     switch (Line.Action) {
-        case caHelp: std::fputs(Cp1252ToUtf8(UsageText()).c_str(), stdout); return 0;
+        case caHelp: std::fputs(Cp1252ToUtf8(UsageText(ProgramFilesDirName())).c_str(), stdout); return 0;
         case caVersion: std::fputs(Cp1252ToUtf8(VersionText()).c_str(), stdout); return 0;
-        case caError: std::fputs(Cp1252ToUtf8(BadOptionText(Line.BadOption)).c_str(), stderr); return 2;
+        case caError: std::fputs(Cp1252ToUtf8(BadOptionText(Line)).c_str(), stderr); return 2;
         case caRun: break;
     }
     return -1;
 }
-
-struct TSplitArgs {
-    std::vector<char*> ForQt;       // the program and the arguments before "--", then a null
-    std::vector<std::string> Rest;  // "--" and every argument after it
-};
-TSplitArgs SplitAtDashes(int Argc, char** Argv) {
-    TSplitArgs Split;
-    int I = 0;
-    for (; I < Argc && (I == 0 || std::string(Argv[I]) != "--"); ++I) Split.ForQt.push_back(Argv[I]);
-    for (; I < Argc; ++I) Split.Rest.emplace_back(Argv[I]);
-    Split.ForQt.push_back(nullptr);
-    return Split;
-}
-
-std::vector<std::string> ArgsAfterProgram(int Argc, char** Argv, const std::vector<std::string>& Rest) {
-    std::vector<std::string> Args(Argv + (Argc > 0 ? 1 : 0), Argv + Argc);
-    Args.insert(Args.end(), Rest.begin(), Rest.end());
-    return Args;
-}
 }  // namespace
 
-#include <cstdio>
-
 int main(int argc, char** argv) {
-    TSplitArgs Split = SplitAtDashes(argc, argv);
-    const TCommandLine Early = ParseCommandLine(ArgsAfterProgram(argc, argv, {}));
-    if (Early.Action == caHelp || Early.Action == caVersion) return AnswerCommandLine(Early);
-    int QtArgc = static_cast<int>(Split.ForQt.size()) - 1;
-    TVornApplication App(QtArgc, Split.ForQt.data());
-    const TCommandLine Line = ParseCommandLine(ArgsAfterProgram(QtArgc, Split.ForQt.data(), Split.Rest));
+    const TCommandLine Line = ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
     if (const int Status = AnswerCommandLine(Line); Status >= 0) return Status;
+    // Qt is given the program's name and its own options, never a file name. The texts live as
+    // long as the application object.
+    std::vector<std::string> QtArgs{argc > 0 ? argv[0] : "Ormelin"};
+    QtArgs.insert(QtArgs.end(), Line.QtOptions.begin(), Line.QtOptions.end());
+    std::vector<char*> QtArgv;
+    for (std::string& Arg : QtArgs) QtArgv.push_back(Arg.data());
+    QtArgv.push_back(nullptr);
+    int QtArgc = static_cast<int>(QtArgs.size());
+    TVornApplication App(QtArgc, QtArgv.data());
     // The window lives in the tray: closing another window must not end the program.
     TVornApplication::setQuitOnLastWindowClosed(false);
     InstallFontSubstitutions();
@@ -78,7 +59,7 @@ int main(int argc, char** argv) {
 
     InitFileNames();
     InitPlacementFileName();
-    // The names left after Qt took its own options: the data file, the mirror file, as bytes.
+    // The data file and the mirror file, as bytes.
     DataFileName = Line.Names.size() > 0 ? Line.Names[0] : "";
     DataFileName = CompleteFileName(DataFileName);
     MirrorFileName = Line.Names.size() > 1 ? CompleteFileName(Line.Names[1]) : std::string();

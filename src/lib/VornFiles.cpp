@@ -79,7 +79,8 @@ void InitFileNames() {
     SettingsFileName = CompleteFileName("");
 }
 
-std::string ProgramFilesDir() {
+namespace {
+std::string FilesDir(bool Create) {
     std::string Dir = ProgramDir("");
     // A program installed under /usr (by the package manager, or into /usr/local) keeps no files
     // beside itself, not even for root, who could write there: that tree belongs to the packages.
@@ -87,9 +88,14 @@ std::string ProgramFilesDir() {
     if (!SystemTree && access(Dir.c_str(), W_OK | X_OK) == 0) return Dir;
     // An install the user cannot write to: the settings and tasks live with the user.
     std::string Conf = UserConfigDir();
-    if (!Conf.empty() && MakeFolders(Conf)) return Conf;
+    if (!Conf.empty() && (!Create || MakeFolders(Conf))) return Conf;
     return Dir;
 }
+}  // namespace
+
+std::string ProgramFilesDir() { return FilesDir(true); }
+
+std::string ProgramFilesDirName() { return FilesDir(false); }
 
 std::string CompleteFileName(const std::string& Name) {
     const std::string Base = BaseNameOf(ProgramPath());
@@ -102,7 +108,8 @@ std::string CompleteFileName(const std::string& Name) {
     if (Name[0] == '.' && !Relative && Name.find('/') == std::string::npos) return ProgramFilesDir() + Base + Name;
     // A path that says where it lies is used as it is, not put below the program folder.
     if (Name[0] == '/' || Relative) return Name;
-    return ProgramDir("") + Name;
+    // A bare name goes where the default files go: for an installed program, the user's folder.
+    return ProgramFilesDir() + Name;
 }
 
 std::string DirOfPath(const std::string& Path) {

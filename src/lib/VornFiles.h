@@ -23,11 +23,13 @@ std::string ProgramPath();
 // the running executable.
 void SetProgramPath(const std::string& Path);
 
-// The folder that holds the files named after the program (rules 1 and 5 of CompleteFileName),
-// with its closing "/": the program folder when the user can write there, otherwise the
-// user's configuration folder ($XDG_CONFIG_HOME/ormelo, by default ~/.config/ormelo), created
-// when missing.
+// The folder that holds the files named after the program and the names given without a folder
+// (rules 1, 5 and 6 of CompleteFileName), with its closing "/": the program folder when the user
+// can write there and it lies outside /usr, otherwise the user's configuration folder
+// ($XDG_CONFIG_HOME/ormelo, by default ~/.config/ormelo), created when missing.
 std::string ProgramFilesDir();
+// The same folder, not created: for the texts that name it.
+std::string ProgramFilesDirName();
 
 // Completes a file name (may be empty), the first rule that applies deciding:
 // 1 empty: program files folder + program base name + ".ini";
@@ -36,7 +38,7 @@ std::string ProgramFilesDir();
 // 4 ends with "/": name + program base name + ".ini";
 // 5 begins with "." (an ending, no "/" in it): program files folder + base name + name;
 // 6 an absolute path, or one beginning with "./" or "../": unchanged;
-//   any other name: program folder + name.
+//   any other name: program files folder + name.
 std::string CompleteFileName(const std::string& Name);
 // The folder part up to and including the last "/" (a run of "/" counts from its first one);
 // "./" when there is none.

@@ -13,6 +13,7 @@ struct Row {
     TCommandAction Action;
     Args Names;
     const char* BadOption;
+    Args QtOptions = {};
 };
 
 TEST(CommandLineTest, OptionsAndNames) {
@@ -35,11 +36,22 @@ TEST(CommandLineTest, OptionsAndNames) {
         {"AfterDashesEverythingIsAName", {"--", "-x", "--help", "--"}, caRun, {"-x", "--help", "--"}, ""},
         {"NamesOnBothSidesOfDashes", {"data.ini", "--", "-mirror.ini"}, caRun, {"data.ini", "-mirror.ini"}, ""},
         {"OptionBeforeDashesStillCounts", {"--version", "--", "-x"}, caVersion, {"-x"}, ""},
+        // Qt's own options are read here too (before any display is needed) and kept for Qt.
+        {"QtOptionWithValue", {"-style", "fusion", "work.ini"}, caRun, {"work.ini"}, "", {"-style", "fusion"}},
+        {"QtOptionWithTwoDashes", {"--platform", "offscreen"}, caRun, {}, "", {"--platform", "offscreen"}},
+        {"QtOptionWithEquals", {"-style=fusion", "-reverse"}, caRun, {}, "", {"-style=fusion", "-reverse"}},
+        {"QtValueMayBeginWithADash", {"-title", "-x", "a"}, caRun, {"a"}, "", {"-title", "-x"}},
+        {"QtOptionsNeverTakeANameAway", {"a", "-display", ":5", "b"}, caRun, {"a", "b"}, "", {"-display", ":5"}},
+        {"QtOptionWithoutItsValue", {"work.ini", "-style"}, caError, {"work.ini"}, "-style"},
+        {"UnknownOptionBesideQtOptions", {"-platform", "xcb", "-x"}, caError, {}, "-x", {"-platform", "xcb"}},
+        {"QtOptionAfterDashesIsAName", {"--", "-style", "x"}, caRun, {"-style", "x"}, ""},
+        {"OnlyQtsEqualsForms", {"-platform=xcb"}, caError, {}, "-platform=xcb"},
     };
     for (const Row& R : Rows) {
         const TCommandLine Line = ParseCommandLine(R.Given);
         EXPECT_EQ(Line.Action, R.Action) << R.Name;
         EXPECT_EQ(Line.Names, R.Names) << R.Name;
+        EXPECT_EQ(Line.QtOptions, R.QtOptions) << R.Name;
         if (R.Action == caError) {
             EXPECT_EQ(Line.BadOption, R.BadOption) << R.Name;
         }
@@ -53,9 +65,16 @@ TEST(CommandLineTest, VersionIsTheProjectsVersion) {
 }
 
 TEST(CommandLineTest, TextsNameTheSynopsisAndTheBadOption) {
-    EXPECT_EQ(UsageText().rfind("K\xe4ytt\xf6: Ormelin [--] [teht\xe4v\xe4tiedosto [peilitiedosto]]\n", 0), 0u);
+    const std::string Usage = UsageText("/home/u/.config/ormelo/");
+    EXPECT_EQ(Usage.rfind("K\xe4ytt\xf6: Ormelin [--] [teht\xe4v\xe4tiedosto [peilitiedosto]]\n", 0), 0u);
     for (const char* Option : {"--help", "--version", "--  "})
-        EXPECT_NE(UsageText().find(std::string("\n  ") + Option), std::string::npos) << Option;
-    EXPECT_EQ(BadOptionText("-x"), "Ormelin: tuntematon valitsin \"-x\"\nOhje: Ormelin --help\n");
+        EXPECT_NE(Usage.find(std::string("\n  ") + Option), std::string::npos) << Option;
+    // Where a name without a folder goes, and which folder that is in this run.
+    EXPECT_NE(Usage.find("ja muu nimi (uusi.ini, ali/uusi.ini) on tiedostojen kansiossa.\n"), std::string::npos);
+    EXPECT_NE(Usage.find("\nTiedostojen kansio: /home/u/.config/ormelo/\n"), std::string::npos);
+    TCommandLine Line = ParseCommandLine({"-x"});
+    EXPECT_EQ(BadOptionText(Line), "Ormelin: tuntematon valitsin \"-x\"\nOhje: Ormelin --help\n");
+    Line = ParseCommandLine({"-platform"});
+    EXPECT_EQ(BadOptionText(Line), "Ormelin: valitsimelta \"-platform\" puuttuu arvo\nOhje: Ormelin --help\n");
 }
 }  // namespace

@@ -198,18 +198,23 @@ TEST_F(VornFilesNames, InitFixesSettingsAndLogNames) {
     EXPECT_EQ(LogFileName, Prog + "Ormelin.log");
 }
 
-// The program folder cannot be written: the settings file, the default data file and the files
-// named by an ending go to the user's configuration folder, which is created.
+// The program folder cannot be written: the settings file, the default data file, the files
+// named by an ending and the names given without a folder go to the user's configuration
+// folder, which is created.
 TEST_F(VornFilesNames, UnwritableProgramFolderUsesConfigFolder) {
     const std::string Missing = Tmp.Path() + "/gone/";
     SetProgramPath(Missing + "Ormelin");
     const std::string Conf = Tmp.Path() + "/cfg/ormelo/";
     {
         ScopedEnv Xdg("XDG_CONFIG_HOME", Tmp.Path() + "/cfg");
+        EXPECT_EQ(ProgramFilesDirName(), Conf);
+        EXPECT_FALSE(DirFound(Tmp.Path() + "/cfg/ormelo")) << "naming the folder does not make it";
         EXPECT_EQ(CompleteFileName(""), Conf + "Ormelin.ini");
         EXPECT_TRUE(DirFound(Tmp.Path() + "/cfg/ormelo"));
         EXPECT_EQ(CompleteFileName(".log"), Conf + "Ormelin.log");
-        EXPECT_EQ(CompleteFileName("new.ini"), Missing + "new.ini");
+        // Mended: a bare name is not put where nothing can be saved.
+        EXPECT_EQ(CompleteFileName("new.ini"), Conf + "new.ini");
+        EXPECT_EQ(CompleteFileName("Sub/new.ini"), Conf + "Sub/new.ini");
         InitFileNames();
         EXPECT_EQ(SettingsFileName, Conf + "Ormelin.ini");
     }
@@ -228,6 +233,8 @@ TEST_F(VornFilesNames, ProgramUnderUsrUsesConfigFolderForEveryUser) {
         SetProgramPath(Path);
         EXPECT_EQ(CompleteFileName(""), Conf + "Ormelin.ini") << Path;
         EXPECT_EQ(CompleteFileName(".htm"), Conf + "Ormelin.htm") << Path;
+        EXPECT_EQ(CompleteFileName("uusi.ini"), Conf + "uusi.ini") << Path;
+        EXPECT_EQ(CompleteFileName("./uusi.ini"), "./uusi.ini") << Path;
     }
 }
 
@@ -236,8 +243,10 @@ TEST_F(VornFilesNames, ReadOnlyProgramFolderUsesConfigFolderAsUser) {
     ScopedEnv Xdg("XDG_CONFIG_HOME", Tmp.Path() + "/cfg");
     ASSERT_EQ(chmod(Prog.c_str(), 0555), 0);
     EXPECT_EQ(CompleteFileName(""), Tmp.Path() + "/cfg/ormelo/Ormelin.ini");
+    EXPECT_EQ(CompleteFileName("uusi.ini"), Tmp.Path() + "/cfg/ormelo/uusi.ini");
     ASSERT_EQ(chmod(Prog.c_str(), 0755), 0);
     EXPECT_EQ(CompleteFileName(""), Prog + "Ormelin.ini");
+    EXPECT_EQ(CompleteFileName("uusi.ini"), Prog + "uusi.ini");
 }
 
 TEST(VornFilesStamp, LocalTimeWithEvenSeconds) {

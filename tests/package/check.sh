@@ -50,7 +50,7 @@ field() { dpkg-deb -f "$DEB" "$1"; }
 [ "$(field Version)" = "$VERSION" ] || fail "Version: $(field Version)"
 [ "$(field Architecture)" = "$ARCH" ] || fail "Architecture: $(field Architecture)"
 case "$(field Maintainer)" in "Ormelo project <"*) ;; *) fail "Maintainer: $(field Maintainer)" ;; esac
-for dep in fonts-liberation xdg-utils libqt6widgets6 libc6; do
+for dep in fonts-liberation xdg-utils qt6-translations-l10n libqt6widgets6 libc6; do
     field Depends | tr ',' '\n' | grep -q "^ *$dep\b" || fail "Depends lacks $dep: $(field Depends)"
 done
 lintian --tag-display-limit 0 "$DEB" >"$WORK/lintian.txt" 2>&1
