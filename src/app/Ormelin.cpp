@@ -9,6 +9,7 @@
 #include "framework/VornInstance.h"
 #include "framework/VornLog.h"
 #include "framework/VornShellQt.h"
+#include "framework/VornSignals.h"
 #include "lib/VornFiles.h"
 #include "lib/VornWin.h"
 #include "rtl/CommandLine.h"
@@ -77,6 +78,14 @@ int main(int argc, char** argv) {
     if (!Instance.Held())
         std::fprintf(stderr, "Ormelin: cannot lock %s; a second start will not be noticed\n",
                      qPrintable(Instance.LockFileName()));
+    // The session's end (SIGTERM, SIGHUP) closes the window as its title bar's close does, from
+    // the event loop: a save under way completes, and the program ends as after "Sulje".
+    InstallEndSignals([](int) {
+        SafeCall([] {
+            if (MainForm) MainForm->close();
+        });
+        QCoreApplication::quit();
+    });
 
     // Temporaries that a killed run left beside its files; with the lock held none is in use.
     RemoveStaleTemporaries(
@@ -101,5 +110,8 @@ int main(int argc, char** argv) {
     delete TextViewForm;
     delete TodoForm;
     delete MainForm;
+    MainForm = nullptr;
+    // The lock is given up here, once, after the last window.
+    Instance.Release();
     return Result;
 }

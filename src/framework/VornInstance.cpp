@@ -3,17 +3,21 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,6 +61,42 @@ std::string DirPart(const std::string& Path) {
     return Slash == 0 ? std::string("/") : Path.substr(0, Slash);
 }
 
+QByteArray Local(const QString& Name) { return QFile::encodeName(Name); }
+
+// A folder that only this user owns and may write: made private when missing, taken when it
+// is the user's and nobody else may write it.
+bool PrivateFolder(const QString& Dir) {
+    QDir().mkpath(QFileInfo(Dir).path());
+    ::mkdir(Local(Dir).constData(), 0700);
+    struct stat St;
+    return lstat(Local(Dir).constData(), &St) == 0 && S_ISDIR(St.st_mode) && St.st_uid == geteuid() &&
+           (St.st_mode & 022) == 0;
+}
+
+// Where the locks lie: the user's runtime folder; without one of the user's own (not set, and
+// Qt's fallback refused, say because another user made it first) the private folder in the
+// user's cache. Usable is false when that folder is not the user's alone.
+QString LockFolder(bool& Usable) {
+    const QString Run = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    Usable = true;
+    if (!Run.isEmpty()) return Run;
+    const QString Cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/ormelo";
+    Usable = PrivateFolder(Cache);
+    return Cache;
+}
+
+// What the lock file tells a reader: the holder's process, program and machine, in the form
+// that Qt's lock files use, so that an older Ormelo sees a live holder too.
+QByteArray HolderText() {
+    char Host[256] = {};
+    gethostname(Host, sizeof Host - 1);
+    const std::string Exe = Realpath("/proc/self/exe");
+    return QByteArray::number(getpid()) + "\n" + QByteArray::fromStdString(Exe.substr(Exe.rfind('/') + 1)) + "\n" +
+           QByteArray(Host) + "\n";
+}
+
+bool SameFile(const struct stat& A, const struct stat& B) { return A.st_dev == B.st_dev && A.st_ino == B.st_ino; }
+
 }  // namespace
 
 std::string RealDataPath(const std::string& FileName) {
@@ -81,9 +121,8 @@ std::string RealDataPath(const std::string& FileName) {
 }
 
 TInstanceLock::TInstanceLock(const std::string& DataFileName, const QString& RuntimeDir) {
-    const QString Dir =
-        RuntimeDir.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) : RuntimeDir;
-    if (Dir.isEmpty()) return;
+    bool Usable = true;
+    const QString Dir = RuntimeDir.isEmpty() ? LockFolder(Usable) : RuntimeDir;
     const std::string Real = RealDataPath(DataFileName);
     const QByteArray Key = QCryptographicHash::hash(QByteArray(Real.data(), static_cast<qsizetype>(Real.size())),
                                                     QCryptographicHash::Sha256)
@@ -92,23 +131,75 @@ TInstanceLock::TInstanceLock(const std::string& DataFileName, const QString& Run
     const QString Base = QDir(Dir).filePath("ormelo-" + QString::fromLatin1(Key));
     LockName_ = Base + ".lock";
     ServerName_ = Base + ".sock";
-    Lock_ = std::make_unique<QLockFile>(LockName_);
-    // The lock lasts as long as the program, however long: only a dead owner makes it stale.
-    Lock_->setStaleLockTime(0);
+    if (!Usable) return;
     // A moment's wait lets a program that is just closing give the lock up.
-    if (Lock_->tryLock(200)) {
-        State_ = isHeld;
-        return;
-    }
-    State_ = Lock_->error() == QLockFile::LockFailedError ? isRunning : isNoLock;
+    QElapsedTimer Clock;
+    Clock.start();
+    while ((State_ = TryTake()) == isRunning && Clock.elapsed() < 200) QThread::msleep(20);
 }
 
-TInstanceLock::~TInstanceLock() {
+TInstanceLock::~TInstanceLock() { Release(); }
+
+void TInstanceLock::Release() {
     if (Server_) {
         Server_->close();
         delete Server_;
+        Server_ = nullptr;
     }
-    // The lock goes with Lock_.
+    if (LockFd_ < 0) return;
+    // The file goes while it is still locked, and only when it is still ours under that name:
+    // a start that opened it meanwhile finds it gone after its lock and makes a new one.
+    struct stat Open, Named;
+    const QByteArray Name = Local(LockName_);
+    if (fstat(LockFd_, &Open) == 0 && lstat(Name.constData(), &Named) == 0 && SameFile(Open, Named))
+        ::unlink(Name.constData());
+    ::close(LockFd_);
+    LockFd_ = -1;
+    State_ = isNoLock;
+}
+
+TInstanceLock::TState TInstanceLock::TryTake() {
+    if (LockFd_ >= 0) return isHeld;
+    const QByteArray Name = Local(LockName_);
+    // A few rounds: each one that finds a stale entry removes it and tries again.
+    for (int Round = 0; Round < 5; ++Round) {
+        int Fd = ::open(Name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+        if (Fd < 0 && errno == EACCES) Fd = ::open(Name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        struct stat Named;
+        if (Fd < 0) {
+            // A link (to nowhere or anywhere) or some other entry stands at the lock's place: no
+            // program of ours holds it.
+            if (lstat(Name.constData(), &Named) == 0 && !S_ISDIR(Named.st_mode) && ::unlink(Name.constData()) == 0)
+                continue;
+            return isNoLock;
+        }
+        struct stat Open;
+        if (fstat(Fd, &Open) != 0) {
+            ::close(Fd);
+            return isNoLock;
+        }
+        if (flock(Fd, LOCK_EX | LOCK_NB) != 0) {
+            const int Error = errno;
+            ::close(Fd);
+            return Error == EWOULDBLOCK ? isRunning : isNoLock;
+        }
+        // Locked: an entry that is no plain file of ours for writing, or that its last holder
+        // removed between our opening and our lock, is not the lock: away with it and again.
+        const bool Current = lstat(Name.constData(), &Named) == 0 && SameFile(Open, Named);
+        if (!Current || !S_ISREG(Open.st_mode) || (fcntl(Fd, F_GETFL) & O_ACCMODE) != O_RDWR) {
+            if (Current) ::unlink(Name.constData());
+            ::close(Fd);
+            continue;
+        }
+        // What the file tells is for people and older versions; the lock is the kernel's, so a
+        // failed write changes nothing.
+        const QByteArray Text = HolderText();
+        [[maybe_unused]] const bool Told =
+            ftruncate(Fd, 0) == 0 && ::write(Fd, Text.constData(), static_cast<size_t>(Text.size())) == Text.size();
+        LockFd_ = Fd;
+        return isHeld;
+    }
+    return isNoLock;
 }
 
 bool TInstanceLock::Listen(std::function<void()> Show) {
@@ -165,14 +256,8 @@ bool TInstanceLock::AskToShow(int TimeoutMs) {
             }
         }
         // The running program may be starting (no socket yet) or just ending (the lock free).
-        if (Lock_->tryLock(0)) {
-            State_ = isHeld;
-            return false;
-        }
-        if (Lock_->error() != QLockFile::LockFailedError) {
-            State_ = isNoLock;
-            return false;
-        }
+        State_ = TryTake();
+        if (State_ != isRunning) return false;
         if (Clock.elapsed() >= TimeoutMs) return false;
         QThread::msleep(100);
     }

@@ -2,17 +2,18 @@
 // folder, keyed by the file's real path (links resolved), and listens on a local socket beside
 // it. A second start on the same file finds the lock held, asks the running program over the
 // socket to show its window and ends. Different data files have different keys and run side by
-// side. A lock left by a killed program names a process that no longer runs and is taken over.
+// side. The lock is the kernel's lock on the open lock file, which goes with its holder: a lock
+// file that no live program holds is stale whatever it contains (empty, garbage, a link) and is
+// taken over. Without a runtime folder of the user's own the lock lies in a private folder in the
+// user's cache ($XDG_CACHE_HOME/ormelo).
 #pragma once
 
 #include <QObject>
 
 #include <functional>
-#include <memory>
 #include <string>
 
 class QLocalServer;
-class QLockFile;
 
 // The data file's name with every link resolved, as an absolute path: the real path when the
 // file exists, otherwise the real path of its folder and its own name (a missing folder: the
@@ -25,11 +26,11 @@ public:
     enum TState {
         isHeld,     // this program holds the lock: it is the one program on the data file
         isRunning,  // another running program holds it
-        isNoLock    // no lock can be made here (no runtime folder, no right to write it)
+        isNoLock    // no lock can be made here (no folder of the user's own, no right to write it)
     };
 
     // Takes the lock of the data file, waiting a moment for a program that is just ending.
-    // RuntimeDir empty: the user's runtime folder.
+    // RuntimeDir empty: the user's runtime folder, or the private folder in the user's cache.
     explicit TInstanceLock(const std::string& DataFileName, const QString& RuntimeDir = QString());
     ~TInstanceLock() override;
 
@@ -45,15 +46,21 @@ public:
     // delivered.
     bool AskToShow(int TimeoutMs = 10000);
 
+    // Gives the lock up, once: the socket closes, the lock file goes. Later calls do nothing.
+    void Release();
+
+    // The lock file, also when none could be made (the name that was tried).
     const QString& LockFileName() const { return LockName_; }
     const QString& ServerName() const { return ServerName_; }
 
 private:
     void Answer();
+    // One try at the lock: held, held by a live program, or impossible.
+    TState TryTake();
 
     QString LockName_;
     QString ServerName_;
-    std::unique_ptr<QLockFile> Lock_;
+    int LockFd_ = -1;
     QLocalServer* Server_ = nullptr;
     std::function<void()> Show_;
     TState State_ = isNoLock;
