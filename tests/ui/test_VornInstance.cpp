@@ -2,6 +2,7 @@
 // the request of a second start answered by the holder, and a dead holder's lock taken over.
 #include "framework/VornInstance.h"
 
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +14,12 @@
 
 #include <atomic>
 #include <climits>
+#include <functional>
+#include <memory>
 #include <cstdlib>
 #include <thread>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -127,6 +131,124 @@ TEST_F(InstanceTest, TheLockOfAKilledProgramIsTakenOver) {
     TInstanceLock Next(Data, Run);
     EXPECT_TRUE(Next.Held());
     EXPECT_TRUE(Next.Listen([] {}));
+}
+
+// No program holds the lock, whatever stands at its place: an empty file (a start killed
+// before it wrote), garbage, a link to nowhere or to a file (which stays as it was). Today's
+// start takes it at once instead of waiting for an answer and giving up.
+TEST_F(InstanceTest, ALockNoLiveProgramHoldsIsTakenOver) {
+    QString LockName;
+    {
+        TInstanceLock Probe(Data, Run);
+        LockName = Probe.LockFileName();
+    }
+    const std::string Lock = LockName.toStdString();
+    const std::string Other = Dir.Write("other.txt", "keep");
+    const struct {
+        const char* Name;
+        std::function<void()> Make;
+    } Cases[] = {
+        {"Empty", [&] { Dir.Write("run/" + Lock.substr(Lock.rfind('/') + 1), ""); }},
+        {"Garbage", [&] { Dir.Write("run/" + Lock.substr(Lock.rfind('/') + 1), "xx"); }},
+        {"DanglingLink", [&] { ASSERT_EQ(symlink(Dir.File("nowhere").c_str(), Lock.c_str()), 0); }},
+        {"LinkToAFile", [&] { ASSERT_EQ(symlink(Other.c_str(), Lock.c_str()), 0); }},
+    };
+    for (const auto& C : Cases) {
+        C.Make();
+        QElapsedTimer Clock;
+        Clock.start();
+        TInstanceLock Next(Data, Run);
+        EXPECT_TRUE(Next.Held()) << C.Name;
+        EXPECT_LT(Clock.elapsed(), 2000) << C.Name;
+        EXPECT_TRUE(Next.Listen([] {})) << C.Name;
+        // The holder's lock shuts the next start out, until it is given up.
+        TInstanceLock Second(Data, Run);
+        EXPECT_EQ(Second.State(), TInstanceLock::isRunning) << C.Name;
+        Next.Release();
+        EXPECT_FALSE(QFile::exists(LockName)) << C.Name;
+        EXPECT_EQ(TempDir::Read(Other), "keep") << C.Name;
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(Dir.File("nowhere")))) << C.Name;
+    }
+}
+
+// A live holder that does not answer keeps a second start out; when it ends, the lock is free.
+TEST_F(InstanceTest, ALiveHolderThatDoesNotAnswerKeepsTheSecondOut) {
+    auto First = std::make_unique<TInstanceLock>(Data, Run);
+    ASSERT_TRUE(First->Held());
+    TInstanceLock Second(Data, Run);
+    EXPECT_EQ(Second.State(), TInstanceLock::isRunning);
+    EXPECT_FALSE(Second.AskToShow(300));
+    EXPECT_EQ(Second.State(), TInstanceLock::isRunning);
+    First.reset();
+    EXPECT_FALSE(Second.AskToShow(300));
+    EXPECT_TRUE(Second.Held());
+}
+
+// Given up once and cleanly: the lock file and the socket go, nothing is said, a second
+// Release does nothing, and the next start takes the lock.
+TEST_F(InstanceTest, TheLockIsGivenUpOnceWithoutAWord) {
+    static QStringList Said;
+    Said.clear();
+    const QtMessageHandler Old = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& Text) { Said << Text; });
+    QString LockName, SocketName;
+    {
+        TInstanceLock Lock(Data, Run);
+        ASSERT_TRUE(Lock.Held());
+        ASSERT_TRUE(Lock.Listen([] {}));
+        LockName = Lock.LockFileName();
+        SocketName = Lock.ServerName();
+        EXPECT_TRUE(QFile::exists(SocketName));
+        Lock.Release();
+        EXPECT_FALSE(QFile::exists(LockName));
+        EXPECT_FALSE(QFile::exists(SocketName));
+        EXPECT_FALSE(Lock.Held());
+        Lock.Release();
+    }
+    qInstallMessageHandler(Old);
+    EXPECT_TRUE(Said.isEmpty()) << Said.join("\n").toStdString();
+    TInstanceLock Next(Data, Run);
+    EXPECT_TRUE(Next.Held());
+}
+
+// No runtime folder of one's own (none set, and Qt's fallback in the temporary folder refused):
+// the lock lies in a private folder in the user's cache, and two starts still meet there.
+TEST_F(InstanceTest, WithoutARuntimeFolderTheLockLiesInThePrivateCache) {
+    const passwd* User = getpwuid(geteuid());
+    ASSERT_NE(User, nullptr);
+    Dir.Write(std::string("tmp/runtime-") + User->pw_name, "not a folder");
+    ScopedEnv NoRuntime("XDG_RUNTIME_DIR", std::nullopt);
+    ScopedEnv Tmp("TMPDIR", Dir.File("tmp"));
+    ScopedEnv Cache("XDG_CACHE_HOME", Dir.File("cache"));
+    TInstanceLock First(Data);
+    ASSERT_TRUE(First.Held()) << First.LockFileName().toStdString();
+    EXPECT_TRUE(First.LockFileName().startsWith(QString::fromStdString(Dir.File("cache/ormelo/ormelo-"))))
+        << First.LockFileName().toStdString();
+    struct stat St;
+    ASSERT_EQ(stat(Dir.File("cache/ormelo").c_str(), &St), 0);
+    EXPECT_EQ(St.st_mode & 0777, 0700u);
+    EXPECT_TRUE(First.Listen([] {}));
+    TInstanceLock Second(Data);
+    EXPECT_EQ(Second.State(), TInstanceLock::isRunning);
+    EXPECT_EQ(Second.LockFileName(), First.LockFileName());
+}
+
+// A cache folder that others may write is no place for the lock: none is taken, and the
+// message can name the lock that was tried.
+TEST_F(InstanceTest, ACacheFolderOthersMayWriteGivesNoLock) {
+    const passwd* User = getpwuid(geteuid());
+    ASSERT_NE(User, nullptr);
+    Dir.Write(std::string("tmp/runtime-") + User->pw_name, "not a folder");
+    ScopedEnv NoRuntime("XDG_RUNTIME_DIR", std::nullopt);
+    ScopedEnv Tmp("TMPDIR", Dir.File("tmp"));
+    ScopedEnv Cache("XDG_CACHE_HOME", Dir.File("cache"));
+    mkdir(Dir.File("cache").c_str(), 0755);
+    mkdir(Dir.File("cache/ormelo").c_str(), 0777);
+    chmod(Dir.File("cache/ormelo").c_str(), 0777);
+    TInstanceLock Lock(Data);
+    EXPECT_EQ(Lock.State(), TInstanceLock::isNoLock);
+    EXPECT_TRUE(Lock.LockFileName().startsWith(QString::fromStdString(Dir.File("cache/ormelo/ormelo-"))));
+    EXPECT_TRUE(Lock.LockFileName().endsWith(".lock"));
 }
 
 TEST_F(InstanceTest, NoRuntimeFolderRunsWithoutALock) {
