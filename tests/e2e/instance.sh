@@ -2,7 +2,10 @@
 # One program per data file, with the real program under Xvfb, openbox and trayer: a second start
 # on the same data file (spelled through a link) shows the running program's window and exits 0,
 # leaving one window and one tray icon; a start on another data file runs beside it; after the
-# first program is killed with SIGKILL its lock is taken over by the next start. On the way, the
+# first program is killed with SIGKILL its lock is taken over by the next start, and so is a lock
+# file left empty or replaced by a link to nowhere; without a runtime folder of the user's own
+# (none set, and the fallback in the temporary folder refused) the lock lies in ~/.cache/ormelo
+# and a second start still hands over. On the way, the
 # program on the other data file reads a file that begins with a UTF-8 byte-order mark and has
 # blanks around its section line, and a save after that file was removed makes it again.
 set -uo pipefail
@@ -129,4 +132,40 @@ waitfor shown "$AGAIN" || fail "the new program did not show its window"
 [ "$(icon_count)" = 2 ] || fail "$(icon_count) tray icons, not two"
 still_runs "$OTHER" || fail "the program on another data file ended meanwhile"
 grep -q 'Soita' "$APPDIR/data.ini" || fail "the data file lost its task"
+
+# ---- a lock file that no program holds, whatever it is, is taken over at once ----
+KEY=$(printf '%s' "$(realpath "$APPDIR/data.ini")" | sha256sum | cut -c1-32)
+LOCK="$XDG_RUNTIME_DIR/ormelo-$KEY.lock"
+for kind in empty dangling-link; do
+    STEP="$kind lock file"
+    [ -f "$LOCK" ] || fail "no lock file $LOCK"
+    kill -KILL "$AGAIN"
+    wait "$AGAIN" 2>/dev/null
+    rm -f "$LOCK"
+    case "$kind" in
+        empty) : >"$LOCK" ;;
+        dangling-link) ln -s "$WORK/nowhere" "$LOCK" ;;
+    esac
+    start_app data.ini "$kind"
+    AGAIN=$APP
+    waitfor has_icon "$AGAIN" || fail "no tray icon: the $kind lock file kept the program out"
+    still_runs "$AGAIN" || fail "the start beside the $kind lock file ended"
+done
+grep -q 'is in use' "$APPDIR"/*.log && fail "a start was kept out: $(cat "$APPDIR"/*.log)"
+
+# ---- no runtime folder of the user's own: the lock in the user's cache ----
+STEP="no runtime folder"
+mkdir -p "$WORK/tmp"
+echo "another user's" >"$WORK/tmp/runtime-$(id -un)"
+printf '[ToDo]\r\n0=Kolmas\r\n' >"$APPDIR/kolmas.ini"
+(unset XDG_RUNTIME_DIR; export TMPDIR="$WORK/tmp"; start_app kolmas.ini cache; echo "$APP" >"$WORK/cache.pid")
+CACHED=$(cat "$WORK/cache.pid")
+PIDS+=($CACHED)
+waitfor has_icon "$CACHED" || fail "no tray icon for the program without a runtime folder"
+ls "$HOME"/.cache/ormelo/ormelo-*.lock >/dev/null 2>&1 || fail "no lock in ~/.cache/ormelo"
+(unset XDG_RUNTIME_DIR; export TMPDIR="$WORK/tmp"; second_start kolmas.ini)
+rc=$?
+[ "$rc" = 0 ] || fail "the second start without a runtime folder ended with $rc, not 0 (both ran)"
+waitfor shown "$CACHED" || fail "the program without a runtime folder did not show its window"
+grep -q 'cannot lock' "$APPDIR/cache.log" && fail "$(cat "$APPDIR/cache.log")"
 echo "e2e instance: ok"
