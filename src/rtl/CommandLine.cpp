@@ -10,12 +10,17 @@ struct TQtOption {
     bool Value;
 };
 const TQtOption QtOptionTable[] = {
-    {"platform", true},  {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
-    {"qwindowgeometry", true}, {"geometry", true}, {"qwindowtitle", true}, {"title", true},
-    {"qwindowicon", true}, {"icon", true}, {"style", true}, {"stylesheet", true},
-    {"session", true}, {"qmljsdebugger", true}, {"display", true}, {"name", true},
-    {"visual", true}, {"reverse", false}, {"testability", false}, {"widgetcount", false},
-    {"nograb", false}, {"dograb", false},
+    {"platform", true},        {"platformpluginpath", true},
+    {"platformtheme", true},   {"plugin", true},
+    {"qwindowgeometry", true}, {"geometry", true},
+    {"qwindowtitle", true},    {"title", true},
+    {"qwindowicon", true},     {"icon", true},
+    {"style", true},           {"stylesheet", true},
+    {"session", true},         {"qmljsdebugger", true},
+    {"display", true},         {"name", true},
+    {"visual", true},          {"reverse", false},
+    {"testability", false},    {"widgetcount", false},
+    {"nograb", false},         {"dograb", false},
 };
 // The options that Qt also reads in the form -option=value.
 const char* const QtOptionsWithEquals[] = {"style", "stylesheet", "qmljsdebugger"};

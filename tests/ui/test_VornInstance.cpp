@@ -14,9 +14,9 @@
 
 #include <atomic>
 #include <climits>
+#include <cstdlib>
 #include <functional>
 #include <memory>
-#include <cstdlib>
 #include <thread>
 
 #include <pwd.h>
@@ -189,8 +189,8 @@ TEST_F(InstanceTest, ALiveHolderThatDoesNotAnswerKeepsTheSecondOut) {
 TEST_F(InstanceTest, TheLockIsGivenUpOnceWithoutAWord) {
     static QStringList Said;
     Said.clear();
-    const QtMessageHandler Old = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext&, const QString& Text) { Said << Text; });
+    const QtMessageHandler Old =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& Text) { Said << Text; });
     QString LockName, SocketName;
     {
         TInstanceLock Lock(Data, Run);
