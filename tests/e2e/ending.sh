@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # The end of the program, with the real program under Xvfb and openbox (no tray, so the window is
-# shown at start). SIGTERM sent as soon as the task dialog of an insert into a long task list
+# shown at start, until the last step). SIGTERM sent as soon as the task dialog of an insert into a long task list
 # closes: the save under way completes (the file holds every task and the new one, no temporary
 # is left), the lock is given up and the program exits 0. SIGHUP while the task dialog is open:
 # exit 0, the file as it was, the lock given up. "Sulje" with OK: exit 0, the lock given up, and
-# nothing said on stderr. Each next start takes the lock at once.
+# nothing said on stderr. SIGTERM to the program hidden in the tray (trayer): exit 0, the lock
+# given up. Each next start takes the lock at once.
 set -uo pipefail
 PROGRAM="$1"
 
 . "$(dirname "$0")/common.bash"
-require_tools Xvfb openbox xdotool
+require_tools Xvfb openbox trayer xdotool
 start_display 350 399
 
 TASKS=300000
@@ -84,4 +85,14 @@ shot "sulje-question"
 key Return
 ends_with 0
 [ ! -s "$WORK/app/app.log" ] || fail "the program said on stderr: $(cat "$WORK/app/app.log")"
+
+STEP="SIGTERM in the tray"
+start_trayer
+start_app app
+waitfor tray_icon || fail "no tray icon"
+waitfor locked || fail "no lock in the runtime folder"
+sleep 0.5
+[ -z "$(main_windows)" ] || fail "the window is shown although a tray is there"
+kill -TERM "$APP"
+ends_with 0
 echo "e2e ending: ok"
