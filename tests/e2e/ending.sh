@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# The end of the program, with the real program under Xvfb and openbox (no tray, so the window is
-# shown at start, until the last step). SIGTERM sent as soon as the task dialog of an insert into a long task list
-# closes: the save under way completes (the file holds every task and the new one, no temporary
-# is left), the lock is given up and the program exits 0. SIGHUP while the task dialog is open:
-# exit 0, the file as it was, the lock given up. "Sulje" with OK: exit 0, the lock given up, and
-# nothing said on stderr. SIGTERM to the program hidden in the tray (trayer): exit 0, the lock
-# given up. Each next start takes the lock at once.
+# The end of the program, with the real program under Xvfb and openbox (no tray, so the window
+# is shown at start, until the last step). SIGTERM sent as soon as the task dialog of an insert
+# into a long task list closes: the save under way completes (the file holds every task and the
+# new one, no temporary is left), the lock is given up and the program exits 0. SIGHUP while the
+# task dialog is open: exit 0, the file as it was, the lock given up. "Sulje" with OK: exit 0,
+# the lock given up, and nothing said on stderr. SIGTERM to the program hidden in the tray
+# (trayer): exit 0, the lock given up. Each next start takes the lock at once.
 set -uo pipefail
 PROGRAM="$1"
 
