@@ -167,9 +167,11 @@ TInstanceLock::TState TInstanceLock::TryTake() {
         if (Fd < 0 && errno == EACCES) Fd = ::open(Name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
         struct stat Named;
         if (Fd < 0) {
-            // A link (to nowhere or anywhere) or some other entry stands at the lock's place: no
-            // program of ours holds it.
-            if (lstat(Name.constData(), &Named) == 0 && !S_ISDIR(Named.st_mode) && ::unlink(Name.constData()) == 0)
+            // A link (to nowhere or anywhere), some other entry that is no file, or a file that
+            // cannot be opened at all stands at the lock's place: no program of ours holds it.
+            const bool Foreign = errno == ELOOP || errno == EACCES || errno == ENXIO || errno == EOPNOTSUPP;
+            if (Foreign && lstat(Name.constData(), &Named) == 0 && !S_ISDIR(Named.st_mode) &&
+                ::unlink(Name.constData()) == 0)
                 continue;
             return isNoLock;
         }
