@@ -221,7 +221,8 @@ public:
         if (Index < 0 || Index >= Slots || !Calendar()) return nullptr;
         const auto Found = Ids_.constFind(Index);
         if (Found != Ids_.constEnd()) return QAccessible::accessibleInterface(*Found);
-        auto* Item = new TCalendarItemAccessible(View(), Index / (ModelColumns + 1) - 1, Index % (ModelColumns + 1) - 1);
+        auto* Item =
+            new TCalendarItemAccessible(View(), Index / (ModelColumns + 1) - 1, Index % (ModelColumns + 1) - 1);
         Ids_.insert(Index, QAccessible::registerAccessibleInterface(Item));
         return Item;
     }
@@ -439,9 +440,8 @@ void AnnounceRowChanges(QAbstractItemView* View) {
         }
     };
     // A new row is told once the view knows it; a row going away while it is still there.
-    QObject::connect(Model, &QAbstractItemModel::rowsInserted, View, [Tell](const QModelIndex& P, int F, int L) {
-        Tell(QAccessible::ObjectCreated, P, F, L);
-    });
+    QObject::connect(Model, &QAbstractItemModel::rowsInserted, View,
+                     [Tell](const QModelIndex& P, int F, int L) { Tell(QAccessible::ObjectCreated, P, F, L); });
     QObject::connect(Model, &QAbstractItemModel::rowsAboutToBeRemoved, View,
                      [Tell](const QModelIndex& P, int F, int L) { Tell(QAccessible::ObjectDestroyed, P, F, L); });
 }

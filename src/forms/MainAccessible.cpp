@@ -32,8 +32,8 @@ void TMainForm::NameDatePanel(bool Due, const QString& Tasks) {
     NameForReader(LabelDate, SpokenDayAndMonth(Today));
     NameForReader(LabelAlarm, QString::fromUtf8(Due ? "Tänään on tehtäviä" : "Tänään ei ole tehtäviä"));
     // The tasks as typed, not the tip's markup.
-    for (QWidget* W : {static_cast<QWidget*>(PanelDate), static_cast<QWidget*>(LabelDate),
-                       static_cast<QWidget*>(LabelDay), static_cast<QWidget*>(LabelTime),
-                       static_cast<QWidget*>(LabelAlarm)})
+    for (QWidget* W :
+         {static_cast<QWidget*>(PanelDate), static_cast<QWidget*>(LabelDate), static_cast<QWidget*>(LabelDay),
+          static_cast<QWidget*>(LabelTime), static_cast<QWidget*>(LabelAlarm)})
         DescribeForReader(W, Tasks);
 }
