@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -60,6 +61,8 @@ TTextViewForm::TTextViewForm(QWidget* Parent) : TVornForm(Parent) {
     Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo->setFont(F);
     NameForReader(Memo, "Tiedoston teksti");
+    NameForReader(Memo->verticalScrollBar(), "Pystysuora vieritys");
+    NameForReader(Memo->horizontalScrollBar(), "Vaakasuora vieritys");
 
     auto* Layout = new QVBoxLayout(this);
     Layout->setContentsMargins(0, 0, 0, 0);
