@@ -6,9 +6,12 @@
 #   view, the year view, the task dialog, the close question and the archive view;
 # - the focused object after start is no editable text and is named for today; in the month
 #   view it is named for the calendar's selected date, and follows the arrow keys;
-# - today's day cell (a task) and a day without tasks differ in their description;
-# - the task list's rows carry full dates, the year of a task a year ahead included.
-# A failing check prints the tree it read.
+# - a day with a task and a day without differ in their description;
+# - the task list's rows carry full dates, the year of a task a year ahead included;
+# - a listener hears the changes: the focus holder's new name and the calendar's new day at an
+#   arrow key, a task added (a new row, today's cell gaining its task), the "#" mark appearing
+#   with the task, a task deleted.
+# A failing check prints the tree it read, or the events heard.
 set -uo pipefail
 PROGRAM="$1"
 fail() { echo "FAIL (${STEP:-start}): $*"; [ -n "${WORK:-}" ] && tail -5 "$WORK"/app/app.log 2>/dev/null; exit 1; }
@@ -36,15 +39,18 @@ spoken() {
 }
 TODAY=$(date +%F)
 AHEAD=$(date -d "$TODAY +400 days" +%F)   # a year ahead: its line shows year dots
-# A day of this month with no task (the task ahead marks its day in this month too).
+# Two other days of this month: one with a task, one without (the task ahead marks its day of
+# the month in this month too).
+day_of_month() { date -d "$(date +%Y-%m)-$1" +%F; }
+for d in $(seq 1 28); do TASKDAY=$(day_of_month "$d"); [ "$TASKDAY" != "$TODAY" ] && break; done
 for d in $(seq 1 28); do
-    FREE=$(date -d "$(date +%Y-%m)-$d" +%F)
-    [ "$FREE" != "$TODAY" ] && [ "$(date -d "$FREE" +%d)" != "$(date -d "$AHEAD" +%d)" ] && break
+    FREE=$(day_of_month "$d")
+    [ "$FREE" != "$TODAY" ] && [ "$FREE" != "$TASKDAY" ] && [ "$(date -d "$FREE" +%d)" != "$(date -d "$AHEAD" +%d)" ] && break
 done
 
 mkdir -p "$WORK/app"
 cp "$PROGRAM" "$WORK/app/Ormelin"
-printf '[ToDo]\r\n0=Soita\r\n%s=Hammasl\xe4\xe4k\xe4ri\r\n%s=Kokous\r\n' "$(date +%d.%m.%Y)" \
+printf '[ToDo]\r\n0=Soita\r\n%s=Hammasl\xe4\xe4k\xe4ri\r\n%s=Kokous\r\n' "$(date -d "$TASKDAY" +%d.%m.%Y)" \
     "$(date -d "$AHEAD" +%d.%m.%Y)" >"$WORK/app/data.ini"
 printf '01.06.2024\tLa\tLyhyt\r\n\r\n02.06.2024\tSu\tToinen\r\n' >"$WORK/app/data.log"
 (cd "$WORK/app" && QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 exec ./Ormelin data.ini >app.log 2>&1) &
@@ -52,6 +58,12 @@ APP=$!
 PIDS+=($APP)
 
 read_tree() { /usr/bin/python3 "$READ" "$APP" "$@"; }
+# Waits for an event line (a fixed text) in what the listener heard.
+heard() {
+    for _ in $(seq 50); do grep -qF "$1" "$WORK/events" && return 0; sleep 0.1; done
+    echo "--- heard:"; cat "$WORK/events"
+    fail "no event '$1'"
+}
 all_named() { read_tree unnamed "$STEP" || fail "unnamed objects"; }
 window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
 wait_window() { waitfor window_named "$1"; }
@@ -64,6 +76,10 @@ MAIN=$(window_named '^Ormelo$')
 xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1 || xdotool windowfocus --sync "$MAIN"
 waitfor read_tree focused || fail "the program is not on the accessibility bus"
 sleep 1.2   # a tick fills the date panel
+/usr/bin/python3 "$READ" "$APP" listen "$WORK/events" >"$WORK/listener.log" 2>&1 &
+PIDS+=($!)
+waitfor grep -q listening "$WORK/events" || fail "the listener did not start: $(cat "$WORK/listener.log")"
+sleep 1   # the program learns of the listener from the registry
 read_tree expect-focused "$(spoken "$TODAY")" || fail "the focused object after start"
 STEP="compact layout, date panel view" all_named
 
@@ -73,21 +89,47 @@ all_named
 read_tree expect-focused "Kalenteri: $(spoken "$TODAY")" || fail "the focus holder in the month view"
 key Right
 read_tree expect-focused "Kalenteri: $(spoken "$TODAY +1 day")" || fail "the focus holder after Right"
+heard "object:property-change:accessible-name|panel|Kalenteri: $(spoken "$TODAY +1 day")|"
+heard "|table cell|$(spoken "$TODAY +1 day")|"
 key Left
 
 STEP="a day with tasks and one without"
-WITH=$(read_tree cell "$(spoken "$TODAY")") || fail "$WITH"
+WITH=$(read_tree cell "$(spoken "$TASKDAY")") || fail "$WITH"
 WITHOUT=$(read_tree cell "$(spoken "$FREE")") || fail "$WITHOUT"
-[[ "$WITH" == *"tehtäviä"* ]] || fail "today's cell says no tasks: '$WITH'"
+[[ "$WITH" == *"tehtäviä"* ]] || fail "the cell of $TASKDAY says no tasks: '$WITH'"
 [[ "$WITHOUT" != *"tehtäviä"* ]] || fail "the cell of $FREE says tasks: '$WITHOUT'"
+[ "$WITH" != "$WITHOUT" ] || fail "a day with a task and one without are described alike"
+
+STEP="the task dialog"
+key Insert
+wait_window '^Teht' || fail "Insert did not open the task dialog"
+sleep 0.5
+all_named
+STEP="a task added for today"
+xdotool type --delay 60 "Soita heti"
+key Return
+wait_gone '^Teht' || fail "Enter did not close the task dialog"
+heard "object:children-changed:add|list|Tehtävät||$(spoken "$TODAY"): Soita heti"
+heard "object:property-change:accessible-description|table cell|$(spoken "$TODAY")|tänään, tehtäviä|"
 
 STEP="compact layout, task list view"
 key space
 all_named
 read_tree items >"$WORK/items"
-for want in "Ilman päivää: Soita" "$(spoken "$TODAY"): Hammaslääkäri" "$(spoken "$AHEAD"): Kokous"; do
+for want in "Ilman päivää: Soita" "$(spoken "$TASKDAY"): Hammaslääkäri" "$(spoken "$AHEAD"): Kokous" \
+    "$(spoken "$TODAY"): Soita heti"; do
     grep -qxF "$want" "$WORK/items" || fail "no task row '$want' in: $(cat "$WORK/items")"
 done
+
+STEP="the mark of today's task"
+key space
+heard "object:property-change:accessible-name|label|Tänään on tehtäviä|Soita heti|"
+
+STEP="a task deleted"
+key space space Down Delete
+for _ in $(seq 50); do [ "$(main_windows | wc -l)" -ge 2 ] && break; sleep 0.1; done
+key Return
+heard "object:children-changed:remove|list|Tehtävät|"
 
 STEP="vertical layout"
 key ctrl+w
@@ -100,14 +142,6 @@ STEP="horizontal layout"
 key ctrl+w
 all_named
 key ctrl+w
-
-STEP="the task dialog"
-key Insert
-wait_window '^Teht' || fail "Insert did not open the task dialog"
-sleep 0.5
-all_named
-key Escape
-wait_gone '^Teht' || fail "Esc did not close the task dialog"
 
 STEP="the close question"
 key F10

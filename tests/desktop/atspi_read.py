@@ -9,6 +9,9 @@ Usage: atspi_read.py PID COMMAND [ARG...]
   items                  prints the names of the task list's rows, one a line
   expect-focused TEXT    fails, printing the tree, unless the focused object's name contains TEXT
                          and it is no editable text
+  listen FILE            writes the events a screen reader hears into FILE, one a line:
+                         TYPE|ROLE|NAME|DESCRIPTION|CHILD (the source's role, name and description
+                         when it is told, a new child's name); "listening" once ready
 """
 import sys
 
@@ -71,8 +74,36 @@ def focused(app):
     return None
 
 
+EVENTS = ("object:property-change:accessible-name", "object:property-change:accessible-description",
+          "object:children-changed", "object:state-changed:focused", "focus:")
+
+
+def listen(pid, path):
+    out = open(path, "w", buffering=1)
+
+    def told(event):
+        try:
+            source = event.source
+            if source.get_process_id() != pid:
+                return
+            child = ""
+            if event.type.startswith("object:children-changed:add") and event.any_data is not None:
+                child = event.any_data.name
+            out.write(f"{event.type}|{source.getRoleName()}|{source.name}|{source.description}|{child}\n")
+        except Exception as error:  # an object gone before it was read
+            out.write(f"{event.type}|gone|{error}||\n")
+
+    for kind in EVENTS:
+        pyatspi.Registry.registerEventListener(told, kind)
+    out.write("listening\n")
+    pyatspi.Registry.start()
+
+
 def main():
     pid, command, args = int(sys.argv[1]), sys.argv[2], sys.argv[3:]
+    if command == "listen":
+        listen(pid, args[0])
+        return 0
     app = app_of(pid)
     if app is None:
         print(f"no accessible application of process {pid}")
