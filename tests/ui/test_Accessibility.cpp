@@ -88,10 +88,11 @@ TEST_P(DayGridPages, CellsAreTheDrawnDaysAsFullDates) {
     }
 }
 
+// A month that begins on a Monday starts its page with the whole week before.
 const TPageCase PageCases[] = {
-    {"December2026WithWeek53", 2026, 12}, {"MonthBeginsOnMonday", 2024, 1},  // the page starts with the whole week
-                                                                             // before
-    {"MonthBeginsOnSunday", 2024, 9},     {"LeapFebruary", 2024, 2},        {"NewYearInTheFirstRow", 2027, 1},
+    {"December2026WithWeek53", 2026, 12}, {"MonthBeginsOnMonday", 2024, 1},
+    {"MonthBeginsOnSunday", 2024, 9},     {"LeapFebruary", 2024, 2},
+    {"NewYearInTheFirstRow", 2027, 1},
 };
 INSTANTIATE_TEST_SUITE_P(Pages, DayGridPages, ::testing::ValuesIn(PageCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
