@@ -17,6 +17,9 @@ PACKAGE_PACKAGES="dpkg-dev file"
 PACKAGE_TEST_PACKAGES="desktop-file-utils appstream man-db lintian"
 # The desktop tests: a private session bus, a headless Wayland compositor, Qt's Wayland platform.
 TEST_PACKAGES="$TEST_PACKAGES dbus weston qt6-wayland"
+# The screen reader's view (tests/desktop/accessibility.sh): the accessibility bus launcher and
+# registry (at-spi2-core), read through AT-SPI with pyatspi as Orca reads it (python3-pyatspi).
+TEST_PACKAGES="$TEST_PACKAGES at-spi2-core python3-pyatspi"
 # The sources' formatting, checked by scripts/test (scripts/format).
 FORMAT_PACKAGES="clang-format"
 BENCH_PACKAGES="libbenchmark-dev xvfb openbox trayer"

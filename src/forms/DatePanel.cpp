@@ -99,6 +99,7 @@ void TMainForm::RefreshDueMark() {
     if (Qt::mightBeRichText(Hint))
         Hint = "<p style='white-space:pre'>" + Hint.toHtmlEscaped().replace('\n', "<br>") + "</p>";
     SetLabel(LabelAlarm, ToQ(Caption));
+    NameDatePanel(Caption == "#", ToQ(Text));
     for (QWidget* W :
          {static_cast<QWidget*>(PanelDate), static_cast<QWidget*>(LabelDate), static_cast<QWidget*>(LabelDay),
           static_cast<QWidget*>(LabelTime), static_cast<QWidget*>(LabelAlarm)})

@@ -1,5 +1,7 @@
 #include "forms/MonthGrid.h"
 
+#include "forms/Accessibility.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLocale>
@@ -61,6 +63,7 @@ void SetupMonthCalendar(QCalendarWidget* Calendar) {
         P.setColor(QPalette::Base, PaleGreen);
         View->setPalette(P);
     }
+    MakeCalendarAccessible(Calendar);
 }
 
 TMonthGrid::TMonthGrid(QWidget* Parent) : QWidget(Parent) {
@@ -170,6 +173,7 @@ void TMonthGrid::SelectionChangedIn(QCalendarWidget* Cell) {
 }
 
 void TMonthGrid::ShowSelectionIn(QCalendarWidget* Cell, bool Shown) {
+    SetCalendarSelectionShown(Cell, Shown);
     QAbstractItemView* View = MonthView(Cell);
     if (!View) return;
     // Hidden, the selected day is drawn like any other day of the month.
@@ -191,13 +195,15 @@ void TMonthGrid::ApplyBoldDays(QCalendarWidget* Cell) {
     const int Year = Cell->yearShown(), Month = Cell->monthShown();
     uint32_t Bold = 0;
     MonthInfo_(Cell, static_cast<uint32_t>(Month), Bold);
-    if (Bold == 0) return;
-    QTextCharFormat Format;
-    Format.setFontWeight(QFont::Bold);
-    Format.setForeground(Qt::black);
-    const int Days = QDate(Year, Month, 1).daysInMonth();
-    for (int D = 1; D <= Days; ++D)
-        if (Bold & (1u << (D - 1))) Cell->setDateTextFormat(QDate(Year, Month, D), Format);
+    if (Bold != 0) {
+        QTextCharFormat Format;
+        Format.setFontWeight(QFont::Bold);
+        Format.setForeground(Qt::black);
+        const int Days = QDate(Year, Month, 1).daysInMonth();
+        for (int D = 1; D <= Days; ++D)
+            if (Bold & (1u << (D - 1))) Cell->setDateTextFormat(QDate(Year, Month, D), Format);
+    }
+    AnnounceTaskDays(Cell);
 }
 
 void TMonthGrid::RefreshBoldDays() {

@@ -1,5 +1,6 @@
 #include "forms/OrmelinU.h"
 
+#include "forms/Accessibility.h"
 #include "forms/MonthGrid.h"
 #include "forms/TaskListModel.h"
 #include "framework/VornApp.h"
@@ -91,12 +92,15 @@ void TMainForm::CreateComponents() {
     EditBox = new TFocusHolder("Edit", this);
     EditBox->setObjectName("EditBox");
     EditBox->setGeometry(184, 336, 121, 24);
+    MakeFocusHolder(EditBox);
 
     MonthGrid = new TMonthGrid(this);
     MonthCalendar = MonthGrid->MonthCalendar();
     MonthGrid->SetMonthInfoHandler([this](QCalendarWidget* Sender, uint32_t Month, uint32_t& Bold) {
         SafeCall([&] { MonthCalendarGetMonthInfo(Sender, Month, Bold); });
     });
+    NameForReader(MonthGrid, "Kalenteri");
+    connect(MonthCalendar, &QCalendarWidget::selectionChanged, this, [this] { NameFocusHolder(); });
 
     PanelDate = new QFrame(this);
     PanelDate->setObjectName("PanelDate");
@@ -119,8 +123,11 @@ void TMainForm::CreateComponents() {
     TodoLayout->setContentsMargins(0, 0, 0, 0);
     ListBox = new QListView(PanelTodo);
     ListBox->setObjectName("ListBox");
+    NameForReader(PanelTodo, QString::fromUtf8("Tehtäväpaneeli"));
+    NameForReader(ListBox, QString::fromUtf8("Tehtävät"));
     ListModel = new TTaskListModel(Tasks, ListBox);
     ListBox->setModel(ListModel);
+    AnnounceRowChanges(ListBox);
     // The calendar asks for its bold days again once the list has changed (a load, an insert,
     // a delete), so the first showing and every command show the days with tasks at once.
     // One request after a burst of changes: a zero-time single-shot timer gathers them.

@@ -130,6 +130,13 @@ private:
     // Keeps the labels centred whenever the panel's size changes; run once at creation.
     void WatchDatePanelSize();
 
+    // ---- what a screen reader hears (MainAccessible.cpp) ----
+    // The focus holder is named for what the keys act on: the calendar's selected date in the
+    // month view, today in the compact layout's date panel view.
+    void NameFocusHolder();
+    // The date panel's names, and today's tasks (Due: the mark "#" shows) as its description.
+    void NameDatePanel(bool Due, const QString& Tasks);
+
     // ---- when the tick runs (TickTiming.cpp) ----
     // Shown with the date panel in view (always in the vertical and horizontal layouts): once a
     // second. Shown without it: every two minutes. Hidden or minimised: at the next local

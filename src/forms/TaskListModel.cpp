@@ -1,5 +1,6 @@
 #include "forms/TaskListModel.h"
 
+#include "forms/Accessibility.h"
 #include "framework/VornForms.h"
 
 TTaskListModel::TTaskListModel(TTaskList& List, QObject* Parent) : QAbstractListModel(Parent), List_(List) {
@@ -12,8 +13,11 @@ TTaskListModel::~TTaskListModel() { List_.SetObserver(nullptr); }
 int TTaskListModel::rowCount(const QModelIndex& Parent) const { return Parent.isValid() ? 0 : Rows_; }
 
 QVariant TTaskListModel::data(const QModelIndex& Index, int Role) const {
-    if (Role != Qt::DisplayRole || !Index.isValid() || Index.row() >= List_.Count()) return {};
-    return ToQ(List_.Line(Index.row()));
+    if (!Index.isValid() || Index.row() >= List_.Count()) return {};
+    if (Role == Qt::DisplayRole) return ToQ(List_.Line(Index.row()));
+    // A screen reader hears the date in full, with its year and weekday.
+    if (Role == Qt::AccessibleTextRole) return SpokenTaskLine(List_.Line(Index.row()), TTaskMoment::Current());
+    return {};
 }
 
 // The core tells after its change; the model's own row count keeps the view's picture of

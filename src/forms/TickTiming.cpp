@@ -33,6 +33,8 @@ void Run(QTimer* Timer, int Rate, Qt::TimerType Type) {
 bool TMainForm::WindowShowing() const { return isVisible() && !isHidden() && !isMinimized(); }
 
 void TMainForm::SetTimerRate() {
+    // Every tick and every layout and view operation end here: the focus holder's name follows.
+    NameFocusHolder();
     if (!Timer || !ClockCheck) return;
     if (WindowShowing() && (LayoutMode != lmCompact || PanelDateVisible())) {
         ClockCheck->stop();

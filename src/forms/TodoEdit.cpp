@@ -1,5 +1,7 @@
 #include "forms/TodoEdit.h"
 
+#include "forms/Accessibility.h"
+
 #include "framework/VornApp.h"
 #include "framework/VornForms.h"
 #include "lib/VornTimes.h"
@@ -161,6 +163,25 @@ TTodoForm::TTodoForm(QWidget* Parent) : QDialog(Parent) {
     DayLabel->setObjectName("DayLabel");
     for (QLabel* L : {Label1, PvLb, VkLb, KkLb, DayLabel}) L->setFocusPolicy(Qt::NoFocus);
 
+    // Names a screen reader speaks; the tips stay the descriptions.
+    NameForReader(TodoEdit, ToQ("Teht\xe4v\xe4"));
+    NameForReader(DateEdit, ToQ("P\xe4iv\xe4m\xe4\xe4r\xe4"));
+    NameForReader(Label1, ToQ("P\xe4iv\xe4m\xe4\xe4r\xe4"));
+    struct TSpinNames {
+        TSpinButton* Spin;
+        const char* Name;
+        const char* Forward;
+        const char* Back;
+    };
+    for (const TSpinNames& N :
+         {TSpinNames{SpinButtonPv, "P\xe4iv\xe4", "P\xe4iv\xe4 eteenp\xe4in", "P\xe4iv\xe4 taaksep\xe4in"},
+          TSpinNames{SpinButtonVk, "Viikko", "Viikko eteenp\xe4in", "Viikko taaksep\xe4in"},
+          TSpinNames{SpinButtonKk, "Kuukausi", "Kuukausi eteenp\xe4in", "Kuukausi taaksep\xe4in"}}) {
+        NameForReader(N.Spin, ToQ(N.Name));
+        NameForReader(N.Spin->UpButton(), ToQ(N.Forward));
+        NameForReader(N.Spin->DownButton(), ToQ(N.Back));
+    }
+
     setTabOrder(TodoEdit, DateEdit);
     setTabOrder(DateEdit, SpinButtonPv);
     setTabOrder(SpinButtonPv, SpinButtonVk);
@@ -296,6 +317,8 @@ void TTodoForm::ShowDate() {
 void TTodoForm::ShowWeekday() {
     DayLabel->setText(ToQ(Todo.WeekdayName()));
     DayLabel->adjustSize();
+    NameForReader(DayLabel,
+                  Todo.HasDate() ? ToQ("Viikonp\xe4iv\xe4 " + Todo.WeekdayName()) : ToQ("Ei p\xe4iv\xe4\xe4"));
 }
 
 void TTodoForm::DateEditChange() {

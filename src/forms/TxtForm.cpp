@@ -1,5 +1,7 @@
 #include "forms/TxtForm.h"
 
+#include "forms/Accessibility.h"
+
 #include "framework/VornApp.h"
 #include "framework/VornScreen.h"
 #include "lib/VornFiles.h"
@@ -10,6 +12,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -50,12 +53,16 @@ TTextViewForm::TTextViewForm(QWidget* Parent) : TVornForm(Parent) {
     StringGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     StringGrid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     StringGrid->setFont(F);
+    NameForReader(StringGrid, "Tiedoston rivit");
 
     Memo = new QPlainTextEdit(this);
     Memo->setObjectName("Memo");
     Memo->setFrameShape(QFrame::NoFrame);
     Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo->setFont(F);
+    NameForReader(Memo, "Tiedoston teksti");
+    NameForReader(Memo->verticalScrollBar(), "Pystysuora vieritys");
+    NameForReader(Memo->horizontalScrollBar(), "Vaakasuora vieritys");
 
     auto* Layout = new QVBoxLayout(this);
     Layout->setContentsMargins(0, 0, 0, 0);
@@ -146,7 +153,10 @@ void TTextViewForm::LoadFile(const std::string& FileName) {
             for (size_t R = 0; R < Lines.size(); ++R) {
                 const QString Line = ToQ(Lines[R]);
                 Widest = std::max(Widest, Metrics.horizontalAdvance(Line));
-                StringGrid->setItem(static_cast<int>(R), 0, new QTableWidgetItem(Line));
+                auto* Item = new QTableWidgetItem(Line);
+                // An empty line is still heard as a line.
+                if (Line.trimmed().isEmpty()) Item->setData(Qt::AccessibleTextRole, QString::fromUtf8("tyhjä rivi"));
+                StringGrid->setItem(static_cast<int>(R), 0, Item);
             }
             // The cell's text margins, as the item delegate draws them.
             const int Margin = StringGrid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, StringGrid) + 1;

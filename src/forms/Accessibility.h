@@ -1,0 +1,49 @@
+// What a screen reader hears (AT-SPI on Linux, which Orca reads): Finnish names for the parts
+// whose texts say too little, the month calendar's day grid read as dates, the month view's
+// focus holder presented as what its keys move rather than as a text field, and the events
+// that tell a listener of changes.
+//
+// Qt's calendar view names its cells by their bare day numbers under columns numbered 1-8, so
+// each calendar's day grid gets an accessible interface of our own (a factory installed once):
+// a day is its full date ("keskiviikko 16. joulukuuta 2026", "tehtäviä" in its description
+// when it is bold), the header row the weekday names, the week numbers "viikko 51".
+#pragma once
+
+#include "tasks/Todo.h"
+
+#include <QString>
+
+#include <string>
+
+class QAbstractItemView;
+class QCalendarWidget;
+class QDate;
+class QWidget;
+
+// The date as a listener hears it: "keskiviikko 16. joulukuuta 2026".
+QString SpokenDate(const QDate& Date);
+// Day and month alone: "16. joulukuuta".
+QString SpokenDayAndMonth(const QDate& Date);
+// A task line with its date spelled out in full, the year and the weekday included (the year
+// dots cannot be heard): "perjantai 5. maaliskuuta 2027: Hammaslääkäri", "Ilman päivää: Soita".
+QString SpokenTaskLine(const std::string& Line, const TTaskMoment& Moment);
+
+// Names the calendar's buttons and gives its day grid our interface; once per calendar.
+void MakeCalendarAccessible(QCalendarWidget* Calendar);
+// Whether the calendar shows its selected day as selected (the year view shows it in the one
+// month that holds the shared date).
+void SetCalendarSelectionShown(QCalendarWidget* Calendar, bool Shown);
+// After the calendar's bold days were set: the shown days that gained or lost their tasks tell
+// a listener that their description changed.
+void AnnounceTaskDays(QCalendarWidget* Calendar);
+
+// The month view's focus holder: presented as a pane whose name says what the keys act on,
+// never as an editable text.
+void MakeFocusHolder(QWidget* Holder);
+// Rows inserted into and removed from the view's model are told to a listener as objects
+// created and destroyed.
+void AnnounceRowChanges(QAbstractItemView* View);
+
+// Set the accessible name or description only when it changes (each setting is an event).
+void NameForReader(QWidget* W, const QString& Name);
+void DescribeForReader(QWidget* W, const QString& Description);

@@ -1,0 +1,39 @@
+// What a screen reader hears of the main window: the focus holder named for what the keys act
+// on, the date panel named in words rather than digits and dots, today's tasks as the mark's
+// description. Each name is set only when it changes, so a listener hears of real changes.
+#include "forms/OrmelinU.h"
+
+#include "forms/Accessibility.h"
+
+#include <QCalendarWidget>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+
+void TMainForm::NameFocusHolder() {
+    if (!EditBox || !MonthCalendar) return;
+    // The keys move the calendar's date wherever the focus holder has the focus, except in the
+    // compact layout's date panel view.
+    const bool CalendarKeys = LayoutMode != lmCompact || (!PanelDateVisible() && !PanelTodoVisible());
+    if (CalendarKeys) {
+        NameForReader(EditBox, "Kalenteri: " + SpokenDate(MonthCalendar->selectedDate()));
+        DescribeForReader(EditBox, QString::fromUtf8("Nuolinäppäimet vaihtavat päivää ja viikkoa, PgUp ja PgDn "
+                                                     "kuukautta, Ctrl+PgUp ja Ctrl+PgDn vuotta; Enter näyttää "
+                                                     "päivän tehtävät"));
+    } else {
+        NameForReader(EditBox, QString::fromUtf8("Tänään ") + SpokenDate(QDateOf(Now())));
+        DescribeForReader(EditBox, QString::fromUtf8("Välilyönti näyttää kalenterin, Enter tämän päivän tehtävät"));
+    }
+}
+
+void TMainForm::NameDatePanel(bool Due, const QString& Tasks) {
+    const QDate Today = QDateOf(Now());
+    NameForReader(PanelDate, QString::fromUtf8("Tänään ") + SpokenDate(Today));
+    NameForReader(LabelDate, SpokenDayAndMonth(Today));
+    NameForReader(LabelAlarm, QString::fromUtf8(Due ? "Tänään on tehtäviä" : "Tänään ei ole tehtäviä"));
+    // The tasks as typed, not the tip's markup.
+    for (QWidget* W :
+         {static_cast<QWidget*>(PanelDate), static_cast<QWidget*>(LabelDate), static_cast<QWidget*>(LabelDay),
+          static_cast<QWidget*>(LabelTime), static_cast<QWidget*>(LabelAlarm)})
+        DescribeForReader(W, Tasks);
+}
