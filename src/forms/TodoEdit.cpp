@@ -186,11 +186,7 @@ TTodoForm::TTodoForm(QWidget* Parent) : QDialog(Parent) {
     connect(SpinButtonKk, &TSpinButton::Enter, this, [this] { KkLb->setText("KK"); });
     connect(SpinButtonKk, &TSpinButton::Exit, this, [this] { KkLb->setText("kk"); });
 
-    // OK: the result is mrTodoAccept even when the date field's text is refused (the error is reported).
-    connect(OkBtn, &QPushButton::clicked, this, [this] {
-        SafeCall([this] { OkBtnClick(); });
-        done(mrTodoAccept);
-    });
+    connect(OkBtn, &QPushButton::clicked, this, [this] { OkClicked(); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { done(mrTodoCancel); });
     connect(DelBtn, &QPushButton::clicked, this, [this] { done(mrTodoDelete); });
     connect(ArchiveBtn, &QPushButton::clicked, this, [this] { done(mrTodoArchive); });
@@ -212,7 +208,11 @@ TTodoForm::~TTodoForm() {
     if (TodoForm == this) TodoForm = nullptr;
 }
 
-int TTodoForm::ShowModal() { return exec(); }
+int TTodoForm::ShowModal(bool NewTask) {
+    DelBtn->setEnabled(!NewTask);
+    ArchiveBtn->setEnabled(!NewTask);
+    return exec();
+}
 
 int TTodoForm::FontPixelSize() const { return font().pixelSize(); }
 
@@ -299,6 +299,13 @@ void TTodoForm::ShowWeekday() {
 }
 
 void TTodoForm::DateEditChange() {
+    if (DateEdit->text().isEmpty()) {
+        // OK now gives the task no date: no weekday either. Todo keeps its date, which the
+        // field shows again when it is left.
+        DayLabel->clear();
+        DayLabel->adjustSize();
+        return;
+    }
     TDateTime D = 0;
     try {
         D = StrToDate(FromQ(DateEdit->text()));
@@ -326,9 +333,25 @@ void TTodoForm::DateEditReturn() {
 }
 
 void TTodoForm::OkBtnClick() {
-    Todo.Text = FromQ(TodoEdit->text());
     const std::string DateText = FromQ(DateEdit->text());
-    Todo.Date = DateText.empty() ? 0 : StrToDate(DateText);
+    const TDateTime Date = DateText.empty() ? 0 : StrToDate(DateText);
+    Todo.Text = FromQ(TodoEdit->text());
+    Todo.Date = Date;
+}
+
+void TTodoForm::OkClicked() {
+    bool Copied = false;
+    SafeCall([&] {
+        OkBtnClick();
+        Copied = true;
+    });
+    if (Copied) {
+        done(mrTodoAccept);
+        return;
+    }
+    // The error was reported; the typed text stays for the user to mend, and nothing is saved.
+    DateEdit->setFocus(Qt::OtherFocusReason);
+    DateEdit->selectAll();
 }
 
 void TTodoForm::StepDate(uint8_t Unit, int32_t Amount) {
@@ -370,8 +393,10 @@ bool TTodoForm::eventFilter(QObject* Watched, QEvent* Event) {
         }
     } else if (Event->type() == QEvent::FocusOut && Watched == DateEdit) {
         // Leaving the field for another control of the dialog, not the window losing the focus.
+        // A click on OK leaves the typed text for OK to check: the last valid date shown in its
+        // place would be saved without the user having typed it.
         const Qt::FocusReason Reason = static_cast<QFocusEvent*>(Event)->reason();
-        if (Reason != Qt::ActiveWindowFocusReason && Reason != Qt::PopupFocusReason)
+        if (Reason != Qt::ActiveWindowFocusReason && Reason != Qt::PopupFocusReason && focusWidget() != OkBtn)
             SafeCall([this] { DateEditExit(); });
     }
     return QDialog::eventFilter(Watched, Event);

@@ -263,6 +263,8 @@ TEST_F(TodoFormTest, LeavingAFieldThatIsNoDateShowsTheLastDateAgain) {
     FocusOn(Part<QLineEdit>(&Form, "DateEdit"));
     Part<QLineEdit>(&Form, "DateEdit")->clear();
     EXPECT_EQ(Form.Todo.Date, EncodeDate(2024, 6, 20));
+    // The weekday follows the field: OK would now give no date.
+    EXPECT_EQ(DayName(), "");
     SendKey(Focused(), Qt::Key_Tab);
     EXPECT_EQ(DateField(), "20.06.2024");
     EXPECT_EQ(DayName(), "Torstai");
@@ -276,18 +278,44 @@ TEST_F(TodoFormTest, OkTakesTheTypedTextAsItIs) {
     EXPECT_EQ(Form.Todo.Text, "  uusi: teksti = 1 ");
 }
 
-TEST_F(TodoFormTest, OkWithAFieldThatIsNoDateReportsItAndKeepsTheLastDate) {
-    Open("vanha", EncodeDate(2024, 6, 20));
-    FocusOn(Part<QLineEdit>(&Form, "DateEdit"));
-    Part<QLineEdit>(&Form, "TodoEdit")->setText("uusi");
-    Part<QLineEdit>(&Form, "DateEdit")->setText("12.");
-    Boxes.Answer(IDOK);
-    SendKey(Focused(), Qt::Key_Return);
-    ASSERT_EQ(Boxes.Shown().size(), 1u);
-    EXPECT_EQ(Boxes.Shown()[0].Text, "'12.' is not a valid date");
-    EXPECT_EQ(Form.result(), mrTodoAccept);
-    EXPECT_EQ(Form.Todo.Text, "uusi");
-    EXPECT_EQ(Form.Todo.Date, EncodeDate(2024, 6, 20));
+// A text that is no date at OK is reported and stays, selected, for the user to mend: the
+// last valid date in its place would be saved without the user having typed it.
+TEST_F(TodoFormTest, OkWithAFieldThatIsNoDateReportsItAndKeepsTheDialogOpen) {
+    for (const char* Typed : {"31.02.2027", "30.02.2028", "12.13.2027", "1.1.20277", "12."}) {
+        for (bool Click : {false, true}) {
+            SCOPED_TRACE(std::string(Typed) + (Click ? " click OK" : " Enter"));
+            Open("vanha", EncodeDate(2024, 6, 20));
+            QLineEdit* Field = Part<QLineEdit>(&Form, "DateEdit");
+            Part<QLineEdit>(&Form, "TodoEdit")->setText("uusi");
+            FocusOn(Field);
+            Field->clear();
+            TypeText(Field, Typed);
+            const size_t Before = Boxes.Shown().size();
+            Boxes.Answer(IDOK);
+            if (Click) {
+                // As a mouse click does: the button takes the focus, then it is clicked.
+                QPushButton* Ok = Part<QPushButton>(&Form, "OkBtn");
+                Ok->setFocus(Qt::MouseFocusReason);
+                Ok->click();
+            } else {
+                SendKey(Field, Qt::Key_Return);
+            }
+            ASSERT_EQ(Boxes.Shown().size(), Before + 1);
+            EXPECT_EQ(Boxes.Shown().back().Text, "'" + std::string(Typed) + "' is not a valid date");
+            EXPECT_TRUE(Form.isVisible());
+            EXPECT_EQ(DateField(), Typed);
+            EXPECT_EQ(Field->selectedText(), Field->text());
+            EXPECT_EQ(Focused(), Field);
+            EXPECT_EQ(Form.Todo.Text, "vanha");
+            // Mended, OK takes it.
+            Field->setText("21.06.2024");
+            SendKey(Field, Qt::Key_Return);
+            EXPECT_FALSE(Form.isVisible());
+            EXPECT_EQ(Form.result(), mrTodoAccept);
+            EXPECT_EQ(Form.Todo.Date, EncodeDate(2024, 6, 21));
+            EXPECT_EQ(Form.Todo.Text, "uusi");
+        }
+    }
 }
 
 TEST_F(TodoFormTest, KeysAndButtonsGiveTheirResults) {
