@@ -254,6 +254,32 @@ void TTodoForm::ArrangeControls() {
     };
     PlaceLabel(Label1, 5, 56);
     PlaceLabel(DayLabel, 3, 33);
+    // The spin buttons stand closer than two capitals are wide: the three labels share the
+    // largest font (at most the dialog's) at which a label in capitals and its neighbour in
+    // lower case, each centred over its own button, keep a clear gap between their letters.
+    const QLabel* SpinLabels[] = {PvLb, VkLb, KkLb};
+    const QWidget* Spins[] = {SpinButtonPv, SpinButtonVk, SpinButtonKk};
+    QFont LabelFont = font();
+    for (int Pixels = LabelFont.pixelSize(); Pixels > 1; --Pixels) {
+        LabelFont.setPixelSize(Pixels);
+        const QFontMetrics Metrics(LabelFont);
+        // The ink's reach left and right of the middle of a text drawn centred.
+        auto Reach = [&Metrics](const QString& Text, bool Right) {
+            const int Advance = Metrics.horizontalAdvance(Text);
+            const QRect Ink = Metrics.boundingRect(Text);
+            return Right ? Ink.right() + 1 - Advance / 2 : (Advance + 1) / 2 - Ink.left();
+        };
+        bool Fits = true;
+        for (int I = 0; I + 1 < 3 && Fits; ++I) {
+            const QString Left = SpinLabels[I]->text(), Right = SpinLabels[I + 1]->text();
+            const int Pitch = Spins[I + 1]->geometry().center().x() - Spins[I]->geometry().center().x();
+            const int Gap = std::max(2, Scaled(2));
+            Fits = Reach(Left.toUpper(), true) + Reach(Right.toLower(), false) + Gap <= Pitch &&
+                   Reach(Left.toLower(), true) + Reach(Right.toUpper(), false) + Gap <= Pitch;
+        }
+        if (Fits) break;
+    }
+    for (QLabel* L : {PvLb, VkLb, KkLb}) L->setFont(LabelFont);
     // A spin button's label is in upper case while the button holds the focus: it is as wide as
     // its wider form, centred over its button, so neither form is cut.
     auto PlaceSpinLabel = [this](QLabel* L, const QWidget* Spin) {

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -205,6 +206,42 @@ TEST_F(TodoFormTest, SpinLabelsShowWholeInEitherCaseOverTheirButtons) {
             // Centred over its button.
             EXPECT_LE(std::abs(2 * R.Label->x() + R.Label->width() - (2 * R.Spin->x() + R.Spin->width())), 1);
         }
+    }
+}
+
+// As the user sees them: with any one label in capitals, a clear column lies between each two
+// neighbouring labels' letters, between the middles of their buttons.
+TEST_F(TodoFormTest, UpperCaseSpinLabelDoesNotTouchItsNeighbour) {
+    const char* Spins[] = {"SpinButtonPv", "SpinButtonVk", "SpinButtonKk"};
+    const char* Labels[] = {"PvLb", "VkLb", "KkLb"};
+    for (int Delta : {0, 5, 13}) {
+        Form.ChangeFontSize(Delta);
+        Open("x", 0);
+        for (const char* Focus : Spins) {
+            SCOPED_TRACE(std::string(Focus) + " at +" + std::to_string(Delta));
+            FocusOn(Part<TSpinButton>(&Form, Focus));
+            const QImage Shot = Form.grab().toImage();
+            const QRgb Background = Form.palette().color(QPalette::Window).rgb();
+            int Top = Form.height(), Bottom = 0;
+            for (const char* L : Labels) {
+                Top = std::min(Top, Part<QLabel>(&Form, L)->y());
+                Bottom = std::max(Bottom, Part<QLabel>(&Form, L)->geometry().bottom());
+            }
+            auto Clear = [&](int X) {
+                for (int Y = Top; Y <= Bottom; ++Y)
+                    if (Shot.pixel(X, Y) != Background) return false;
+                return true;
+            };
+            for (int I = 0; I + 1 < 3; ++I) {
+                const QRect A = Part<TSpinButton>(&Form, Spins[I])->geometry();
+                const QRect B = Part<TSpinButton>(&Form, Spins[I + 1])->geometry();
+                bool Gap = false;
+                for (int X = A.center().x(); X <= B.center().x() && !Gap; ++X) Gap = Clear(X);
+                EXPECT_TRUE(Gap) << Labels[I] << " touches " << Labels[I + 1];
+            }
+        }
+        Form.hide();
+        Form.ChangeFontSize(-Delta);
     }
 }
 
