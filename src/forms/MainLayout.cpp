@@ -100,7 +100,14 @@ void TMainForm::ArrangeLayout() {
     if (LayoutMode == lmCompact) PanelDate->raise();
     // Aligning the panels raises the window to the new layout's minimum.
     SetClientSize(SmallWidth, SmallHeight);
+    KeepInReach();
     SetTimerRate();
+}
+
+void TMainForm::KeepInReach() {
+    // A window grown by a layout or a view is brought back within reach as a showing brings a
+    // stored place: a bottom out of reach cannot be seen or moved back by the user.
+    if (isVisible()) KeepReachable();
 }
 
 void TMainForm::popOrderClick() {
@@ -166,6 +173,7 @@ void TMainForm::ShowTaskListView() {
             SetLeft(Left() - Height());
             ShiftedLeft = true;
         }
+        KeepInReach();
     }
     LoadTasks(Tasks.LastLoad == 0);
     ListBox->setFocus();
@@ -181,9 +189,13 @@ bool TMainForm::IsYearView() const { return Height() > 400; }
 
 void TMainForm::popYearClick() {
     if (Width() <= 400) {
-        SetClientSize(500, 580);
+        // No taller than its screen holds with the frame: the view shows the months that fit.
+        const QMargins Frame = FrameMargins();
+        const int Room = ReachableArea().height() - Frame.top() - Frame.bottom();
+        SetClientSize(500, std::min(580, Room));
         ShowMonthView();
     } else {
         SetClientSize(SmallWidth, SmallHeight);
     }
+    KeepInReach();
 }

@@ -156,6 +156,9 @@ private:
     void popVaihdaClick();
     void popOrderClick();
     void popYearClick();
+    // After a layout or view has grown the window: the whole window on its screen where it
+    // fits, else its top-left corner (KeepReachable).
+    void KeepInReach();
     void SetCalendarDate(TDateTime Date);
 
     // ---- keyboard, mouse and task commands (MainKeys.cpp, MainCommands.cpp) ----

@@ -155,16 +155,11 @@ void TVornForm::SavePlacement() {
 
 void TVornForm::MoveClientTo(int X, int Y) { setGeometry(QRect(QPoint(X, Y), size())); }
 
-void TVornForm::KeepReachable() {
-    if (CompositorPlacesWindows()) return;  // the compositor keeps its windows on its screens
-    const QMargins Frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    const QRect Client = geometry();
-    const QRect Outer = Client.marginsAdded(Frame);
+QMargins TVornForm::FrameMargins() const { return windowHandle() ? windowHandle()->frameMargins() : QMargins(); }
+
+QRect TVornForm::ReachableArea() const {
+    const QRect Outer = geometry().marginsAdded(FrameMargins());
     const std::vector<QRect> Screens = ScreenRects();
-    QRegion Desktop;
-    for (const QRect& S : Screens) Desktop += S;
-    if (QRegion(Outer).subtracted(Desktop).isEmpty()) return;
-    // Onto the screen that holds most of the window; the primary one when none holds any.
     QRect Target = Screens.front();
     int64_t Most = 0;
     for (const QRect& S : Screens) {
@@ -175,6 +170,18 @@ void TVornForm::KeepReachable() {
             Target = S;
         }
     }
+    return Target;
+}
+
+void TVornForm::KeepReachable() {
+    if (CompositorPlacesWindows()) return;  // the compositor keeps its windows on its screens
+    const QRect Client = geometry();
+    const QRect Outer = Client.marginsAdded(FrameMargins());
+    QRegion Desktop;
+    for (const QRect& S : ScreenRects()) Desktop += S;
+    if (QRegion(Outer).subtracted(Desktop).isEmpty()) return;
+    // Onto the screen that holds most of the window; the primary one when none holds any.
+    const QRect Target = ReachableArea();
     // The whole window where it fits; otherwise its left and top edges, with the title bar.
     int X = std::min(Outer.x(), Target.x() + Target.width() - Outer.width());
     int Y = std::min(Outer.y(), Target.y() + Target.height() - Outer.height());

@@ -3,6 +3,7 @@
 // whole months in order from the selected date's month.
 #include "forms/MonthGrid.h"
 #include "forms/OrmelinU.h"
+#include "framework/VornScreen.h"
 #include "support/ui/MainFormFixture.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QListView>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdlib>
@@ -161,6 +163,41 @@ TEST_F(LayoutsTest, VerticalYearViewShowsTwoMonthsBetweenThePanelsAndGoesBack) {
     EXPECT_EQ(Form->size(), Min);
     ExpectSideBySide(true, "vertical after the year view");
     ExpectMonths(1, "vertical after the year view");
+}
+
+// A layout or view that grows the window keeps it on the screen, as a showing does: the year
+// view of the vertical layout near the bottom of an 800-pixel-high screen, and on a screen
+// lower than the year view it is no taller than the screen.
+TEST_F(LayoutsTest, GrowingLayoutsAndViewsKeepTheWindowOnTheScreen) {
+    const struct {
+        const char* Name;
+        int ScreenHeight;
+        std::vector<const char*> Commands;  // from the compact layout, the window near the bottom right
+    } Cases[] = {
+        {"vertical layout", 800, {"popOrder"}},
+        {"vertical year view", 800, {"popOrder", "popYear"}},
+        {"vertical year view on a low screen", 560, {"popOrder", "popYear"}},
+        {"compact year view", 800, {"popYear"}},
+        {"compact task list", 800, {"popVaihda", "popVaihda"}},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        SetScreenSize(1280, C.ScreenHeight);
+        for (const char* Name : C.Commands) {
+            Form->move(1280 - Form->width() - 10, C.ScreenHeight - Form->height() - 10);
+            Command(Name);
+            const QRect Outer = Form->geometry().marginsAdded(Form->windowHandle()->frameMargins());
+            EXPECT_TRUE(QRect(0, 0, 1280, C.ScreenHeight).contains(Outer))
+                << Name << " left the window at " << Outer.x() << "," << Outer.y() << " " << Outer.width() << "x"
+                << Outer.height();
+        }
+        if (std::string(C.Commands.back()) == "popYear" && C.Commands.size() == 2) {
+            EXPECT_TRUE(Form->IsYearView());
+            ExpectSideBySide(true, C.Name);
+        }
+        DropForms();
+        MakeForm().show();
+    }
 }
 
 TEST_F(LayoutsTest, HorizontalYearCommandKeepsTheLayoutWhole) {
