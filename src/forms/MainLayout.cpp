@@ -42,7 +42,8 @@ void AlignLeftOrRight(QWidget* W, int Width) {
 void TMainForm::SetClientSize(int W, int H) {
     Grid_->invalidate();
     const QSize Min = Grid_->totalMinimumSize();
-    setFixedSize(std::max(W, Min.width()), std::max(H, Min.height()));
+    // Where Qt draws the title bar, the caption is not cut either.
+    setFixedSize(std::max({W, Min.width(), CaptionClientWidth(windowTitle())}), std::max(H, Min.height()));
     Grid_->activate();
 }
 

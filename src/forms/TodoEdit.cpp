@@ -225,8 +225,10 @@ void TTodoForm::ChangeFontSize(int Delta) {
 }
 
 void TTodoForm::FitToButtons() {
-    // The dialog ends 10 px below and to the right of its lowest, rightmost button.
-    setFixedSize(DelBtn->x() + DelBtn->width() + Scaled(10), DelBtn->y() + DelBtn->height() + Scaled(10));
+    // The dialog ends 10 px below and to the right of its lowest, rightmost button; where Qt
+    // draws the title bar, it is wide enough for the caption.
+    setFixedSize(std::max(DelBtn->x() + DelBtn->width() + Scaled(10), CaptionClientWidth(windowTitle())),
+                 DelBtn->y() + DelBtn->height() + Scaled(10));
 }
 
 int TTodoForm::Scaled(int Design) const {

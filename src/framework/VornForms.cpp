@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRegion>
@@ -60,6 +61,20 @@ void SetCompositorPlacement(int State) { CompositorOverride = State; }
 bool CompositorPlacesWindows() {
     if (CompositorOverride >= 0) return CompositorOverride == 1;
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+int CaptionClientWidth(const QString& Caption) {
+    if (!CompositorPlacesWindows() || Caption.isEmpty()) return 0;
+    // Qt's decoration: a frame of 3 px at the sides; the caption (measured in the application's
+    // font, drawn at 14 px) centred over the whole bar; minimise, maximise and close buttons of
+    // 18 px, 5 px apart and 8 px from the right edge, the caption cut 5 px left of them.
+    constexpr int Side = 3, Buttons = 3 * 18 + 2 * 5 + 8, Spacing = 5;
+    QFont Drawn = QGuiApplication::font();
+    Drawn.setPixelSize(14);
+    const int Text = std::max(QFontMetrics(QGuiApplication::font()).horizontalAdvance(Caption),
+                              QFontMetrics(Drawn).horizontalAdvance(Caption));
+    // Half the bar on each side of the caption's middle: half the caption and the buttons.
+    return Text + 2 * (Buttons + Spacing) - 2 * Side;
 }
 
 // ---- TVornForm ----

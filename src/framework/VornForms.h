@@ -41,6 +41,12 @@ void SetTrayAvailability(int State);
 bool CompositorPlacesWindows();
 void SetCompositorPlacement(int State);
 
+// The least client width at which a title bar that Qt draws itself shows Caption whole: under
+// Wayland (where the compositor places the windows) Qt's own decoration centres the caption
+// over the bar and cuts it at the three buttons on the right. 0 where the window manager draws
+// the bar.
+int CaptionClientWidth(const QString& Caption);
+
 class TVornForm : public QWidget {
     Q_OBJECT
 public:

@@ -11,6 +11,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QListView>
@@ -198,6 +200,34 @@ TEST_F(LayoutsTest, GrowingLayoutsAndViewsKeepTheWindowOnTheScreen) {
         DropForms();
         MakeForm().show();
     }
+}
+
+// Under Wayland Qt draws the title bar: 3 px of frame at each side, the caption centred over
+// the bar (drawn at 14 px) and cut 5 px left of the minimise button, the first of three 18-px
+// buttons 5 px apart and 8 px from the right edge. The caption "Ormelo" is whole there in every
+// layout and view; where the window manager draws the bar the window keeps its own width.
+TEST_F(LayoutsTest, CaptionIsWholeUnderQtsOwnTitleBar) {
+    auto Whole = [](int ClientWidth) {
+        QFont Drawn = QGuiApplication::font();
+        Drawn.setPixelSize(14);
+        const int Text = std::max(QFontMetrics(QGuiApplication::font()).horizontalAdvance("Ormelo"),
+                                  QFontMetrics(Drawn).horizontalAdvance("Ormelo"));
+        const int Bar = ClientWidth + 2 * 3;
+        const int Minimise = Bar - 3 * 18 - 2 * 5 - 8;
+        return (Bar - Text) / 2 + Text <= Minimise - 5;
+    };
+    const int OwnWidth = Form->width();
+    EXPECT_FALSE(Whole(OwnWidth)) << "the compact window is wide enough anyway: the case shows nothing";
+    SetCompositorPlacement(1);
+    DropForms();
+    MakeForm().show();
+    const char* Steps[] = {"popVaihda", "popVaihda", "popVaihda", "popYear", "popYear", "popOrder", "popOrder"};
+    EXPECT_TRUE(Whole(Form->width())) << "shown: " << Form->width();
+    for (const char* Step : Steps) {
+        Command(Step);
+        EXPECT_TRUE(Whole(Form->width())) << Step << ": " << Form->width();
+    }
+    SetCompositorPlacement(-1);
 }
 
 TEST_F(LayoutsTest, HorizontalYearCommandKeepsTheLayoutWhole) {

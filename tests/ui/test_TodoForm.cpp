@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -88,6 +90,25 @@ TEST_F(TodoFormTest, ShowingFillsTheFieldsAndFitsTheButtons) {
     // 10 px below and to the right of the lowest, rightmost button at the design font.
     EXPECT_EQ(Form.size(), QSize(166, 155));
     EXPECT_FALSE(Part<QCheckBox>(&Form, "PermanentChk")->isVisible());
+}
+
+// Under Wayland, where Qt draws the title bar (caption centred, cut at the three buttons on the
+// right), the dialog is wide enough for "Tehtävä"; elsewhere it keeps its fitted size.
+TEST_F(TodoFormTest, CaptionIsWholeUnderQtsOwnTitleBar) {
+    SetCompositorPlacement(1);
+    Open("x", 0);
+    const QString Caption = Form.windowTitle();
+    QFont Drawn = QGuiApplication::font();
+    Drawn.setPixelSize(14);
+    const int Text = std::max(QFontMetrics(QGuiApplication::font()).horizontalAdvance(Caption),
+                              QFontMetrics(Drawn).horizontalAdvance(Caption));
+    const int Bar = Form.width() + 2 * 3;
+    EXPECT_LE((Bar - Text) / 2 + Text, Bar - 3 * 18 - 2 * 5 - 8 - 5) << Form.width();
+    EXPECT_EQ(Form.height(), 155);
+    Form.hide();
+    SetCompositorPlacement(-1);
+    Open("x", 0);
+    EXPECT_EQ(Form.size(), QSize(166, 155));
 }
 
 TEST_F(TodoFormTest, TabOrderSkipsTheHiddenCheckBox) {
