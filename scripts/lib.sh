@@ -17,6 +17,8 @@ PACKAGE_PACKAGES="dpkg-dev file"
 PACKAGE_TEST_PACKAGES="desktop-file-utils appstream man-db lintian"
 # The desktop tests: a private session bus, a headless Wayland compositor, Qt's Wayland platform.
 TEST_PACKAGES="$TEST_PACKAGES dbus weston qt6-wayland"
+# faketime: a fixed clock for the program in the end-to-end script of the task dialog's dates.
+TEST_PACKAGES="$TEST_PACKAGES faketime"
 # The sources' formatting, checked by scripts/test (scripts/format).
 FORMAT_PACKAGES="clang-format"
 BENCH_PACKAGES="libbenchmark-dev xvfb openbox trayer"

@@ -417,6 +417,11 @@ bool TTodoForm::eventFilter(QObject* Watched, QEvent* Event) {
         QWidget* Target = focusWidget() ? focusWidget() : this;
         if (Watched == Target) {
             auto* Key = static_cast<QKeyEvent*>(Event);
+            // The Alt key of a disabled button (a new task's "Poista" and "Arkistoi") does
+            // nothing: passed on, it would type its letter into the field.
+            if ((Key->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier)
+                for (const QPushButton* B : {DelBtn, ArchiveBtn})
+                    if (!B->isEnabled() && B->shortcut() == QKeySequence(Qt::ALT | Qt::Key(Key->key()))) return true;
             SafeCall([&] { FormKeyDown(Key->key(), Key->modifiers()); });
         }
     } else if (Event->type() == QEvent::FocusOut && Watched == DateEdit) {

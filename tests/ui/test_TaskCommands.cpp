@@ -207,9 +207,12 @@ TEST_F(TaskCommandsTest, NewTaskCannotBeDeletedOrArchivedInTheDialog) {
             EXPECT_FALSE(Part<QPushButton>(&D, "DelBtn")->isEnabled());
             EXPECT_FALSE(Part<QPushButton>(&D, "ArchiveBtn")->isEnabled());
             TypeText(Part<QLineEdit>(&D, "TodoEdit"), "uusi");
-            for (int Letter : {Qt::Key_A, Qt::Key_O}) SendKey(D.focusWidget(), Letter, Qt::AltModifier);
+            // With the letters' texts, as the window system sends them.
+            SendKey(D.focusWidget(), Qt::Key_A, Qt::AltModifier, "a");
+            SendKey(D.focusWidget(), Qt::Key_O, Qt::AltModifier, "o");
             QApplication::processEvents();
             EXPECT_TRUE(D.isVisible());
+            EXPECT_EQ(Part<QLineEdit>(&D, "TodoEdit")->text(), "uusi");
             SendKey(D.focusWidget(), Qt::Key_Return);
         });
         Key(Qt::Key_Insert);
