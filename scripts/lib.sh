@@ -20,6 +20,8 @@ TEST_PACKAGES="$TEST_PACKAGES dbus weston qt6-wayland"
 # The screen reader's view (tests/desktop/accessibility.sh): the accessibility bus launcher and
 # registry (at-spi2-core), read through AT-SPI with pyatspi as Orca reads it (python3-pyatspi).
 TEST_PACKAGES="$TEST_PACKAGES at-spi2-core python3-pyatspi"
+# faketime: a fixed clock for the program in the end-to-end script of the task dialog's dates.
+TEST_PACKAGES="$TEST_PACKAGES faketime"
 # The sources' formatting, checked by scripts/test (scripts/format).
 FORMAT_PACKAGES="clang-format"
 BENCH_PACKAGES="libbenchmark-dev xvfb openbox trayer"

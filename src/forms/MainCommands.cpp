@@ -16,23 +16,23 @@
 #include <QListView>
 #include <QMenu>
 
-int32_t TMainForm::ShowTodoDialog(TTodo& Todo) {
+int32_t TMainForm::ShowTodoDialog(TTodo& Todo, bool NewTask) {
     TodoForm->move(Left(), Top());
     TodoForm->Todo = Todo;
-    const int32_t Result = TodoForm->ShowModal();
+    const int32_t Result = TodoForm->ShowModal(NewTask);
     Todo = TodoForm->Todo;
     return Result;
 }
 
 void TMainForm::popAddTodoClick() {
     // Works whatever is in view, also while the task list is hidden.
-    Tasks.AddTodoCommand(CalendarDate(), [this](TTodo& Todo) { return ShowTodoDialog(Todo); });
+    Tasks.AddTodoCommand(CalendarDate(), [this](TTodo& Todo) { return ShowTodoDialog(Todo, true); });
 }
 
 void TMainForm::popTodoClick() {
     if (!PanelTodoVisible() || SelectedIndex() < 0) return;
     // The selection is read again after the dialog: that is the line the result acts on.
-    Tasks.TodoCommand([this] { return SelectedIndex(); }, [this](TTodo& Todo) { return ShowTodoDialog(Todo); });
+    Tasks.TodoCommand([this] { return SelectedIndex(); }, [this](TTodo& Todo) { return ShowTodoDialog(Todo, false); });
 }
 
 void TMainForm::ListBoxKeyDown(int Key, Qt::KeyboardModifiers Shift) {

@@ -42,7 +42,8 @@ void AlignLeftOrRight(QWidget* W, int Width) {
 void TMainForm::SetClientSize(int W, int H) {
     Grid_->invalidate();
     const QSize Min = Grid_->totalMinimumSize();
-    setFixedSize(std::max(W, Min.width()), std::max(H, Min.height()));
+    // Where Qt draws the title bar, the caption is not cut either.
+    setFixedSize(std::max({W, Min.width(), CaptionClientWidth(windowTitle())}), std::max(H, Min.height()));
     Grid_->activate();
 }
 
@@ -100,7 +101,14 @@ void TMainForm::ArrangeLayout() {
     if (LayoutMode == lmCompact) PanelDate->raise();
     // Aligning the panels raises the window to the new layout's minimum.
     SetClientSize(SmallWidth, SmallHeight);
+    KeepInReach();
     SetTimerRate();
+}
+
+void TMainForm::KeepInReach() {
+    // A window grown by a layout or a view is brought back within reach as a showing brings a
+    // stored place: a bottom out of reach cannot be seen or moved back by the user.
+    if (isVisible()) KeepReachable();
 }
 
 void TMainForm::popOrderClick() {
@@ -166,6 +174,7 @@ void TMainForm::ShowTaskListView() {
             SetLeft(Left() - Height());
             ShiftedLeft = true;
         }
+        KeepInReach();
     }
     LoadTasks(Tasks.LastLoad == 0);
     ListBox->setFocus();
@@ -181,9 +190,13 @@ bool TMainForm::IsYearView() const { return Height() > 400; }
 
 void TMainForm::popYearClick() {
     if (Width() <= 400) {
-        SetClientSize(500, 580);
+        // No taller than its screen holds with the frame: the view shows the months that fit.
+        const QMargins Frame = FrameMargins();
+        const int Room = ReachableArea().height() - Frame.top() - Frame.bottom();
+        SetClientSize(500, std::min(580, Room));
         ShowMonthView();
     } else {
         SetClientSize(SmallWidth, SmallHeight);
     }
+    KeepInReach();
 }

@@ -139,6 +139,11 @@ void TMainForm::CreateComponents() {
     connect(ListModel, &QAbstractItemModel::modelReset, BoldAgain, AskBoldAgain);
     connect(ListModel, &QAbstractItemModel::rowsInserted, BoldAgain, AskBoldAgain);
     connect(ListModel, &QAbstractItemModel::rowsRemoved, BoldAgain, AskBoldAgain);
+    // A line is inserted only for the task just accepted in the task dialog (a load resets the
+    // list): the selection goes with the task to its place, so the next command acts on it.
+    connect(ListModel, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int First) {
+        ListBox->selectionModel()->setCurrentIndex(ListModel->index(First, 0), QItemSelectionModel::ClearAndSelect);
+    });
     ListBox->setUniformItemSizes(true);
     ListBox->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListBox->setSelectionMode(QAbstractItemView::SingleSelection);

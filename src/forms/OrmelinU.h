@@ -163,6 +163,9 @@ private:
     void popVaihdaClick();
     void popOrderClick();
     void popYearClick();
+    // After a layout or view has grown the window: the whole window on its screen where it
+    // fits, else its top-left corner (KeepReachable).
+    void KeepInReach();
     void SetCalendarDate(TDateTime Date);
 
     // ---- keyboard, mouse and task commands (MainKeys.cpp, MainCommands.cpp) ----
@@ -191,7 +194,8 @@ private:
     void popArcViewClick();
     void popAboutClick();
     // The task dialog at the window's corner, shown modally for the record; gives its result.
-    int32_t ShowTodoDialog(TTodo& Todo);
+    // A new task (NewTask) cannot be deleted or archived there.
+    int32_t ShowTodoDialog(TTodo& Todo, bool NewTask);
     bool AlarmDblClicked_ = false;  // the release that ends a double click is no click
     bool AlarmPressed_ = false;     // the last left press was on the alarm mark
     quint64 AlarmPressStamp_ = 0;   // its time stamp

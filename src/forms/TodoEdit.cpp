@@ -207,11 +207,7 @@ TTodoForm::TTodoForm(QWidget* Parent) : QDialog(Parent) {
     connect(SpinButtonKk, &TSpinButton::Enter, this, [this] { KkLb->setText("KK"); });
     connect(SpinButtonKk, &TSpinButton::Exit, this, [this] { KkLb->setText("kk"); });
 
-    // OK: the result is mrTodoAccept even when the date field's text is refused (the error is reported).
-    connect(OkBtn, &QPushButton::clicked, this, [this] {
-        SafeCall([this] { OkBtnClick(); });
-        done(mrTodoAccept);
-    });
+    connect(OkBtn, &QPushButton::clicked, this, [this] { OkClicked(); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { done(mrTodoCancel); });
     connect(DelBtn, &QPushButton::clicked, this, [this] { done(mrTodoDelete); });
     connect(ArchiveBtn, &QPushButton::clicked, this, [this] { done(mrTodoArchive); });
@@ -233,7 +229,11 @@ TTodoForm::~TTodoForm() {
     if (TodoForm == this) TodoForm = nullptr;
 }
 
-int TTodoForm::ShowModal() { return exec(); }
+int TTodoForm::ShowModal(bool NewTask) {
+    DelBtn->setEnabled(!NewTask);
+    ArchiveBtn->setEnabled(!NewTask);
+    return exec();
+}
 
 int TTodoForm::FontPixelSize() const { return font().pixelSize(); }
 
@@ -246,8 +246,10 @@ void TTodoForm::ChangeFontSize(int Delta) {
 }
 
 void TTodoForm::FitToButtons() {
-    // The dialog ends 10 px below and to the right of its lowest, rightmost button.
-    setFixedSize(DelBtn->x() + DelBtn->width() + Scaled(10), DelBtn->y() + DelBtn->height() + Scaled(10));
+    // The dialog ends 10 px below and to the right of its lowest, rightmost button; where Qt
+    // draws the title bar, it is wide enough for the caption.
+    setFixedSize(std::max(DelBtn->x() + DelBtn->width() + Scaled(10), CaptionClientWidth(windowTitle())),
+                 DelBtn->y() + DelBtn->height() + Scaled(10));
 }
 
 int TTodoForm::Scaled(int Design) const {
@@ -275,6 +277,32 @@ void TTodoForm::ArrangeControls() {
     };
     PlaceLabel(Label1, 5, 56);
     PlaceLabel(DayLabel, 3, 33);
+    // The spin buttons stand closer than two capitals are wide: the three labels share the
+    // largest font (at most the dialog's) at which a label in capitals and its neighbour in
+    // lower case, each centred over its own button, keep a clear gap between their letters.
+    const QLabel* SpinLabels[] = {PvLb, VkLb, KkLb};
+    const QWidget* Spins[] = {SpinButtonPv, SpinButtonVk, SpinButtonKk};
+    QFont LabelFont = font();
+    for (int Pixels = LabelFont.pixelSize(); Pixels > 1; --Pixels) {
+        LabelFont.setPixelSize(Pixels);
+        const QFontMetrics Metrics(LabelFont);
+        // The ink's reach left and right of the middle of a text drawn centred.
+        auto Reach = [&Metrics](const QString& Text, bool Right) {
+            const int Advance = Metrics.horizontalAdvance(Text);
+            const QRect Ink = Metrics.boundingRect(Text);
+            return Right ? Ink.right() + 1 - Advance / 2 : (Advance + 1) / 2 - Ink.left();
+        };
+        bool Fits = true;
+        for (int I = 0; I + 1 < 3 && Fits; ++I) {
+            const QString Left = SpinLabels[I]->text(), Right = SpinLabels[I + 1]->text();
+            const int Pitch = Spins[I + 1]->geometry().center().x() - Spins[I]->geometry().center().x();
+            const int Gap = std::max(2, Scaled(2));
+            Fits = Reach(Left.toUpper(), true) + Reach(Right.toLower(), false) + Gap <= Pitch &&
+                   Reach(Left.toLower(), true) + Reach(Right.toUpper(), false) + Gap <= Pitch;
+        }
+        if (Fits) break;
+    }
+    for (QLabel* L : {PvLb, VkLb, KkLb}) L->setFont(LabelFont);
     // A spin button's label is in upper case while the button holds the focus: it is as wide as
     // its wider form, centred over its button, so neither form is cut.
     auto PlaceSpinLabel = [this](QLabel* L, const QWidget* Spin) {
@@ -322,6 +350,13 @@ void TTodoForm::ShowWeekday() {
 }
 
 void TTodoForm::DateEditChange() {
+    if (DateEdit->text().isEmpty()) {
+        // OK now gives the task no date: no weekday either. Todo keeps its date, which the
+        // field shows again when it is left.
+        DayLabel->clear();
+        DayLabel->adjustSize();
+        return;
+    }
     TDateTime D = 0;
     try {
         D = StrToDate(FromQ(DateEdit->text()));
@@ -349,9 +384,25 @@ void TTodoForm::DateEditReturn() {
 }
 
 void TTodoForm::OkBtnClick() {
-    Todo.Text = FromQ(TodoEdit->text());
     const std::string DateText = FromQ(DateEdit->text());
-    Todo.Date = DateText.empty() ? 0 : StrToDate(DateText);
+    const TDateTime Date = DateText.empty() ? 0 : StrToDate(DateText);
+    Todo.Text = FromQ(TodoEdit->text());
+    Todo.Date = Date;
+}
+
+void TTodoForm::OkClicked() {
+    bool Copied = false;
+    SafeCall([&] {
+        OkBtnClick();
+        Copied = true;
+    });
+    if (Copied) {
+        done(mrTodoAccept);
+        return;
+    }
+    // The error was reported; the typed text stays for the user to mend, and nothing is saved.
+    DateEdit->setFocus(Qt::OtherFocusReason);
+    DateEdit->selectAll();
 }
 
 void TTodoForm::StepDate(uint8_t Unit, int32_t Amount) {
@@ -389,12 +440,19 @@ bool TTodoForm::eventFilter(QObject* Watched, QEvent* Event) {
         QWidget* Target = focusWidget() ? focusWidget() : this;
         if (Watched == Target) {
             auto* Key = static_cast<QKeyEvent*>(Event);
+            // The Alt key of a disabled button (a new task's "Poista" and "Arkistoi") does
+            // nothing: passed on, it would type its letter into the field.
+            if ((Key->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier)
+                for (const QPushButton* B : {DelBtn, ArchiveBtn})
+                    if (!B->isEnabled() && B->shortcut() == QKeySequence(Qt::ALT | Qt::Key(Key->key()))) return true;
             SafeCall([&] { FormKeyDown(Key->key(), Key->modifiers()); });
         }
     } else if (Event->type() == QEvent::FocusOut && Watched == DateEdit) {
         // Leaving the field for another control of the dialog, not the window losing the focus.
+        // A click on OK leaves the typed text for OK to check: the last valid date shown in its
+        // place would be saved without the user having typed it.
         const Qt::FocusReason Reason = static_cast<QFocusEvent*>(Event)->reason();
-        if (Reason != Qt::ActiveWindowFocusReason && Reason != Qt::PopupFocusReason)
+        if (Reason != Qt::ActiveWindowFocusReason && Reason != Qt::PopupFocusReason && focusWidget() != OkBtn)
             SafeCall([this] { DateEditExit(); });
     }
     return QDialog::eventFilter(Watched, Event);

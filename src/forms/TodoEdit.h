@@ -54,8 +54,9 @@ public:
     TTodo Todo;
 
     // Shows the dialog modally and gives its result (tasks/TaskList.h: mrTodoAccept,
-    // mrTodoCancel, mrTodoDelete or mrTodoArchive).
-    int ShowModal();
+    // mrTodoCancel, mrTodoDelete or mrTodoArchive). A new task (NewTask) has nothing to delete
+    // or archive: "Poista" and "Arkistoi" are disabled for it.
+    int ShowModal(bool NewTask = false);
     // The controls' font, in pixels of character height (13 as designed).
     int FontPixelSize() const;
     // Grows or shrinks the font by Delta (never below 1 pixel); the controls follow.
@@ -73,7 +74,12 @@ private:
     // Handlers, named after their control and event.
     void FormShow();
     void ShowDate();
+    // False, with the record unchanged, when the date field holds a text that is no date: the
+    // conversion error is raised before anything is copied.
     void OkBtnClick();
+    // OK: accepts, or reports a date field that is no date and keeps the dialog open with the
+    // field's text selected.
+    void OkClicked();
     void DateEditChange();
     void DateEditExit();
     // Enter in the date field: a date is rewritten in the full short form before OK reads it.

@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRegion>
@@ -60,6 +61,20 @@ void SetCompositorPlacement(int State) { CompositorOverride = State; }
 bool CompositorPlacesWindows() {
     if (CompositorOverride >= 0) return CompositorOverride == 1;
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+int CaptionClientWidth(const QString& Caption) {
+    if (!CompositorPlacesWindows() || Caption.isEmpty()) return 0;
+    // Qt's decoration: a frame of 3 px at the sides; the caption (measured in the application's
+    // font, drawn at 14 px) centred over the whole bar; minimise, maximise and close buttons of
+    // 18 px, 5 px apart and 8 px from the right edge, the caption cut 5 px left of them.
+    constexpr int Side = 3, Buttons = 3 * 18 + 2 * 5 + 8, Spacing = 5;
+    QFont Drawn = QGuiApplication::font();
+    Drawn.setPixelSize(14);
+    const int Text = std::max(QFontMetrics(QGuiApplication::font()).horizontalAdvance(Caption),
+                              QFontMetrics(Drawn).horizontalAdvance(Caption));
+    // Half the bar on each side of the caption's middle: half the caption and the buttons.
+    return Text + 2 * (Buttons + Spacing) - 2 * Side;
 }
 
 // ---- TVornForm ----
@@ -155,16 +170,11 @@ void TVornForm::SavePlacement() {
 
 void TVornForm::MoveClientTo(int X, int Y) { setGeometry(QRect(QPoint(X, Y), size())); }
 
-void TVornForm::KeepReachable() {
-    if (CompositorPlacesWindows()) return;  // the compositor keeps its windows on its screens
-    const QMargins Frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    const QRect Client = geometry();
-    const QRect Outer = Client.marginsAdded(Frame);
+QMargins TVornForm::FrameMargins() const { return windowHandle() ? windowHandle()->frameMargins() : QMargins(); }
+
+QRect TVornForm::ReachableArea() const {
+    const QRect Outer = geometry().marginsAdded(FrameMargins());
     const std::vector<QRect> Screens = ScreenRects();
-    QRegion Desktop;
-    for (const QRect& S : Screens) Desktop += S;
-    if (QRegion(Outer).subtracted(Desktop).isEmpty()) return;
-    // Onto the screen that holds most of the window; the primary one when none holds any.
     QRect Target = Screens.front();
     int64_t Most = 0;
     for (const QRect& S : Screens) {
@@ -175,6 +185,18 @@ void TVornForm::KeepReachable() {
             Target = S;
         }
     }
+    return Target;
+}
+
+void TVornForm::KeepReachable() {
+    if (CompositorPlacesWindows()) return;  // the compositor keeps its windows on its screens
+    const QRect Client = geometry();
+    const QRect Outer = Client.marginsAdded(FrameMargins());
+    QRegion Desktop;
+    for (const QRect& S : ScreenRects()) Desktop += S;
+    if (QRegion(Outer).subtracted(Desktop).isEmpty()) return;
+    // Onto the screen that holds most of the window; the primary one when none holds any.
+    const QRect Target = ReachableArea();
     // The whole window where it fits; otherwise its left and top edges, with the title bar.
     int X = std::min(Outer.x(), Target.x() + Target.width() - Outer.width());
     int Y = std::min(Outer.y(), Target.y() + Target.height() - Outer.height());

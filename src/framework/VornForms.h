@@ -41,6 +41,12 @@ void SetTrayAvailability(int State);
 bool CompositorPlacesWindows();
 void SetCompositorPlacement(int State);
 
+// The least client width at which a title bar that Qt draws itself shows Caption whole: under
+// Wayland (where the compositor places the windows) Qt's own decoration centres the caption
+// over the bar and cuts it at the three buttons on the right. 0 where the window manager draws
+// the bar.
+int CaptionClientWidth(const QString& Caption);
+
 class TVornForm : public QWidget {
     Q_OBJECT
 public:
@@ -81,6 +87,11 @@ public:
     // of it (the primary one when none does): the whole window where it fits, else its left and
     // top edges, so the title bar is always within reach. Runs at each showing.
     void KeepReachable();
+    // The usable area of the screen that holds most of the window (the primary one when none
+    // holds any), and the frame the window manager puts around the client area (none before it
+    // has framed the window).
+    QRect ReachableArea() const;
+    QMargins FrameMargins() const;
     // Restarts the stopwatch (false, gives -1) or gives its hundredths (true).
     virtual int32_t MeasureTime(bool Measure);
 

@@ -193,9 +193,13 @@ void TTaskList::AppActivate() {
 
 void TTaskList::InsertTask(const TTodo& Task) {
     TTaskMoment Moment = CurrentMoment();
+    // Placed and shown by the date its line stands for, which is the date the save writes: a
+    // day long past (typed without its year, or stepped back to) is that day of next year.
+    TTodo Placed = Task;
+    Placed.Date = ListedDate(Task.Date, Moment);
     int32_t Index = 0;
-    while (Index < Count() && !Task.GoesBefore(Lines_[static_cast<size_t>(Index)], Moment)) ++Index;
-    Insert(Index, Task.TaskLine(Moment));
+    while (Index < Count() && !Placed.GoesBefore(Lines_[static_cast<size_t>(Index)], Moment)) ++Index;
+    Insert(Index, Placed.TaskLine(Moment));
     SaveTasks();
 }
 

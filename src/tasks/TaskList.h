@@ -87,7 +87,8 @@ public:
     void AppActivate();
 
     // Inserts the task's line in front of the first line it goes before (undated tasks on top,
-    // a dated one after the tasks of its own day), then saves.
+    // a dated one after the tasks of its own day), then saves. The task is placed and its line
+    // built by the date the line stands for (ListedDate), so list, order and file agree.
     void InsertTask(const TTodo& Task);
     // Removes the line at Index (-1: none). Unless Silent, asks first and saves afterwards in
     // every case (also after Cancel and with no line).

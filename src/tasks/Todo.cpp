@@ -130,6 +130,15 @@ TDateTime DateOfTaskLine(const std::string& Line, const TTaskMoment& Moment) {
     return TaskLineDate(Line, Moment);
 }
 
+TDateTime ListedDate(TDateTime Date, const TTaskMoment& Moment) {
+    if (Date == 0) return 0;
+    // The column and a blank are what ParseDateColumn reads of a line.
+    const TDateTime Listed = TaskLineDate(FormatDateColumn(Date, Moment) + " ", Moment);
+    int64_t Day, ListedDay;
+    if (WholeDay(Date, Day) && WholeDay(Listed, ListedDay) && Day == ListedDay) return Date;
+    return Listed;
+}
+
 std::string_view TextPartOfLine(std::string_view Line) {
     std::string_view Trimmed = TrimBlanks(Line);
     size_t Colon = Trimmed.find(':');

@@ -39,6 +39,11 @@ TDateTime ParseDateColumn(const std::string& Line, const TTaskMoment& Moment);
 TDateTime TaskLineDate(const std::string& Line, const TTaskMoment& Moment);
 // The date FromTaskLine gives a line, without building its text: 0 for an undated line.
 TDateTime DateOfTaskLine(const std::string& Line, const TTaskMoment& Moment);
+// The date that a task line built for Date stands for, which is what a save writes: a date
+// more than 150 days back (also one of an earlier year) becomes that day of the year the
+// line's column gives it. Date itself (with its time of day) when the line keeps its day; 0
+// stays 0.
+TDateTime ListedDate(TDateTime Date, const TTaskMoment& Moment);
 // What follows the first ":" of the line after its leading blanks (the whole trimmed line when
 // there is none), as a view into the line.
 std::string_view TextPartOfLine(std::string_view Line);

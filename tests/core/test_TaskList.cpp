@@ -400,6 +400,56 @@ TEST_F(TaskListTest, InsertionOrder) {
               (Lines{"   :uusi", "   :vanha", "01.07. Ma:a", "12.11. Ti:b", "12.11. Ti:c", "10.01.. Pe:d"}));
 }
 
+// A day more than 150 days back has no line of its own: its line stands for that day of next
+// year, which is what the file gets. The line, its place and the file agree from the insert on.
+TEST_F(TaskListTest, InsertPlacesAndShowsTheDateTheFileWillHold) {
+    Clock.Set(2026, 12, 16, 10, 0, 0);
+    const std::string File = "[ToDo]\r\n01.09.2026=W\r\n16.12.2026=X\r\n08.01.2027=Y\r\n";
+    const Lines Before = {"01.09. Ti:W", "16.12. Ke:X", "08.01.. Pe:Y"};
+    struct {
+        const char* Name;
+        TDateTime Date;
+        int32_t Index;
+        const char* Line;
+        const char* Entry;
+    } Cases[] = {
+        {"DayTypedWithoutItsYear", StrToDate("5.3"), 3, "05.03.. Pe:Z", "05.03.2027=Z"},
+        {"SteppedBackPastTheLimit", D(2026, 7, 10) + 10.0 / 24, 3, "10.07.. La:Z", "10.07.2027=Z"},
+        {"DayOfAnEarlierYear", D(2025, 12, 20), 2, "20.12. Su:Z", "20.12.2026=Z"},
+        {"RecentPastStays", D(2026, 10, 1), 1, "01.10. To:Z", "01.10.2026=Z"},
+    };
+    for (const auto& C : Cases) {
+        Load(File);
+        Seen.Calls.clear();
+        List.InsertTask(Task(C.Date, "Z"));
+        Lines After = Before;
+        After.insert(After.begin() + C.Index, C.Line);
+        EXPECT_EQ(List.Lines(), After) << C.Name;
+        EXPECT_EQ(Seen.Calls, Lines{"ins " + std::to_string(C.Index)}) << C.Name;
+        std::string Entries;
+        for (const std::string& Line : After) {
+            TTodo T;
+            T.FromTaskLine(Line);
+            Entries += T.TaskEntry() + "\r\n";
+        }
+        EXPECT_EQ(ReadData(), "[ToDo]\r\n" + Entries + "\r\n") << C.Name;
+        EXPECT_NE(Entries.find(C.Entry), std::string::npos) << C.Name;
+        // What a restart reads gives the same lines in the same order.
+        TTaskList Again;
+        Again.LoadTasks(true);
+        EXPECT_EQ(Again.Lines(), After) << C.Name;
+    }
+    // An edit that changes the date moves the task by the same rule.
+    Load(File);
+    List.TodoCommand([] { return 1; },
+                     [](TTodo& T) {
+                         T.Date = StrToDate("5.3");
+                         return mrTodoAccept;
+                     });
+    EXPECT_EQ(List.Lines(), (Lines{"01.09. Ti:W", "08.01.. Pe:Y", "05.03.. Pe:X"}));
+    EXPECT_EQ(ReadData(), "[ToDo]\r\n01.09.2026=W\r\n08.01.2027=Y\r\n05.03.2027=X\r\n\r\n");
+}
+
 TEST_F(TaskListTest, ObserverFollowsEveryChange) {
     Load("[ToDo]\r\n0=a\r\n12.11.2024=b\r\n");
     List.InsertTask(Task(D(2024, 12, 1), "c"));

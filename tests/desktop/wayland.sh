@@ -2,7 +2,8 @@
 # The program under a headless Weston with Qt's Wayland platform, on a private session bus. With our
 # watcher double the item registers and the window is not mapped at start; Activate maps a window
 # titled "Ormelo" (seen in the compositor's scene graph) and ContextMenu unmaps it. The position an
-# X11 run stored stays in the settings file. With no watcher the window is mapped at start.
+# X11 run stored stays in the settings file. With no watcher the window is mapped at start, wide
+# enough for its caption in Qt's own title bar.
 set -uo pipefail
 PROGRAM="$1"
 SNI="$2"
@@ -49,5 +50,11 @@ kill "$WATCHER"; wait "$WATCHER" 2>/dev/null
 # ---- without a tray host ----
 start_app notray
 waitfor mapped || fail "without a tray host the window is not mapped at start"
+# Qt draws the title bar here, the caption centred and cut 5 px before three buttons that take
+# 72 px at the right: the window leaves "Ormelo" (about 47 px at 14 px) whole, which takes a
+# bar of at least 2 x 77 + 47 pixels (the compact window alone is 182).
+width=$(timeout 5 weston-debug scene-graph 2>/dev/null |
+    awk "/top-level window 'Ormelo'/ {f = 1} f && /position:/ {gsub(/[(),]/, \" \"); print \$5 - \$2; exit}")
+[ "${width:-0}" -ge 201 ] || fail "the window's bar is $width px wide: the caption is cut"
 stop_app
 echo "desktop wayland: ok"

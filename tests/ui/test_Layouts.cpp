@@ -3,6 +3,7 @@
 // whole months in order from the selected date's month.
 #include "forms/MonthGrid.h"
 #include "forms/OrmelinU.h"
+#include "framework/VornScreen.h"
 #include "support/ui/MainFormFixture.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +11,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QListView>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdlib>
@@ -161,6 +165,69 @@ TEST_F(LayoutsTest, VerticalYearViewShowsTwoMonthsBetweenThePanelsAndGoesBack) {
     EXPECT_EQ(Form->size(), Min);
     ExpectSideBySide(true, "vertical after the year view");
     ExpectMonths(1, "vertical after the year view");
+}
+
+// A layout or view that grows the window keeps it on the screen, as a showing does: the year
+// view of the vertical layout near the bottom of an 800-pixel-high screen, and on a screen
+// lower than the year view it is no taller than the screen.
+TEST_F(LayoutsTest, GrowingLayoutsAndViewsKeepTheWindowOnTheScreen) {
+    const struct {
+        const char* Name;
+        int ScreenHeight;
+        std::vector<const char*> Commands;  // from the compact layout, the window near the bottom right
+    } Cases[] = {
+        {"vertical layout", 800, {"popOrder"}},
+        {"vertical year view", 800, {"popOrder", "popYear"}},
+        {"vertical year view on a low screen", 560, {"popOrder", "popYear"}},
+        {"compact year view", 800, {"popYear"}},
+        {"compact task list", 800, {"popVaihda", "popVaihda"}},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        SetScreenSize(1280, C.ScreenHeight);
+        for (const char* Name : C.Commands) {
+            Form->move(1280 - Form->width() - 10, C.ScreenHeight - Form->height() - 10);
+            Command(Name);
+            const QRect Outer = Form->geometry().marginsAdded(Form->windowHandle()->frameMargins());
+            EXPECT_TRUE(QRect(0, 0, 1280, C.ScreenHeight).contains(Outer))
+                << Name << " left the window at " << Outer.x() << "," << Outer.y() << " " << Outer.width() << "x"
+                << Outer.height();
+        }
+        if (std::string(C.Commands.back()) == "popYear" && C.Commands.size() == 2) {
+            EXPECT_TRUE(Form->IsYearView());
+            ExpectSideBySide(true, C.Name);
+        }
+        DropForms();
+        MakeForm().show();
+    }
+}
+
+// Under Wayland Qt draws the title bar: 3 px of frame at each side, the caption centred over
+// the bar (drawn at 14 px) and cut 5 px left of the minimise button, the first of three 18-px
+// buttons 5 px apart and 8 px from the right edge. The caption "Ormelo" is whole there in every
+// layout and view; where the window manager draws the bar the window keeps its own width.
+TEST_F(LayoutsTest, CaptionIsWholeUnderQtsOwnTitleBar) {
+    auto Whole = [](int ClientWidth) {
+        QFont Drawn = QGuiApplication::font();
+        Drawn.setPixelSize(14);
+        const int Text = std::max(QFontMetrics(QGuiApplication::font()).horizontalAdvance("Ormelo"),
+                                  QFontMetrics(Drawn).horizontalAdvance("Ormelo"));
+        const int Bar = ClientWidth + 2 * 3;
+        const int Minimise = Bar - 3 * 18 - 2 * 5 - 8;
+        return (Bar - Text) / 2 + Text <= Minimise - 5;
+    };
+    const int OwnWidth = Form->width();
+    EXPECT_FALSE(Whole(OwnWidth)) << "the compact window is wide enough anyway: the case shows nothing";
+    SetCompositorPlacement(1);
+    DropForms();
+    MakeForm().show();
+    const char* Steps[] = {"popVaihda", "popVaihda", "popVaihda", "popYear", "popYear", "popOrder", "popOrder"};
+    EXPECT_TRUE(Whole(Form->width())) << "shown: " << Form->width();
+    for (const char* Step : Steps) {
+        Command(Step);
+        EXPECT_TRUE(Whole(Form->width())) << Step << ": " << Form->width();
+    }
+    SetCompositorPlacement(-1);
 }
 
 TEST_F(LayoutsTest, HorizontalYearCommandKeepsTheLayoutWhole) {

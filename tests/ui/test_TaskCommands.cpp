@@ -198,6 +198,74 @@ TEST_F(TaskCommandsTest, DeleteAndArchiveFromTheDialogAskAgain) {
     EXPECT_EQ(Form->TaskList().Count(), 0);
 }
 
+// A task being added has nothing to delete or archive: Alt+O and Alt+A do nothing there, and
+// the typed text is not thrown away.
+TEST_F(TaskCommandsTest, NewTaskCannotBeDeletedOrArchivedInTheDialog) {
+    MakeActiveForm("[ToDo]\r\n0=A\r\n");
+    {
+        ModalAnswer Dialog = OnTaskDialog([](TTodoForm& D) {
+            EXPECT_FALSE(Part<QPushButton>(&D, "DelBtn")->isEnabled());
+            EXPECT_FALSE(Part<QPushButton>(&D, "ArchiveBtn")->isEnabled());
+            TypeText(Part<QLineEdit>(&D, "TodoEdit"), "uusi");
+            // With the letters' texts, as the window system sends them.
+            SendKey(D.focusWidget(), Qt::Key_A, Qt::AltModifier, "a");
+            SendKey(D.focusWidget(), Qt::Key_O, Qt::AltModifier, "o");
+            QApplication::processEvents();
+            EXPECT_TRUE(D.isVisible());
+            EXPECT_EQ(Part<QLineEdit>(&D, "TodoEdit")->text(), "uusi");
+            SendKey(D.focusWidget(), Qt::Key_Return);
+        });
+        Key(Qt::Key_Insert);
+    }
+    EXPECT_EQ(Data(), "[ToDo]\r\n0=A\r\n15.06.2024=uusi\r\n\r\n");
+    // An existing task can be deleted and archived again.
+    SelectLine(1);
+    {
+        ModalAnswer Dialog = OnTaskDialog([](TTodoForm& D) {
+            EXPECT_TRUE(Part<QPushButton>(&D, "DelBtn")->isEnabled());
+            EXPECT_TRUE(Part<QPushButton>(&D, "ArchiveBtn")->isEnabled());
+            Part<QPushButton>(&D, "CancelBtn")->click();
+        });
+        Key(Qt::Key_Return);
+    }
+}
+
+// After OK the selected line is the accepted task, wherever it went: the next Del deletes it
+// and not the task that took its old row.
+TEST_F(TaskCommandsTest, SelectionFollowsTheAcceptedTask) {
+    const struct {
+        const char* Name;
+        int Key;  // Insert adds, Enter opens the selected line 1 ("A")
+        const char* Text;
+        const char* Date;
+        int Row;
+        const char* Left;  // the file after the task was deleted again
+    } Cases[] = {
+        {"EditedTaskMovedDown", Qt::Key_Return, "A2", "17.06.2024", 2,
+         "[ToDo]\r\n0=U\r\n16.06.2024=B\r\n20.06.2024=C\r\n\r\n"},
+        {"InsertedTask", Qt::Key_Insert, "N", "18.06.2024", 3,
+         "[ToDo]\r\n0=U\r\n14.06.2024=A\r\n16.06.2024=B\r\n20.06.2024=C\r\n\r\n"},
+        {"InsertedUndatedTask", Qt::Key_Insert, "N", "", 0,
+         "[ToDo]\r\n0=U\r\n14.06.2024=A\r\n16.06.2024=B\r\n20.06.2024=C\r\n\r\n"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        MakeActiveForm("[ToDo]\r\n0=U\r\n14.06.2024=A\r\n16.06.2024=B\r\n20.06.2024=C\r\n");
+        SelectLine(1);
+        {
+            ModalAnswer Dialog = OnTaskDialog([&](TTodoForm& D) { Accept(D, C.Text, C.Date); });
+            Key(C.Key);
+        }
+        ASSERT_EQ(Form->SelectedIndex(), C.Row);
+        EXPECT_EQ(std::string(TextPartOfLine(Form->TaskList().Line(C.Row))), C.Text);
+        ScriptedMsgBox Boxes;
+        Boxes.Answer(IDOK);
+        Key(Qt::Key_Delete);
+        EXPECT_EQ(Data(), C.Left);
+        DropForms();
+    }
+}
+
 TEST_F(TaskCommandsTest, NoReloadWhileTheDialogIsOpen) {
     TMainForm& F = MakeActiveForm("[ToDo]\r\n0=A\r\n0=B\r\n");
     SelectLine(1);

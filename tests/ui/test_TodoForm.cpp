@@ -12,6 +12,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -87,6 +90,25 @@ TEST_F(TodoFormTest, ShowingFillsTheFieldsAndFitsTheButtons) {
     // 10 px below and to the right of the lowest, rightmost button at the design font.
     EXPECT_EQ(Form.size(), QSize(166, 155));
     EXPECT_FALSE(Part<QCheckBox>(&Form, "PermanentChk")->isVisible());
+}
+
+// Under Wayland, where Qt draws the title bar (caption centred, cut at the three buttons on the
+// right), the dialog is wide enough for "Tehtävä"; elsewhere it keeps its fitted size.
+TEST_F(TodoFormTest, CaptionIsWholeUnderQtsOwnTitleBar) {
+    SetCompositorPlacement(1);
+    Open("x", 0);
+    const QString Caption = Form.windowTitle();
+    QFont Drawn = QGuiApplication::font();
+    Drawn.setPixelSize(14);
+    const int Text = std::max(QFontMetrics(QGuiApplication::font()).horizontalAdvance(Caption),
+                              QFontMetrics(Drawn).horizontalAdvance(Caption));
+    const int Bar = Form.width() + 2 * 3;
+    EXPECT_LE((Bar - Text) / 2 + Text, Bar - 3 * 18 - 2 * 5 - 8 - 5) << Form.width();
+    EXPECT_EQ(Form.height(), 155);
+    Form.hide();
+    SetCompositorPlacement(-1);
+    Open("x", 0);
+    EXPECT_EQ(Form.size(), QSize(166, 155));
 }
 
 TEST_F(TodoFormTest, TabOrderSkipsTheHiddenCheckBox) {
@@ -208,6 +230,42 @@ TEST_F(TodoFormTest, SpinLabelsShowWholeInEitherCaseOverTheirButtons) {
     }
 }
 
+// As the user sees them: with any one label in capitals, a clear column lies between each two
+// neighbouring labels' letters, between the middles of their buttons.
+TEST_F(TodoFormTest, UpperCaseSpinLabelDoesNotTouchItsNeighbour) {
+    const char* Spins[] = {"SpinButtonPv", "SpinButtonVk", "SpinButtonKk"};
+    const char* Labels[] = {"PvLb", "VkLb", "KkLb"};
+    for (int Delta : {0, 5, 13}) {
+        Form.ChangeFontSize(Delta);
+        Open("x", 0);
+        for (const char* Focus : Spins) {
+            SCOPED_TRACE(std::string(Focus) + " at +" + std::to_string(Delta));
+            FocusOn(Part<TSpinButton>(&Form, Focus));
+            const QImage Shot = Form.grab().toImage();
+            const QRgb Background = Form.palette().color(QPalette::Window).rgb();
+            int Top = Form.height(), Bottom = 0;
+            for (const char* L : Labels) {
+                Top = std::min(Top, Part<QLabel>(&Form, L)->y());
+                Bottom = std::max(Bottom, Part<QLabel>(&Form, L)->geometry().bottom());
+            }
+            auto Clear = [&](int X) {
+                for (int Y = Top; Y <= Bottom; ++Y)
+                    if (Shot.pixel(X, Y) != Background) return false;
+                return true;
+            };
+            for (int I = 0; I + 1 < 3; ++I) {
+                const QRect A = Part<TSpinButton>(&Form, Spins[I])->geometry();
+                const QRect B = Part<TSpinButton>(&Form, Spins[I + 1])->geometry();
+                bool Gap = false;
+                for (int X = A.center().x(); X <= B.center().x() && !Gap; ++X) Gap = Clear(X);
+                EXPECT_TRUE(Gap) << Labels[I] << " touches " << Labels[I + 1];
+            }
+        }
+        Form.hide();
+        Form.ChangeFontSize(-Delta);
+    }
+}
+
 struct TypedRow {
     const char* Name;
     const char* Typed;
@@ -263,6 +321,8 @@ TEST_F(TodoFormTest, LeavingAFieldThatIsNoDateShowsTheLastDateAgain) {
     FocusOn(Part<QLineEdit>(&Form, "DateEdit"));
     Part<QLineEdit>(&Form, "DateEdit")->clear();
     EXPECT_EQ(Form.Todo.Date, EncodeDate(2024, 6, 20));
+    // The weekday follows the field: OK would now give no date.
+    EXPECT_EQ(DayName(), "");
     SendKey(Focused(), Qt::Key_Tab);
     EXPECT_EQ(DateField(), "20.06.2024");
     EXPECT_EQ(DayName(), "Torstai");
@@ -276,18 +336,44 @@ TEST_F(TodoFormTest, OkTakesTheTypedTextAsItIs) {
     EXPECT_EQ(Form.Todo.Text, "  uusi: teksti = 1 ");
 }
 
-TEST_F(TodoFormTest, OkWithAFieldThatIsNoDateReportsItAndKeepsTheLastDate) {
-    Open("vanha", EncodeDate(2024, 6, 20));
-    FocusOn(Part<QLineEdit>(&Form, "DateEdit"));
-    Part<QLineEdit>(&Form, "TodoEdit")->setText("uusi");
-    Part<QLineEdit>(&Form, "DateEdit")->setText("12.");
-    Boxes.Answer(IDOK);
-    SendKey(Focused(), Qt::Key_Return);
-    ASSERT_EQ(Boxes.Shown().size(), 1u);
-    EXPECT_EQ(Boxes.Shown()[0].Text, "'12.' is not a valid date");
-    EXPECT_EQ(Form.result(), mrTodoAccept);
-    EXPECT_EQ(Form.Todo.Text, "uusi");
-    EXPECT_EQ(Form.Todo.Date, EncodeDate(2024, 6, 20));
+// A text that is no date at OK is reported and stays, selected, for the user to mend: the
+// last valid date in its place would be saved without the user having typed it.
+TEST_F(TodoFormTest, OkWithAFieldThatIsNoDateReportsItAndKeepsTheDialogOpen) {
+    for (const char* Typed : {"31.02.2027", "30.02.2028", "12.13.2027", "1.1.20277", "12."}) {
+        for (bool Click : {false, true}) {
+            SCOPED_TRACE(std::string(Typed) + (Click ? " click OK" : " Enter"));
+            Open("vanha", EncodeDate(2024, 6, 20));
+            QLineEdit* Field = Part<QLineEdit>(&Form, "DateEdit");
+            Part<QLineEdit>(&Form, "TodoEdit")->setText("uusi");
+            FocusOn(Field);
+            Field->clear();
+            TypeText(Field, Typed);
+            const size_t Before = Boxes.Shown().size();
+            Boxes.Answer(IDOK);
+            if (Click) {
+                // As a mouse click does: the button takes the focus, then it is clicked.
+                QPushButton* Ok = Part<QPushButton>(&Form, "OkBtn");
+                Ok->setFocus(Qt::MouseFocusReason);
+                Ok->click();
+            } else {
+                SendKey(Field, Qt::Key_Return);
+            }
+            ASSERT_EQ(Boxes.Shown().size(), Before + 1);
+            EXPECT_EQ(Boxes.Shown().back().Text, "'" + std::string(Typed) + "' is not a valid date");
+            EXPECT_TRUE(Form.isVisible());
+            EXPECT_EQ(DateField(), Typed);
+            EXPECT_EQ(Field->selectedText(), Field->text());
+            EXPECT_EQ(Focused(), Field);
+            EXPECT_EQ(Form.Todo.Text, "vanha");
+            // Mended, OK takes it.
+            Field->setText("21.06.2024");
+            SendKey(Field, Qt::Key_Return);
+            EXPECT_FALSE(Form.isVisible());
+            EXPECT_EQ(Form.result(), mrTodoAccept);
+            EXPECT_EQ(Form.Todo.Date, EncodeDate(2024, 6, 21));
+            EXPECT_EQ(Form.Todo.Text, "uusi");
+        }
+    }
 }
 
 TEST_F(TodoFormTest, KeysAndButtonsGiveTheirResults) {

@@ -20,6 +20,7 @@ void MainFormFixture::TearDown() {
     DropForms();
     SetScreenSize(0, 0);
     SetTrayAvailability(-1);
+    SetCompositorPlacement(-1);
 }
 
 TMainForm& MainFormFixture::MakeForm(const std::string& Data) {
