@@ -2,7 +2,6 @@
 
 #include "lib/VornFiles.h"
 #include "lib/VornWin.h"
-#include "rtl/Cp1252.h"
 #include "rtl/MemIniFile.h"
 #include "tasks/Mirror.h"
 
@@ -21,10 +20,9 @@ constexpr int64_t OneMinuteMs = 60 * 1000;
 // A reload this soon after a failed save does not try the save again.
 constexpr int64_t SaveRetryPauseMs = 3 * 1000;
 
-// The names as the user knows them (the file system's UTF-8) in the program's texts.
+// Names the mirror and the backup that keeps what it held.
 std::string MirrorKeptText(const std::string& Mirror, const std::string& Backup) {
-    return "Peilitiedostossa\n" + Utf8ToCp1252(Mirror) + "\noli muita teht\xE4vi\xE4. Ne on tallessa tiedostossa\n" +
-           Utf8ToCp1252(Backup);
+    return "Peilitiedostossa\n" + Mirror + "\noli muita teht\xE4vi\xE4. Ne on tallessa tiedostossa\n" + Backup;
 }
 
 // Milliseconds between two moments, rounded, so that exactly one minute counts as one minute.

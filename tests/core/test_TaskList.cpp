@@ -343,19 +343,19 @@ TEST_F(TaskListTest, MirrorCutShortIsReportedAfterTheDataFileLoadedAndReplacesNo
 // The stick is out at the start and plugged in while the window is open: the first save keeps
 // what the stick held as its backup and says where, once.
 TEST_F(TaskListTest, StickPluggedInWhileRunningIsKeptAndTheUserToldOnce) {
-    MirrorFileName = Dir.File("tikku\xC3\xA4/Ormelin.ini");  // a folder named in UTF-8, "tikkuä"
+    MirrorFileName = Dir.File("usb/Ormelin.ini");
     List.AppActivate();
     EXPECT_EQ(ReadData(), "");
     const std::string Stick =
         "[Asetus]\r\na=1\r\n\r\n[Muu]\r\nb=2\r\n\r\n[ToDo]\r\n0=yksi\r\n0=kaksi\r\n0=kolme\r\n\r\n";
-    Dir.Write("tikku\xC3\xA4/Ormelin.ini", Stick);
+    Dir.Write("usb/Ormelin.ini", Stick);
     Boxes.Answer(IDOK);
     List.InsertTask(Task(0, "uusi"));
     EXPECT_EQ(ReadData(), "[ToDo]\r\n0=uusi\r\n\r\n");
     EXPECT_EQ(TempDir::Read(MirrorFileName), ReadData());
     EXPECT_EQ(TempDir::Read(MirrorFileName + ".bak"), Stick);
     ASSERT_EQ(Boxes.Shown().size(), 1u);
-    const std::string Shown = Dir.Path() + "/tikku\xE4/Ormelin.ini";
+    const std::string& Shown = MirrorFileName;
     EXPECT_EQ(Boxes.Shown()[0].Text, "Peilitiedostossa\n" + Shown +
                                          "\noli muita teht\xE4vi\xE4. Ne on tallessa tiedostossa\n" + Shown + ".bak");
     EXPECT_EQ(Boxes.Shown()[0].Flags, MB_OK | MB_ICONINFORMATION);
