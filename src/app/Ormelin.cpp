@@ -87,9 +87,12 @@ int main(int argc, char** argv) {
         QCoreApplication::quit();
     });
 
-    // Temporaries that a killed run left beside its files; with the lock held none is in use.
-    RemoveStaleTemporaries(
-        {DataFileName, BackupFileName(DataFileName), MirrorFileName, BackupFileName(MirrorFileName), SettingsFileName});
+    // What a killed run left unfinished: in-place writes are completed from their journals, and
+    // temporaries beside its files removed; with the lock held none of them is in use.
+    const std::vector<std::string> OwnFiles = {DataFileName, BackupFileName(DataFileName), MirrorFileName,
+                                               BackupFileName(MirrorFileName), SettingsFileName};
+    CompleteInterruptedWrites(OwnFiles);
+    RemoveStaleTemporaries(OwnFiles);
 
     ApplicationTitle() = "Ormelin";
     // The desktop entry's name and the program's icon, for the window, the tray and the desktop.

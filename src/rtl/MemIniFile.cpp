@@ -28,14 +28,24 @@ unsigned char FoldCase(unsigned char C) {
 
 bool IsBlank(char C) { return C == ' ' || C == '\t'; }
 
-// The section name of a section line: "[", name, "]", with blanks allowed before and after.
+// The section name of a section line: "[", name, "]", with blanks allowed before and after, and
+// after them a comment: the first ";" that follows the "]" and its blanks ends the section line.
+// A ";" inside the brackets belongs to the name.
 bool SectionNameOf(const std::string& Line, std::string& Name) {
-    size_t First = 0, Last = Line.size();
-    while (First < Last && IsBlank(Line[First])) ++First;
-    while (Last > First && IsBlank(Line[Last - 1])) --Last;
-    if (Last - First < 2 || Line[First] != '[' || Line[Last - 1] != ']') return false;
-    Name.assign(Line, First + 1, Last - First - 2);
-    return true;
+    size_t First = 0;
+    while (First < Line.size() && IsBlank(Line[First])) ++First;
+    if (First == Line.size() || Line[First] != '[') return false;
+    for (size_t End = First;;) {
+        End = Line.find(';', End + 1);
+        if (End == std::string::npos) End = Line.size();
+        size_t Last = End;
+        while (IsBlank(Line[Last - 1])) --Last;
+        if (Last - First >= 2 && Line[Last - 1] == ']') {
+            Name.assign(Line, First + 1, Last - First - 2);
+            return true;
+        }
+        if (End == Line.size()) return false;
+    }
 }
 
 // The UTF-8 byte-order mark that some editors put at the start of a text file.
@@ -139,6 +149,12 @@ bool ReadIniSection(const std::string& FileName, const std::string& Section, std
                     std::vector<std::string_view>& Lines) {
     Lines.clear();
     if (!ReadIniBytes(FileName, Bytes)) return false;
+    IniSectionOf(Bytes, Section, Lines);
+    return true;
+}
+
+void IniSectionOf(const std::string& Bytes, const std::string& Section, std::vector<std::string_view>& Lines) {
+    Lines.clear();
     // Room for a line per LF, so that the list of a usual file never grows by copying itself.
     Lines.reserve(static_cast<size_t>(std::count(Bytes.begin(), Bytes.end(), '\n')) + 1);
     bool Inside = false;
@@ -149,7 +165,6 @@ bool ReadIniSection(const std::string& FileName, const std::string& Section, std
         else if (Inside)
             Lines.emplace_back(Start, static_cast<size_t>(End - Start));
     });
-    return true;
 }
 
 bool TMemIniFile::SameSectionName(const std::string& A, const std::string& B) {

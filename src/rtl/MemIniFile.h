@@ -2,11 +2,12 @@
 // in memory and written back whole.
 //
 // Reading: a UTF-8 byte-order mark at the start is skipped. A line ends at CR LF, a lone CR or a
-// lone LF. A line that begins with "[" and ends with "]", blanks before and after allowed, starts
-// a section named by the text between them, unchanged. Empty lines, lines that
-// begin with ";" and lines before the first section are skipped; every other line belongs to
-// the section above it, unchanged, so repeated keys keep their order. Section names match
-// without regard to letter case; a section that appears again continues the earlier one.
+// lone LF. A line that begins with "[" and ends with "]", blanks before and after allowed and a
+// comment (";" and what follows) after them, starts a section named by the text between the
+// brackets, unchanged. Empty lines, lines that begin with ";" and lines before the first section
+// are skipped; every other line belongs to the section above it, unchanged, so repeated keys
+// keep their order. Section names match without regard to letter case; a section that appears
+// again continues the earlier one.
 //
 // Writing: each section as its section line, its lines and one empty line, every line ending
 // with CR LF. The file is replaced whole through SafeWriteFile.
@@ -85,3 +86,5 @@ bool ReadWholeFile(const std::string& FileName, std::string& Bytes);
 // (Lines empty); raises EFOpenError as the image does.
 bool ReadIniSection(const std::string& FileName, const std::string& Section, std::string& Bytes,
                     std::vector<std::string_view>& Lines);
+// The same for bytes already read.
+void IniSectionOf(const std::string& Bytes, const std::string& Section, std::vector<std::string_view>& Lines);

@@ -11,6 +11,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -92,9 +93,127 @@ mode_t CurrentUmask() {
 
 TSaveResult Failed(TSaveStep Step, int Error) { return TSaveResult{Step, Error}; }
 
+// --- The journal of in-place writes -------------------------------------------------------------
+//
+// Before a file is written in place, its whole new content goes to a journal in a folder of the
+// user's own ($XDG_CACHE_HOME/ormelo, by default ~/.cache/ormelo), under a name made from the
+// file's path, and is synced there; once the file itself is synced the journal goes. A run killed
+// in between leaves a complete journal, which the next start writes over the file again; a run
+// killed while it wrote the journal leaves none under that name (it is renamed into place when
+// whole), and the file as it was.
+//
+// The journal: the line JournalMark, a line "<length of the path> <length of the content>
+// <checksum of the content in hex>", the file's path, the content.
+
+const char* const JournalMark = "Ormelo in-place journal 1\n";
+
+// The user's folder for the journals, without a closing "/"; empty when there is none of the
+// user's own (no home, a folder of someone else's or one that others may write). With Create,
+// a missing one is made (private to the user).
+std::string JournalDir(bool Create) {
+    std::string Base;
+    const char* Xdg = std::getenv("XDG_CACHE_HOME");
+    // A relative XDG_CACHE_HOME is to be ignored.
+    if (Xdg && Xdg[0] == '/') {
+        Base = Xdg;
+    } else {
+        const char* Home = std::getenv("HOME");
+        std::string H = Home ? Home : "";
+        if (H.empty())
+            if (const passwd* Pw = getpwuid(getuid())) H = Pw->pw_dir ? Pw->pw_dir : "";
+        if (H.empty() || H[0] != '/') return std::string();
+        Base = H + "/.cache";
+    }
+    while (!Base.empty() && Base.back() == '/') Base.pop_back();
+    const std::string Dir = Base + "/ormelo";
+    if (Create)
+        for (size_t Pos = 1; Pos <= Dir.size(); ++Pos)
+            if (Pos == Dir.size() || Dir[Pos] == '/') mkdir(Dir.substr(0, Pos).c_str(), 0700);
+    struct stat St;
+    if (lstat(Dir.c_str(), &St) != 0 || !S_ISDIR(St.st_mode) || St.st_uid != geteuid() || (St.st_mode & 022) != 0)
+        return std::string();
+    return Dir;
+}
+
+// The journal of a file's in-place writes (its real path); empty when there is no folder for it.
+std::string JournalOf(const std::string& Target, bool Create) {
+    const std::string Dir = JournalDir(Create);
+    if (Dir.empty()) return Dir;
+    char Name[32];
+    std::snprintf(Name, sizeof Name, "%016llx.journal", static_cast<unsigned long long>(ContentChecksum(Target)));
+    return Dir + "/" + Name;
+}
+
+std::string JournalHeader(const std::string& Target, const std::string& Bytes) {
+    char Line[80];
+    std::snprintf(Line, sizeof Line, "%zu %zu %016llx\n", Target.size(), Bytes.size(),
+                  static_cast<unsigned long long>(ContentChecksum(Bytes)));
+    return JournalMark + std::string(Line) + Target;
+}
+
+// Writes the journal whole and synced under its name, or not at all: 0, or the system's error.
+int WriteJournal(const std::string& Journal, const std::string& Target, const std::string& Bytes) {
+    TFileWriter& W = FileWriter();
+    std::string Dir, Base;
+    SplitPath(Journal, Dir, Base);
+    std::string Tmp = TempPattern(Dir, Base);
+    int Fd = W.CreateTemp(Tmp);
+    if (Fd < 0) return errno;
+    flock(Fd, LOCK_EX);
+    const bool Ok = WriteAll(Fd, JournalHeader(Target, Bytes)) && WriteAll(Fd, Bytes) && W.Sync(Fd) == 0 &&
+                    W.Rename(Tmp, Journal) == 0;
+    const int Error = Ok ? 0 : errno;
+    if (!Ok) unlink(Tmp.c_str());
+    close(Fd);
+    if (Ok) {
+        int DirFd = open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (DirFd >= 0) {
+            fsync(DirFd);
+            close(DirFd);
+        }
+    }
+    return Error;
+}
+
+// Reads a whole journal; false when it cannot be read.
+bool ReadJournal(const std::string& Journal, std::string& Bytes) {
+    Bytes.clear();
+    int Fd = open(Journal.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (Fd < 0) return false;
+    char Buf[65536];
+    for (;;) {
+        ssize_t N = read(Fd, Buf, sizeof Buf);
+        if (N < 0 && errno == EINTR) continue;
+        if (N <= 0) {
+            close(Fd);
+            return N == 0;
+        }
+        Bytes.append(Buf, static_cast<size_t>(N));
+    }
+}
+
+// The content a complete journal of the file holds; false for a journal that is not complete or
+// is another file's.
+bool JournalContent(const std::string& Journal, const std::string& Target, std::string& Content) {
+    std::string Bytes;
+    if (!ReadJournal(Journal, Bytes)) return false;
+    const size_t MarkLength = std::strlen(JournalMark);
+    if (Bytes.compare(0, MarkLength, JournalMark) != 0) return false;
+    const size_t LineEnd = Bytes.find('\n', MarkLength);
+    if (LineEnd == std::string::npos) return false;
+    unsigned long long PathLength = 0, Size = 0, Sum = 0;
+    const std::string Line = Bytes.substr(MarkLength, LineEnd - MarkLength);
+    if (std::sscanf(Line.c_str(), "%llu %llu %llx", &PathLength, &Size, &Sum) != 3) return false;
+    const size_t Start = LineEnd + 1;
+    if (PathLength != Target.size() || Bytes.size() - Start != PathLength + Size) return false;
+    if (Bytes.compare(Start, PathLength, Target) != 0) return false;
+    Content = Bytes.substr(Start + PathLength);
+    return ContentChecksum(Content) == Sum;
+}
+
 // Writes an existing file over from its start, where its folder takes no temporary. The new
 // size is reserved before the first byte is changed.
-TSaveResult WriteInPlace(const std::string& Target, const std::string& Bytes, mode_t Mode) {
+TSaveResult WriteInPlaceNow(const std::string& Target, const std::string& Bytes, mode_t Mode) {
     TFileWriter& W = FileWriter();
     int Fd = W.Open(Target, O_WRONLY | O_CLOEXEC, 0);
     if (Fd < 0) return Failed(TSaveStep::Create, errno);
@@ -115,6 +234,23 @@ TSaveResult WriteInPlace(const std::string& Target, const std::string& Bytes, mo
     if (Result.Ok() && (St.st_mode & 07777) != Mode) fchmod(Fd, Mode);
     // A failed close can be a write the system could not finish.
     if (close(Fd) != 0 && Result.Ok()) Result = Failed(TSaveStep::Write, errno);
+    return Result;
+}
+
+// The in-place write with its journal (see above). Without a journal (no folder of the user's
+// own, or it cannot be written) the file is written in place all the same, and the log says so.
+TSaveResult WriteInPlace(const std::string& Target, const std::string& Bytes, mode_t Mode) {
+    const std::string Journal = JournalOf(Target, true);
+    const int Error = Journal.empty() ? 0 : WriteJournal(Journal, Target, Bytes);
+    const bool Journaled = !Journal.empty() && Error == 0;
+    if (!Journaled)
+        LogWarning(SaveLogCategory, "No journal for the in-place write of " + Target + ": " +
+                                        (Journal.empty() ? std::string("no cache folder of the user's own")
+                                                         : Journal + ": " + std::strerror(Error)));
+    const TSaveResult Result = WriteInPlaceNow(Target, Bytes, Mode);
+    // A write that failed after it began may have left the file torn: the journal stays for the
+    // next start to complete it, unless a later save succeeds first.
+    if (Journaled && (Result.Ok() || Result.Step == TSaveStep::Create)) unlink(Journal.c_str());
     return Result;
 }
 
@@ -166,6 +302,9 @@ TSaveResult WriteFile(const std::string& FileName, const std::string& Bytes, boo
             fsync(DirFd);
             close(DirFd);
         }
+        // An in-place write that failed before left its journal; this file replaces it.
+        const std::string Journal = JournalOf(Target, false);
+        if (!Journal.empty()) unlink(Journal.c_str());
         return Result;
     }
     unlink(Tmp.c_str());
@@ -232,6 +371,29 @@ TSaveResult SafeWriteFile(const std::string& FileName, const std::string& Bytes,
     return Logged(FileName, WriteFile(FileName, Bytes, true, static_cast<mode_t>(SourceMode)));
 }
 
+void CompleteInterruptedWrites(const std::vector<std::string>& FileNames) {
+    for (const std::string& FileName : FileNames) {
+        if (FileName.empty()) continue;
+        const std::string Target = ResolveTarget(FileName);
+        const std::string Journal = JournalOf(Target, false);
+        if (Journal.empty()) continue;
+        // A journal being written when its run was killed never got its name.
+        RemoveStaleTemporaries({Journal});
+        if (access(Journal.c_str(), F_OK) != 0) continue;
+        std::string Content, Current;
+        struct stat St;
+        // Only a complete journal of a file that is still there is written again; the rest
+        // (an incomplete one: its write had not begun) goes.
+        if (JournalContent(Journal, Target, Content) && stat(Target.c_str(), &St) == 0 && S_ISREG(St.st_mode) &&
+            !(ReadJournal(Target, Current) && Current == Content)) {
+            LogWarning(SaveLogCategory, "Completing the interrupted write of " + Target + " from " + Journal);
+            // Written as any save is; it removes the journal when it succeeds.
+            if (!Logged(Target, WriteFile(Target, Content, false, 0))) continue;
+        }
+        unlink(Journal.c_str());
+    }
+}
+
 void RemoveStaleTemporaries(const std::vector<std::string>& FileNames) {
     for (const std::string& FileName : FileNames) {
         if (FileName.empty()) continue;
@@ -255,4 +417,23 @@ void RemoveStaleTemporaries(const std::vector<std::string>& FileNames) {
             close(Fd);
         }
     }
+}
+
+uint64_t ContentChecksum(const std::string& Bytes) {
+    // Eight bytes at a time, each word mixed in by a multiplication and a shift, the rest byte by byte.
+    constexpr uint64_t Multiplier = 0x9E3779B97F4A7C15ull;
+    uint64_t Sum = 0xCBF29CE484222325ull ^ static_cast<uint64_t>(Bytes.size());
+    const char* P = Bytes.data();
+    size_t Left = Bytes.size();
+    for (; Left >= 8; P += 8, Left -= 8) {
+        uint64_t Word;
+        std::memcpy(&Word, P, 8);
+        Sum = (Sum ^ Word) * Multiplier;
+        Sum ^= Sum >> 29;
+    }
+    for (; Left > 0; ++P, --Left) {
+        Sum = (Sum ^ static_cast<unsigned char>(*P)) * Multiplier;
+        Sum ^= Sum >> 29;
+    }
+    return Sum;
 }

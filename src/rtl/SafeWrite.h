@@ -8,7 +8,10 @@
 //
 // A folder that takes no new file (no right to create one) but holds a file that may be
 // written: the file is written in place instead. Its new size is reserved first, so a full
-// disk leaves the old content whole; only a crash in the middle of that write can tear it.
+// disk leaves the old content whole; and its whole new content is first written and synced to a
+// journal in a folder of the user's own ($XDG_CACHE_HOME/ormelo, by default ~/.cache/ormelo),
+// removed once the file is synced, so that the next start completes a write that a crash
+// interrupted (CompleteInterruptedWrites).
 #pragma once
 
 #include <cstddef>
@@ -63,6 +66,16 @@ TSaveResult SafeWriteFile(const std::string& FileName, const std::string& Bytes)
 // it; it never gets an execute bit). A new file gets those bits less the umask, a replaced one
 // keeps its own within them.
 TSaveResult SafeWriteFile(const std::string& FileName, const std::string& Bytes, uint32_t SourceMode);
+
+// A checksum of the bytes (with their number), to tell one content from another; not for
+// guarding against anyone's intent.
+uint64_t ContentChecksum(const std::string& Bytes);
+
+// Completes the in-place writes that a killed run left unfinished, before the files are read:
+// a complete journal of a file's in-place write is written over the file again and removed;
+// an incomplete one (its write had not begun) is removed and the file left as it is. Empty
+// names are passed over.
+void CompleteInterruptedWrites(const std::vector<std::string>& FileNames);
 
 // Removes the temporaries of SafeWriteFile's naming that a killed run left beside each of the
 // files (beside the file behind a link), except those a live writer still holds. Empty names

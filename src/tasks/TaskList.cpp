@@ -7,18 +7,23 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <exception>
 #include <string_view>
 #include <utility>
 
 namespace {
 
-const char* const TodoSection = "ToDo";
 const char* const TaskTitle = "Teht\xE4v\xE4";
 const char* const DeleteQuestion = "Poistetaan valittu teht\xE4v\xE4";
 const char* const ArchiveQuestion = "Arkistoidaan valittu teht\xE4v\xE4";
 constexpr int64_t OneMinuteMs = 60 * 1000;
 // A reload this soon after a failed save does not try the save again.
 constexpr int64_t SaveRetryPauseMs = 3 * 1000;
+
+// Names the mirror and the backup that keeps what it held.
+std::string MirrorKeptText(const std::string& Mirror, const std::string& Backup) {
+    return "Peilitiedostossa\n" + Mirror + "\noli muita teht\xE4vi\xE4. Ne on tallessa tiedostossa\n" + Backup;
+}
 
 // Milliseconds between two moments, rounded, so that exactly one minute counts as one minute.
 int64_t MillisecondsBetween(TDateTime From, TDateTime To) { return std::llround((To - From) * 86400000.0); }
@@ -101,12 +106,13 @@ void TTaskList::LoadTasks(bool Force) {
     }
     if (!Force && MillisecondsBetween(LastLoad, Moment.Now) <= OneMinuteMs) return;
 
-    // A mirror that cannot be read is reported once the data file has been loaded.
-    std::string MirrorError;
+    // A mirror that cannot be read, or whose tasks cannot, is reported once the data file has
+    // been loaded.
+    std::exception_ptr MirrorError;
     try {
         SyncMirror();
-    } catch (const EFOpenError& E) {
-        MirrorError = E.Message();
+    } catch (const Exception&) {
+        MirrorError = std::current_exception();
     }
     // Only [ToDo] is read, straight from the file's bytes into task lines.
     std::string Bytes;
@@ -142,7 +148,7 @@ void TTaskList::LoadTasks(bool Force) {
         if (Observer_) Observer_->TasksReset();
     }
     LastLoad = Now();
-    if (!MirrorError.empty()) throw EFOpenError(MirrorError);
+    if (MirrorError) std::rethrow_exception(MirrorError);
     if (!FirstError.empty()) throw EConvertError(FirstError);
 }
 
@@ -169,8 +175,9 @@ void TTaskList::SaveTasks() {
     Ini.UpdateFile();
     Unsaved_ = false;
 
-    UpdateMirror();
+    const bool MirrorKept = UpdateMirror();
     LastLoad = Now();
+    if (MirrorKept) ShowInfo("", MirrorKeptText(MirrorFileName, BackupFileName(MirrorFileName)));
 }
 
 void TTaskList::AppActivate() {
@@ -183,7 +190,7 @@ void TTaskList::AppActivate() {
     };
     try {
         LoadTasks(true);
-    } catch (const EFOpenError&) {
+    } catch (const Exception&) {
         // A mirror that could not be read takes nothing from the first start.
         CreateMissing();
         throw;

@@ -9,6 +9,9 @@
 #include <string>
 #include <string_view>
 
+// The data file's section of task entries.
+constexpr const char* TodoSection = "ToDo";
+
 // The moment against which year dots and the 150-day rule are worked out. A routine that walks
 // the whole list takes it once, so every line of one walk sees the same year.
 struct TTaskMoment {

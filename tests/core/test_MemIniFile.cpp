@@ -41,6 +41,14 @@ TEST(MemIniFileRead, ReadingRules) {
         {"MarkAndBlanks", "\xEF\xBB\xBF [ToDo]\t\r\n0=a\r\n", {"0=a"}},
         {"MarkOnlyAtTheStart", "[A]\r\n\xEF\xBB\xBF[ToDo]\r\n0=a\r\n", {}},
         {"BlanksInsideTheBracketsStay", "[ ToDo ]\r\n0=a\r\n", {}},
+        // A comment after the section line: the task section all the same.
+        {"CommentAfterTheSectionLine",
+         "[ToDo] ; teht\xE4v\xE4t\r\n0=a\r\n[A];x\r\ny=1\r\n[todo]\t;\r\n0=b\r\n",
+         {"0=a", "0=b"}},
+        {"SemicolonInsideTheBracketsIsTheName",
+         "[To;Do]\r\n0=a\r\n[ToDo;] ;x\r\n0=b\r\n[ToDo] ;[x]\r\n0=c\r\n",
+         {"0=c"}},
+        {"TextAfterTheSectionLineIsNoComment", "[ToDo] x\r\n0=a\r\n[ToDo]x;y\r\n0=b\r\n", {}},
     };
     TempDir Dir;
     for (const auto& C : Cases) {

@@ -1,5 +1,6 @@
 #include "tasks/Mirror.h"
 
+#include "lib/VornFiles.h"
 #include "rtl/MemIniFile.h"
 #include "support/TempDir.h"
 
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <ctime>
+#include <functional>
 
 namespace {
 
@@ -20,6 +22,10 @@ void SetFileTime(const std::string& Path, time_t Seconds) {
 }
 
 const time_t T0 = 1718434800;  // 15.06.2024 10:00 in Helsinki
+// The hour repeated at the autumn change in Helsinki, 27.10.2024: 03:30 summer time comes
+// before 03:10 winter time.
+const time_t SummerHalfPastThree = 1729989000;  // 03:30 EEST, 00:30 UTC
+const time_t WinterTenPastThree = 1729991400;   // 03:10 EET, 01:10 UTC
 
 mode_t ModeOf(const std::string& Path) {
     struct stat St;
@@ -70,6 +76,10 @@ TEST_F(MirrorTest, DecisionTable) {
         {"DataNewer", true, true, true, true, true, true, T0 + 10, T0, -1},
         {"EqualStamps", true, true, true, true, true, true, T0, T0, -1},
         {"SameTwoSecondStep", true, true, true, true, true, true, T0, T0 + 1, -1},
+        // The file modified later wins although its wall-clock time reads earlier.
+        {"MirrorLaterInTheRepeatedHour", true, true, true, true, true, true, SummerHalfPastThree, WinterTenPastThree,
+         1},
+        {"DataLaterInTheRepeatedHour", true, true, true, true, true, true, WinterTenPastThree, SummerHalfPastThree, -1},
     };
     for (const Row& R : Rows) {
         TempDir Fresh;
@@ -87,6 +97,17 @@ TEST_F(MirrorTest, DecisionTable) {
         }
         EXPECT_EQ(MirrorDirection(), R.Expected) << R.Name;
     }
+}
+
+TEST_F(MirrorTest, TheRepeatedAutumnHourTakesTheLaterFileAndKeepsTheStampTexts) {
+    MakeData("[ToDo]\r\n0=kesaaikaan\r\n", SummerHalfPastThree);
+    MakeMirror("[ToDo]\r\n0=talviaikaan\r\n", WinterTenPastThree);
+    // The stamps as they are written and shown: local wall-clock time.
+    EXPECT_EQ(FileStampText(Data), "20241027T033000");
+    EXPECT_EQ(FileStampText(Mirror), "20241027T031000");
+    SyncMirror();
+    EXPECT_EQ(TempDir::Read(Data), "[ToDo]\r\n0=talviaikaan\r\n");
+    EXPECT_EQ(TempDir::Read(Data + ".bak"), "[ToDo]\r\n0=kesaaikaan\r\n");
 }
 
 TEST_F(MirrorTest, NewerMirrorReplacesTheDataFile) {
@@ -231,6 +252,35 @@ TEST_F(MirrorTest, NewerMirrorThatCannotBeReadLeavesTheDataFile) {
     EXPECT_FALSE(TempDir::Exists(Data + ".bak"));
 }
 
+// A stick pulled in the middle of a copy: what is there is newer but cut short.
+TEST_F(MirrorTest, NewerMirrorWhoseTasksDoNotReadLeavesTheDataFile) {
+    struct Row {
+        const char* Name;
+        std::string Mirror;
+        const char* Error;  // the load's own words; null: the mirror is copied
+    };
+    const Row Rows[] = {
+        {"CutInTheMiddleOfALine", "[Muu]\r\nx=1\r\n\r\n[ToDo]\r\n0=eka\r\n12.11.20", "'' is not a valid date"},
+        {"CutInTheMiddleOfADate", "[ToDo]\r\n0=eka\r\n12.11.20=toka", "'12.11.20' is not a valid date"},
+        {"BadLineInAnotherSectionIsNoTaskOfOurs", "[Muu]\r\nroskaa\r\n[ToDo]\r\n0=eka\r\n", nullptr},
+    };
+    const std::string Good = "[ToDo]\r\n0=hyv\xE4\r\n";
+    for (const Row& R : Rows) {
+        MakeData(Good, T0);
+        MakeMirror(R.Mirror, T0 + 60);
+        unlink((Data + ".bak").c_str());
+        try {
+            SyncMirror();
+            EXPECT_EQ(R.Error, nullptr) << R.Name << ": no error";
+        } catch (const EConvertError& E) {
+            EXPECT_EQ(E.Message(), R.Error ? R.Error : "(none)") << R.Name;
+        }
+        EXPECT_EQ(TempDir::Read(Data), R.Error ? Good : R.Mirror) << R.Name;
+        EXPECT_EQ(TempDir::Exists(Data + ".bak"), R.Error == nullptr) << R.Name;
+        EXPECT_EQ(TempDir::Read(Mirror), R.Mirror) << R.Name;
+    }
+}
+
 TEST_F(MirrorTest, NewerMirrorWithoutTheRightToReadItLeavesTheDataFileAsUser) {
     if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
     MakeData("[ToDo]\r\n0=a\r\n", T0);
@@ -282,11 +332,73 @@ TEST_F(MirrorTest, BackupIsOneGenerationAndOnlyOfDifferentContent) {
     MakeData("", T0);
     SyncMirror();
     EXPECT_EQ(TempDir::Read(Data + ".bak"), "[ToDo]\r\n0=2\r\n");
-    // The save's copy keeps no backup.
-    MakeMirror("[ToDo]\r\n0=4\r\n", T0);
-    UpdateMirror();
-    EXPECT_EQ(TempDir::Read(Mirror), "[ToDo]\r\n0=3\r\n");
+    // The save's copy keeps no backup of what this program itself left in the mirror.
+    MakeData("[ToDo]\r\n0=4\r\n", T0 + 240);
+    EXPECT_FALSE(UpdateMirror());
+    EXPECT_EQ(TempDir::Read(Mirror), "[ToDo]\r\n0=4\r\n");
     EXPECT_FALSE(TempDir::Exists(Mirror + ".bak"));
+}
+
+// The stick was out at the last synchronisation, or was changed elsewhere since: a save keeps
+// what it held, unless that is what this program left there or the data file's own content.
+TEST_F(MirrorTest, SaveKeepsAMirrorThatThisProgramDidNotLeaveThere) {
+    const std::string Stick =
+        "[Asetus]\r\na=1\r\n\r\n[Muu]\r\nb=2\r\n\r\n[ToDo]\r\n0=yksi\r\n0=kaksi\r\n0=kolme\r\n\r\n";
+    auto Put = [](const TempDir& D, const std::string& Bytes, time_t When) {
+        SetFileTime(D.Write("usb/Ormelin.ini", Bytes), When);
+    };
+    struct Row {
+        const char* Name;
+        bool StickInAtTheSync;  // at the synchronisation of the data file "[ToDo]\r\n0=a\r\n"
+        std::function<void(const TempDir&)> Then;
+        bool Kept;
+    };
+    const Row Rows[] = {
+        {"PluggedInWhileRunning", false, [&](const TempDir& D) { Put(D, Stick, T0 - 600); }, true},
+        {"ChangedElsewhereSinceTheSync", true, [&](const TempDir& D) { Put(D, Stick, T0 + 120); }, true},
+        {"EmptiedElsewhere", true, [&](const TempDir& D) { Put(D, "", T0 + 120); }, false},
+        // Another copy of what this program left there (the stick plugged in again).
+        {"SameContentInAnotherFile", true,
+         [&](const TempDir& D) {
+             unlink(D.File("usb/Ormelin.ini").c_str());
+             Put(D, "[ToDo]\r\n0=a\r\n", T0 + 120);
+         },
+         false},
+        {"AlreadyTheDataFilesContent", true, [&](const TempDir& D) { Put(D, "[ToDo]\r\n0=b\r\n", T0 + 120); }, false},
+    };
+    for (const Row& R : Rows) {
+        TempDir D;
+        DataFileName = D.Write("data/Ormelin.ini", "[ToDo]\r\n0=a\r\n");
+        MirrorFileName = D.File("usb/Ormelin.ini");
+        const std::string& M = MirrorFileName;
+        if (R.StickInAtTheSync) Put(D, "[ToDo]\r\n0=a\r\n", T0);
+        SyncMirror();
+        R.Then(D);
+        const std::string Found = TempDir::Read(M);
+        D.Write("data/Ormelin.ini", "[ToDo]\r\n0=b\r\n");
+        EXPECT_EQ(UpdateMirror(), R.Kept) << R.Name;
+        EXPECT_EQ(TempDir::Read(M), "[ToDo]\r\n0=b\r\n") << R.Name;
+        EXPECT_EQ(TempDir::Exists(M + ".bak"), R.Kept) << R.Name;
+        if (R.Kept) {
+            EXPECT_EQ(TempDir::Read(M + ".bak"), Found) << R.Name;
+        }
+        // What the save left there is known from now on: the next save keeps nothing more.
+        D.Write("data/Ormelin.ini", "[ToDo]\r\n0=c\r\n");
+        EXPECT_FALSE(UpdateMirror()) << R.Name;
+        EXPECT_EQ(TempDir::Read(M), "[ToDo]\r\n0=c\r\n") << R.Name;
+        if (R.Kept) {
+            EXPECT_EQ(TempDir::Read(M + ".bak"), Found) << R.Name;
+        }
+    }
+}
+
+TEST_F(MirrorTest, SaveLeavesAMirrorWhoseContentCannotBeKept) {
+    MakeData("[ToDo]\r\n0=a\r\n", T0);
+    MakeMirror("[ToDo]\r\n0=muualla\r\n", T0);
+    // The backup's place is taken by a folder.
+    mkdir((Mirror + ".bak").c_str(), 0755);
+    EXPECT_FALSE(UpdateMirror());
+    EXPECT_EQ(TempDir::Read(Mirror), "[ToDo]\r\n0=muualla\r\n");
 }
 
 TEST_F(MirrorTest, CopiesAreNoMoreReadableThanTheirSource) {

@@ -2,6 +2,7 @@
 
 #include "rtl/Log.h"
 #include "rtl/MemIniFile.h"
+#include "support/ScopedEnv.h"
 #include "support/ScriptedWriter.h"
 #include "support/TempDir.h"
 
@@ -9,7 +10,9 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <csignal>
@@ -18,6 +21,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -160,6 +164,7 @@ TEST_F(SafeWrite, NameTooLongForTheUsualTemporaryIsSavedThroughAShorterOne) {
 
 TEST_F(SafeWrite, FolderThatTakesNoNewFileIsWrittenInPlaceAsUser) {
     if (geteuid() == 0) GTEST_SKIP() << "root creates files everywhere";
+    ScopedEnv Cache("XDG_CACHE_HOME", Tmp.File("cache"));
     const std::string F = Tmp.Write("shared/data.ini", "[ToDo]\r\n0=old task kept whole\r\n");
     ASSERT_EQ(chmod(F.c_str(), 0640), 0);
     ASSERT_EQ(chmod(Tmp.File("shared").c_str(), 0555), 0);
@@ -187,6 +192,175 @@ TEST_F(SafeWrite, FolderThatTakesNoNewFileIsWrittenInPlaceAsUser) {
     EXPECT_EQ(TempDir::Read(F), "[ToDo]\r\n0=a longer text than before\r\n");
     // A new file cannot be made there.
     EXPECT_FALSE(SafeWriteFile(Tmp.File("shared/new.ini"), "x"));
+}
+
+// --- The journal of the in-place write ---------------------------------------------------------
+
+namespace {
+
+// Kills its process with SIGKILL once the file opened under the name has taken Bytes bytes, or,
+// with Bytes negative, at the first write into any other file (the journal).
+class KillingWriter : public TFileWriter {
+public:
+    KillingWriter(std::string Target, long long Bytes) : Target_(std::move(Target)), Bytes_(Bytes) {
+        SetFileWriter(this);
+    }
+    ~KillingWriter() override { SetFileWriter(nullptr); }
+    int Open(const std::string& FileName, int Flags, mode_t Mode) override {
+        const int Fd = TFileWriter::Open(FileName, Flags, Mode);
+        if (FileName == Target_) TargetFd_ = Fd;
+        return Fd;
+    }
+    ssize_t Write(int Fd, const void* Data, size_t Size) override {
+        if (Fd != TargetFd_) {
+            if (Bytes_ < 0) raise(SIGKILL);
+            return TFileWriter::Write(Fd, Data, Size);
+        }
+        if (Written_ + static_cast<long long>(Size) > Bytes_) Size = static_cast<size_t>(Bytes_ - Written_);
+        const ssize_t N = Size > 0 ? TFileWriter::Write(Fd, Data, Size) : 0;
+        Written_ += N > 0 ? N : 0;
+        if (Written_ >= Bytes_) raise(SIGKILL);
+        return N;
+    }
+
+private:
+    std::string Target_;
+    long long Bytes_;
+    long long Written_ = 0;
+    int TargetFd_ = -1;
+};
+
+// Fails the sync of the file opened under the name, as a disk that gives up in the middle.
+class FailingSyncWriter : public TFileWriter {
+public:
+    explicit FailingSyncWriter(std::string Target) : Target_(std::move(Target)) { SetFileWriter(this); }
+    ~FailingSyncWriter() override { SetFileWriter(nullptr); }
+    int Open(const std::string& FileName, int Flags, mode_t Mode) override {
+        const int Fd = TFileWriter::Open(FileName, Flags, Mode);
+        if (FileName == Target_) TargetFd_ = Fd;
+        return Fd;
+    }
+    int Sync(int Fd) override {
+        if (Fd != TargetFd_) return TFileWriter::Sync(Fd);
+        errno = EIO;
+        return -1;
+    }
+
+private:
+    std::string Target_;
+    int TargetFd_ = -1;
+};
+
+std::vector<std::string> Journals(const std::string& Dir) {
+    std::vector<std::string> Names;
+    std::error_code Ec;
+    for (const auto& E : std::filesystem::directory_iterator(Dir, Ec)) Names.push_back(E.path().string());
+    return Names;
+}
+
+ino_t InodeOf(const std::string& Path) {
+    struct stat St;
+    return stat(Path.c_str(), &St) == 0 ? St.st_ino : 0;
+}
+
+}  // namespace
+
+// A kill in the middle of an in-place write leaves its journal; the next start writes the whole
+// new content over the file before anything reads it. A kill while the journal is being written
+// leaves the file as it was. Either way no journal stays.
+TEST_F(SafeWrite, InPlaceWriteKilledMidwayIsCompletedAtTheNextStartAsUser) {
+    if (geteuid() == 0) GTEST_SKIP() << "root creates files everywhere";
+    ScopedEnv Cache("XDG_CACHE_HOME", Tmp.File("cache"));
+    const std::string Old = "[ToDo]\r\n0=vanha\r\n0=" + std::string(60, 'v') + "\r\n\r\n";
+    const std::string New = "[ToDo]\r\n0=uusi\r\n0=vanha\r\n0=" + std::string(300, 'u') + "\r\n\r\n";
+    const std::string F = Tmp.Write("shared/data.ini", Old);
+    ASSERT_EQ(chmod(Tmp.File("shared").c_str(), 0555), 0);
+    const ino_t Inode = InodeOf(F);
+    struct Row {
+        const char* Name;
+        long long KillAfter;  // bytes of the file itself; negative: in the journal
+        bool Damage;          // a byte of the journal changed afterwards (a disk that lost it)
+        std::string Want;     // after the start
+    };
+    const Row Rows[] = {
+        {"BeforeTheFirstByte", 0, false, New},
+        {"Halfway", static_cast<long long>(New.size() / 2), false, New},
+        {"WhileTheJournalWasWritten", -1, false, Old},
+        // A journal that its checksum does not vouch for writes nothing.
+        {"JournalDamaged", static_cast<long long>(New.size() / 2), true, ""},
+    };
+    for (const Row& R : Rows) {
+        ASSERT_EQ(chmod(F.c_str(), 0600), 0);
+        Tmp.Write("shared/data.ini", Old);
+        const pid_t Child = fork();
+        ASSERT_GE(Child, 0);
+        if (Child == 0) {
+            KillingWriter Killer(F, R.KillAfter);
+            SafeWriteFile(F, New);
+            _exit(0);
+        }
+        int Status = 0;
+        ASSERT_EQ(waitpid(Child, &Status, 0), Child);
+        ASSERT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == SIGKILL) << R.Name;
+        const std::string Torn = TempDir::Read(F);
+        if (R.KillAfter >= 0) {
+            EXPECT_NE(Torn, Old) << R.Name << ": the kill left the file whole";
+        }
+        const auto Left = Journals(Tmp.File("cache/ormelo"));
+        ASSERT_EQ(Left.size(), 1u) << R.Name;
+        if (R.Damage) {
+            std::string Bytes = TempDir::Read(Left[0]);
+            Bytes.back() ^= 1;
+            std::ofstream(Left[0], std::ios::binary | std::ios::trunc) << Bytes;
+        }
+
+        CompleteInterruptedWrites({F});
+        EXPECT_EQ(TempDir::Read(F), R.Damage ? Torn : R.Want) << R.Name;
+        EXPECT_EQ(InodeOf(F), Inode) << R.Name;
+        EXPECT_TRUE(Journals(Tmp.File("cache/ormelo")).empty()) << R.Name;
+    }
+}
+
+TEST_F(SafeWrite, InPlaceWriteLeavesNoJournalAndASaveLaterMakesOneOfItObsoleteAsUser) {
+    if (geteuid() == 0) GTEST_SKIP() << "root creates files everywhere";
+    ScopedEnv Cache("XDG_CACHE_HOME", Tmp.File("cache"));
+    const std::string F = Tmp.Write("shared/data.ini", "[ToDo]\r\n0=a\r\n");
+    ASSERT_EQ(chmod(Tmp.File("shared").c_str(), 0555), 0);
+    EXPECT_TRUE(SafeWriteFile(F, "[ToDo]\r\n0=b\r\n"));
+    EXPECT_TRUE(Journals(Tmp.File("cache/ormelo")).empty());
+    // A write that failed once it had begun keeps its journal; the next save that succeeds,
+    // through a temporary once the folder takes one again, makes it go.
+    {
+        FailingSyncWriter Writer(F);
+        EXPECT_FALSE(SafeWriteFile(F, "[ToDo]\r\n0=c\r\n"));
+    }
+    EXPECT_EQ(Journals(Tmp.File("cache/ormelo")).size(), 1u);
+    ASSERT_EQ(chmod(Tmp.File("shared").c_str(), 0755), 0);
+    EXPECT_TRUE(SafeWriteFile(F, "[ToDo]\r\n0=d\r\n"));
+    EXPECT_TRUE(Journals(Tmp.File("cache/ormelo")).empty());
+    CompleteInterruptedWrites({F});
+    EXPECT_EQ(TempDir::Read(F), "[ToDo]\r\n0=d\r\n");
+}
+
+// A cache folder that others may write is not used for the journal: the file is written in place
+// all the same, and the log says that it had no journal.
+TEST_F(SafeWrite, JournalOnlyInAFolderOfTheUsersOwnAsUser) {
+    if (geteuid() == 0) GTEST_SKIP() << "root creates files everywhere";
+    ScopedEnv Cache("XDG_CACHE_HOME", Tmp.File("cache"));
+    std::vector<std::string> Log;
+    SetLogSink(
+        [&Log](const char* Category, const std::string& Text) { Log.push_back(std::string(Category) + ": " + Text); });
+    ASSERT_EQ(mkdir(Tmp.File("cache").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(Tmp.File("cache/ormelo").c_str(), 0777), 0);
+    ASSERT_EQ(chmod(Tmp.File("cache/ormelo").c_str(), 0777), 0);
+    const std::string F = Tmp.Write("shared/data.ini", "[ToDo]\r\n0=a\r\n");
+    ASSERT_EQ(chmod(Tmp.File("shared").c_str(), 0555), 0);
+    EXPECT_TRUE(SafeWriteFile(F, "[ToDo]\r\n0=b\r\n"));
+    SetLogSink(nullptr);
+    EXPECT_EQ(TempDir::Read(F), "[ToDo]\r\n0=b\r\n");
+    EXPECT_EQ(Log, std::vector<std::string>{"ormelo.save: No journal for the in-place write of " + F +
+                                            ": no cache folder of the user's own"});
+    EXPECT_TRUE(Journals(Tmp.File("cache/ormelo")).empty());
 }
 
 TEST_F(SafeWrite, StaleTemporariesOfTheOwnNamingAreRemoved) {

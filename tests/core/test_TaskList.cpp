@@ -88,6 +88,14 @@ TEST_F(TaskListTest, SaveKeepsOtherSectionsInOrderAndPutsToDoLast) {
               "[Asetus]\r\na=1\r\n\r\n[Muu]\r\nb=2\r\n\r\n[ToDo]\r\n0=Soita\r\n12.11.2024=Kokous 14:00\r\n\r\n");
 }
 
+// An editor's note after the section's name: the task section all the same.
+TEST_F(TaskListTest, CommentAfterTheTaskSectionsNameKeepsEveryTask) {
+    Load("[ToDo] ; teht\xE4v\xE4t\r\n0=a\r\n12.11.2024=b\r\n");
+    EXPECT_EQ(List.Lines(), (Lines{"   :a", "12.11. Ti:b"}));
+    List.InsertTask(Task(0, "c"));
+    EXPECT_EQ(ReadData(), "[ToDo]\r\n0=c\r\n0=a\r\n12.11.2024=b\r\n\r\n");
+}
+
 TEST_F(TaskListTest, SaveOfTheExampleGivesSixLines) {
     Load("[Asetus]\r\na=1\r\n");
     List.InsertTask(Task(D(2024, 11, 12), "Kokous 14:00"));
@@ -303,6 +311,60 @@ TEST_F(TaskListTest, MirrorThatCannotBeReadIsReportedAfterTheDataFileLoaded) {
     EXPECT_THROW(First.AppActivate(), EFOpenError);
     EXPECT_TRUE(TempDir::Exists(Data));
     EXPECT_EQ(ReadData(), "");
+}
+
+// A stick pulled in the middle of a copy: the newer mirror is cut short inside a line.
+TEST_F(TaskListTest, MirrorCutShortIsReportedAfterTheDataFileLoadedAndReplacesNothing) {
+    const std::string Cut = "[ToDo]\r\n0=a\r\n0=b\r\n12.11.20";
+    MirrorFileName = Dir.Write("usb/Ormelin.ini", Cut);
+    WriteData("[ToDo]\r\n0=a\r\n");
+    const time_t Older = time(nullptr) - 3600;
+    timespec Times[2] = {{Older, 0}, {Older, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, Data.c_str(), Times, 0), 0);
+    try {
+        List.LoadTasks(true);
+        ADD_FAILURE() << "no error";
+    } catch (const EConvertError& E) {
+        EXPECT_EQ(E.Message(), "'' is not a valid date");
+    }
+    EXPECT_EQ(List.Lines(), Lines{"   :a"});
+    EXPECT_EQ(List.LastLoad, Now());
+    EXPECT_EQ(ReadData(), "[ToDo]\r\n0=a\r\n");
+    EXPECT_FALSE(TempDir::Exists(Data + ".bak"));
+
+    // At a first start without a data file the same: the error, and an empty data file.
+    unlink(Data.c_str());
+    TTaskList First;
+    EXPECT_THROW(First.AppActivate(), EConvertError);
+    EXPECT_EQ(ReadData(), "");
+    EXPECT_EQ(TempDir::Read(MirrorFileName), Cut);
+}
+
+// The stick is out at the start and plugged in while the window is open: the first save keeps
+// what the stick held as its backup and says where, once.
+TEST_F(TaskListTest, StickPluggedInWhileRunningIsKeptAndTheUserToldOnce) {
+    MirrorFileName = Dir.File("usb/Ormelin.ini");
+    List.AppActivate();
+    EXPECT_EQ(ReadData(), "");
+    const std::string Stick =
+        "[Asetus]\r\na=1\r\n\r\n[Muu]\r\nb=2\r\n\r\n[ToDo]\r\n0=yksi\r\n0=kaksi\r\n0=kolme\r\n\r\n";
+    Dir.Write("usb/Ormelin.ini", Stick);
+    Boxes.Answer(IDOK);
+    List.InsertTask(Task(0, "uusi"));
+    EXPECT_EQ(ReadData(), "[ToDo]\r\n0=uusi\r\n\r\n");
+    EXPECT_EQ(TempDir::Read(MirrorFileName), ReadData());
+    EXPECT_EQ(TempDir::Read(MirrorFileName + ".bak"), Stick);
+    ASSERT_EQ(Boxes.Shown().size(), 1u);
+    const std::string& Shown = MirrorFileName;
+    EXPECT_EQ(Boxes.Shown()[0].Text, "Peilitiedostossa\n" + Shown +
+                                         "\noli muita teht\xE4vi\xE4. Ne on tallessa tiedostossa\n" + Shown + ".bak");
+    EXPECT_EQ(Boxes.Shown()[0].Flags, MB_OK | MB_ICONINFORMATION);
+
+    // Once: the next save finds what this one left there.
+    List.InsertTask(Task(0, "toinen"));
+    EXPECT_EQ(Boxes.Shown().size(), 1u);
+    EXPECT_EQ(TempDir::Read(MirrorFileName), ReadData());
+    EXPECT_EQ(TempDir::Read(MirrorFileName + ".bak"), Stick);
 }
 
 // --- Bad entries and bad input --------------------------------------------------------------

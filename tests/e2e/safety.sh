@@ -7,7 +7,16 @@
 #    beside the data file, the mirror and the settings file as a kill in the middle of a save
 #    leaves them: the next start removes them, keeps every other file, and the task is there.
 # 3. A data file written by another editor: the tasks are read, the other section is kept.
-# 4. A save that fails (no room for a byte): the user is told "Cannot create file", the log says
+#    A comment after the task section's name ("[ToDo] ; tehtävät") keeps the tasks too.
+#    A mirror saved later than the data file, in the hour repeated at the autumn change but at
+#    an earlier wall-clock time, is the newer file and replaces the data file at the start.
+# 4. The stick plugged in while the window is open: started with the stick out (an empty data
+#    file is made), then the stick's mirror with 3 tasks and 2 other sections appears and a task
+#    is inserted: the stick's content is kept as the mirror's .bak and a box says so, once; the
+#    mirror then holds the data file.
+# 5. A newer mirror cut short in the middle of a line (a stick pulled during a copy): the start
+#    reports the load's error, and the data file keeps its tasks.
+# 6. A save that fails (no room for a byte): the user is told "Cannot create file", the log says
 #    which step failed and why (ormelo.save), and the data file keeps its tasks. Until then no
 #    save failed.
 #
@@ -109,6 +118,76 @@ expect_file "$DATA" '[Muu]\r\nx=1\r\n\r\n[ToDo]\r\n0=Uusi\r\n0=Vanha\r\n\r\n' "d
 kill -KILL "$APP"
 wait "$APP" 2>/dev/null
 
+STEP="a comment after the task section's name"
+printf '[ToDo] ; teht\xe4v\xe4t\r\n0=Vanha\r\n' >"$DATA"
+cp "$DATA" "$MIRROR"
+start_program
+insert_task "Uusi"
+expect_file "$DATA" '[ToDo]\r\n0=Uusi\r\n0=Vanha\r\n\r\n' "data file"
+kill -KILL "$APP"
+wait "$APP" 2>/dev/null
+
+STEP="the repeated autumn hour"
+# 27.10.2024 in Helsinki: the data file saved at 03:30 summer time, the mirror later, at 03:10
+# winter time. The mirror is the newer file.
+printf '[ToDo]\r\n0=Kesaaikaan\r\n\r\n' >"$DATA"
+printf '[ToDo]\r\n0=Talviaikaan\r\n\r\n' >"$MIRROR"
+touch -d @1729989000 "$DATA"
+touch -d @1729991400 "$MIRROR"
+start_program
+expect_file "$DATA" '[ToDo]\r\n0=Talviaikaan\r\n\r\n' "data file"
+kill -KILL "$APP"
+wait "$APP" 2>/dev/null
+
+STEP="the stick plugged in while the window is open"
+# Another box than the main window bears the program's name: a message box.
+other_box() { main_windows | grep -vx "$MAIN" | head -1 | grep .; }
+DATA="$WORK/files/tikku.ini"
+MIRROR="$WORK/stick/tikku.ini"
+start_program
+waitfor test -e "$DATA" || fail "no data file at the first activation"
+expect_file "$DATA" '' "data file made with the stick out"
+mkdir -p "$WORK/stick"
+STICK='[Asetus]\r\na=1\r\n\r\n[Muu]\r\nb=2\r\n\r\n[ToDo]\r\n0=Yksi\r\n0=Kaksi\r\n0=Kolme\r\n\r\n'
+printf "$STICK" >"$MIRROR"
+insert_task "Uusi"
+waitfor other_box || fail "no box told that the stick's content was kept"
+shot 04-stick-kept
+expect_file "$MIRROR.bak" "$STICK" "the stick's content kept"
+expect_file "$DATA" '[ToDo]\r\n0=Uusi\r\n\r\n' "data file"
+expect_file "$MIRROR" '[ToDo]\r\n0=Uusi\r\n\r\n' "mirror"
+BOX=$(other_box)
+key Return
+box_gone() { ! main_windows | grep -qx "$BOX"; }
+waitfor box_gone || fail "the box stayed open"
+# Told once: the next save replaces what this one left there.
+focus "$MAIN"
+insert_task "Toinen"
+expect_file "$MIRROR" '[ToDo]\r\n0=Toinen\r\n0=Uusi\r\n\r\n' "mirror"
+sleep 1
+other_box >/dev/null && fail "a second box"
+expect_file "$MIRROR.bak" "$STICK" "the stick's content kept"
+kill -KILL "$APP"
+wait "$APP" 2>/dev/null
+
+STEP="a newer mirror cut short"
+printf '[ToDo]\r\n0=Toinen\r\n0=Uusi\r\n12.1' >"$MIRROR"
+touch -d '1 hour ago' "$DATA"
+cp "$DATA" "$WORK/before.ini"
+"$WORK/app/Ormelin" "$DATA" "$MIRROR" >>"$WORK/app.log" 2>&1 &
+APP=$!
+PIDS+=($APP)
+# The window and the error's box, both bearing the program's name.
+window_count() { [ "$(main_windows | wc -l)" -eq "$1" ]; }
+waitfor window_count 2 || fail "no box reported the cut mirror beside the window"
+shot 05-cut-mirror
+key Return
+waitfor window_count 1 || fail "the box stayed open"
+cmp -s "$DATA" "$WORK/before.ini" || fail "the cut mirror replaced the data file"
+[ -e "$DATA.bak" ] && fail "the data file was replaced (a backup was made)"
+kill -KILL "$APP"
+wait "$APP" 2>/dev/null
+
 STEP="a save that fails"
 grep -F "ormelo.save" "$WORK/app.log" && fail "a save failed before"
 # A file size limit of 1 KiB (its signal ignored) stands in for a full disk: the program's small
@@ -126,7 +205,7 @@ insert_task "Ei mahdu"
 # The error's box bears the program's name as the main window does.
 error_box() { main_windows | grep -vx "$MAIN" | head -1 | grep .; }
 waitfor error_box || fail "no message told that the save failed"
-shot 04-save-failed
+shot 06-save-failed
 waitfor grep -qF "ormelo.save: Cannot save $DATA: write failed: File too large (errno 27)" "$WORK/app.log" ||
     fail "the log does not say why the save failed"
 cmp -s "$DATA" "$WORK/before.ini" || fail "the data file changed"

@@ -1,11 +1,18 @@
 // The kill loop: a saver of the core that inserts one task after another into a data file with
 // a mirror, each insert saved before it is reported, is killed with SIGKILL at random moments,
-// round after round. After each kill the data file must parse and hold exactly the tasks whose
+// round after round. After each kill, as the next start finds them once it has completed what
+// the killed run left unfinished, the data file must parse and hold exactly the tasks whose
 // save was reported, or those and the one whose save was under way; the mirror no more than
 // the data file and no less than what was reported. Each new saver starts as the program does:
-// stale temporaries removed, the first activation's load. At the end no temporary is left.
+// interrupted in-place writes completed from their journals, stale temporaries removed, the
+// first activation's load. At the end no temporary and no journal is left.
 //
-// Usage: kill_loop ROUNDS                      (each saver is a fork of the loop)
+// With --in-place the folders of the data file and the mirror take no new file (their files and
+// backups are there from the start), so every save writes in place through its journal; an
+// ordinary user's run (as root every folder takes new files: exit 77). At the end the files are
+// still the ones they were at the start: no save went another way.
+//
+// Usage: kill_loop ROUNDS [--in-place]          (each saver is a fork of the loop)
 //        kill_loop --saver DATA MIRROR FIRST   (a saver alone, reporting on its output)
 #include "rtl/MemIniFile.h"
 #include "rtl/SafeWrite.h"
@@ -21,10 +28,12 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,13 +49,22 @@ std::string FileAfter(long N) {
     return Bytes + "\r\n";
 }
 
+std::vector<std::string> OwnFiles(const std::string& Data, const std::string& Mirror) {
+    return {Data, BackupFileName(Data), Mirror, BackupFileName(Mirror)};
+}
+
+// What the program's start does before it reads a file.
+void StartUp(const std::string& Data, const std::string& Mirror) {
+    CompleteInterruptedWrites(OwnFiles(Data, Mirror));
+    RemoveStaleTemporaries(OwnFiles(Data, Mirror));
+}
+
 // Reports each saved task's number on Out.
 int Saver(int Out, const std::string& Data, const std::string& Mirror, long First) {
     FixedClock Clock;
     DataFileName = Data;
     MirrorFileName = Mirror;
-    RemoveStaleTemporaries(
-        {DataFileName, BackupFileName(DataFileName), MirrorFileName, BackupFileName(MirrorFileName)});
+    StartUp(Data, Mirror);
     TTaskList List;
     List.AppActivate();
     for (long N = First;; ++N) {
@@ -93,26 +111,49 @@ long Holds(const std::string& Path, long From, long To) {
     return -1;
 }
 
-size_t Temporaries(const std::string& Dir) {
+// The entries of a folder whose names hold the text (none when the folder is missing).
+size_t Named(const std::string& Dir, const char* Part) {
     size_t N = 0;
-    for (const auto& E : std::filesystem::directory_iterator(Dir))
-        if (E.path().filename().string().find(".tmp-") != std::string::npos) ++N;
+    std::error_code Ec;
+    for (auto It = std::filesystem::directory_iterator(Dir, Ec); !Ec && It != std::filesystem::directory_iterator();
+         It.increment(Ec))
+        if (It->path().filename().string().find(Part) != std::string::npos) ++N;
     return N;
 }
+size_t Temporaries(const std::string& Dir) { return Named(Dir, ".tmp-"); }
 
-int Loop(long Rounds) {
+ino_t InodeOf(const std::string& Path) {
+    struct stat St;
+    return stat(Path.c_str(), &St) == 0 ? St.st_ino : 0;
+}
+
+int Loop(long Rounds, bool InPlace) {
+    if (InPlace && geteuid() == 0) {
+        std::printf("kill loop: as root every folder takes new files, so nothing is written in place: skipped\n");
+        return 77;
+    }
     // A kill tests what a killed process leaves, not a power cut: a memory file system serves
     // and keeps the syncs, and so the rounds, short.
     if (std::filesystem::is_directory("/dev/shm")) setenv("TMPDIR", "/dev/shm", 1);
     TempDir Dir;
+    // The journals of the in-place writes go to the user's cache folder: one of the loop's own.
+    setenv("XDG_CACHE_HOME", Dir.File("cache").c_str(), 1);
+    const std::string Journals = Dir.File("cache/ormelo");
     const std::string Data = Dir.Write("data/Ormelin.ini", "");
     const std::string Mirror = Dir.File("usb/Ormelin.ini");
     std::filesystem::create_directories(Dir.File("usb"));
+    if (InPlace) {
+        // Folders that take no new file: what is ever written there is there from the start.
+        for (const std::string& F : OwnFiles(Data, Mirror)) Dir.Write(F.substr(Dir.Path().size() + 1), "");
+        chmod(Dir.File("data").c_str(), 0555);
+        chmod(Dir.File("usb").c_str(), 0555);
+    }
+    const ino_t DataInode = InodeOf(Data), MirrorInode = InodeOf(Mirror);
     const unsigned Seed = std::random_device{}();
     std::mt19937 Random(Seed);
     long Saved = 0;       // the tasks the data file holds
     long MirrorHeld = 0;  // and the mirror
-    long InFlightLanded = 0, TornTemporaries = 0;
+    long InFlightLanded = 0, TornTemporaries = 0, Completed = 0;
 
     for (long Round = 1; Round <= Rounds; ++Round) {
         int Pipe[2];
@@ -145,6 +186,10 @@ int Loop(long Rounds) {
             return 1;
         }
         if (Temporaries(Dir.File("data")) + Temporaries(Dir.File("usb")) > 0) ++TornTemporaries;
+        // The next start completes an in-place write that the kill interrupted; the files are
+        // checked as it then finds them.
+        if (Named(Journals, ".journal") > Named(Journals, ".tmp-")) ++Completed;
+        StartUp(Data, Mirror);
 
         const long Held = Holds(Data, Reported, Reported + 1);
         if (Held < 0) {
@@ -166,15 +211,19 @@ int Loop(long Rounds) {
     }
 
     // A last start removes what the last kill left.
-    RemoveStaleTemporaries({Data, BackupFileName(Data), Mirror, BackupFileName(Mirror)});
-    if (Temporaries(Dir.File("data")) + Temporaries(Dir.File("usb")) > 0) {
-        std::fprintf(stderr, "a temporary file was left after the start\n");
+    StartUp(Data, Mirror);
+    if (Temporaries(Dir.File("data")) + Temporaries(Dir.File("usb")) + Named(Journals, "") > 0) {
+        std::fprintf(stderr, "a temporary file or a journal was left after the start\n");
+        return 1;
+    }
+    if (InPlace && (InodeOf(Data) != DataInode || InodeOf(Mirror) != MirrorInode)) {
+        std::fprintf(stderr, "a file was replaced, not written in place\n");
         return 1;
     }
     std::printf(
-        "kill loop: %ld rounds, %ld tasks saved, %ld kills after the write before the report, "
-        "%ld kills left a temporary (seed %u)\n",
-        Rounds, Saved, InFlightLanded, TornTemporaries, Seed);
+        "kill loop%s: %ld rounds, %ld tasks saved, none lost, no file torn; %ld kills after the write before the "
+        "report, %ld kills left a temporary, %ld left a journal that the next start completed (seed %u)\n",
+        InPlace ? " in place" : "", Rounds, Saved, InFlightLanded, TornTemporaries, Completed, Seed);
     return 0;
 }
 
@@ -182,7 +231,8 @@ int Loop(long Rounds) {
 
 int main(int argc, char** argv) {
     if (argc == 5 && std::string(argv[1]) == "--saver") return Saver(1, argv[2], argv[3], std::atol(argv[4]));
-    if (argc == 2) return Loop(std::atol(argv[1]));
-    std::fprintf(stderr, "usage: kill_loop ROUNDS\n");
+    if (argc == 2) return Loop(std::atol(argv[1]), false);
+    if (argc == 3 && std::string(argv[2]) == "--in-place") return Loop(std::atol(argv[1]), true);
+    std::fprintf(stderr, "usage: kill_loop ROUNDS [--in-place]\n");
     return 2;
 }
