@@ -1,6 +1,7 @@
 #include "framework/VornForms.h"
 
 #include "framework/VornScreen.h"
+#include "framework/VornSni.h"
 #include "lib/VornFiles.h"
 #include "lib/VornIni.h"
 #include "lib/VornStrNum.h"
@@ -325,7 +326,14 @@ TVornTrayForm::TVornTrayForm(QWidget* Parent) : TVornForm(Parent) {}
 TVornTrayForm::~TVornTrayForm() = default;
 
 bool TVornTrayForm::TrayAvailable() const {
-    return TrayOverride >= 0 ? TrayOverride == 1 : QSystemTrayIcon::isSystemTrayAvailable();
+    if (TrayOverride >= 0) return TrayOverride == 1;
+    return WatcherPresent_ || XEmbedTrayAvailable();
+}
+
+// Qt's icon is of the D-Bus kind when a watcher was there at its making: it then never docks
+// into an XEmbed tray, and the D-Bus hosts are served by our own item instead.
+bool TVornTrayForm::XEmbedTrayAvailable() const {
+    return !QtTrayIsDBus_ && QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void TVornTrayForm::FormCreate() {
@@ -335,7 +343,14 @@ void TVornTrayForm::FormCreate() {
     // A D-Bus tray host shows the application's name as the item's title: the title, as the tip.
     QCoreApplication::setApplicationName(ToQ(ApplicationTitle()));
     TrayBitmap = QImage(16, 16, QImage::Format_RGB32);
+    // Qt picks its kind of tray at its first icon, once: a D-Bus one when a watcher is there, else
+    // XEmbed for good. Its icon serves the XEmbed trays only; every D-Bus host, also one that
+    // comes later, gets our own item. (Looked at before and after, so a watcher that came
+    // meanwhile counts.)
+    WatcherPresent_ = StatusNotifierWatcherPresent();
     TrayIcon = new QSystemTrayIcon(this);
+    WatcherPresent_ = StatusNotifierWatcherPresent() || WatcherPresent_;
+    QtTrayIsDBus_ = WatcherPresent_;
     TrayIcon->setObjectName("TrayIcon");
     TrayIcon->setToolTip(ToQ(ApplicationTitle()));
     QIcon AppIcon = QApplication::windowIcon();
@@ -346,6 +361,9 @@ void TVornTrayForm::FormCreate() {
     }
     TrayIcon->setIcon(AppIcon);
     connect(TrayIcon, &QSystemTrayIcon::activated, this, &TVornTrayForm::TrayIconMessage);
+    TrayItem_ = new TStatusNotifierItem(
+        ToQ(ApplicationTitle()), [this](QSystemTrayIcon::ActivationReason Reason) { TrayIconMessage(Reason); }, this);
+    TrayItem_->SetIcon(AppIcon);
     FollowTray();
     WatchTrayHost();
 }
@@ -355,18 +373,38 @@ void TVornTrayForm::WatchTrayHost() {
     if (!Bus.isConnected()) return;
     auto* Watcher = new QDBusServiceWatcher(QStringLiteral("org.kde.StatusNotifierWatcher"), Bus,
                                             QDBusServiceWatcher::WatchForOwnerChange, this);
-    // Soon after the change, once the new host has taken its name and its state.
+    // A panel that starts (or restarts) takes the name: the item registers with it at once.
     connect(Watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
-            [this] { QTimer::singleShot(200, this, &TVornTrayForm::FollowTray); });
+            [this](const QString&, const QString&, const QString& NewOwner) {
+                WatcherPresent_ = !NewOwner.isEmpty();
+                FollowTray();
+            });
 }
 
 void TVornTrayForm::FollowTray() {
-    if (!TrayIcon) return;
-    const bool Available = TrayAvailable();
-    if (Available && !IconAdded_) {
+    if (!TrayIcon || TrayClosed_) return;
+    // Where the icon goes: a D-Bus host takes our item, else an XEmbed tray takes Qt's icon.
+    // (With the tray fixed by a test, Qt's icon stands for the tray.)
+    const bool Fixed = TrayOverride >= 0;
+    const bool ToItem = !Fixed && WatcherPresent_;
+    const bool ToQt = Fixed ? TrayOverride == 1 : !ToItem && XEmbedTrayAvailable();
+    if (ToItem) {
+        // Registers again with a watcher that is another one than before (a panel restart).
+        if (!TrayItem_->Show()) WatcherPresent_ = false;
+    } else {
+        TrayItem_->Hide();
+    }
+    if (ToQt && !QtIconShown_) {
         // Shown anew so that Qt docks the icon into the tray that is there now.
         TrayIcon->hide();
         TrayIcon->show();
+        QtIconShown_ = true;
+    } else if (!ToQt && QtIconShown_) {
+        QtIconShown_ = false;
+        if (ToItem) TrayIcon->hide();
+    }
+    const bool Available = (ToItem && TrayItem_->Shown()) || ToQt;
+    if (Available && !IconAdded_) {
         IconAdded_ = true;
     } else if (!Available && IconAdded_) {
         // The tray went away (its panel ended): a window hidden in it could not be reached.
@@ -409,6 +447,9 @@ void TVornTrayForm::FormShow() {
 
 void TVornTrayForm::FormClose() {
     if (TrayIcon) TrayIcon->hide();
+    QtIconShown_ = false;
+    TrayClosed_ = true;
+    if (TrayItem_) TrayItem_->Hide();
     if (TrayPoll_) TrayPoll_->stop();
     IconAdded_ = false;
     TVornForm::FormClose();
@@ -438,7 +479,9 @@ void TVornTrayForm::RefreshTrayIcon() {
     ShownImage_ = Masked;
     ++IconChanges_;
     // The tray and the host get the picture drawn at the size they ask for.
-    if (TrayIcon) TrayIcon->setIcon(QIcon(new TTrayIconEngine(Painter)));
+    const QIcon Icon(new TTrayIconEngine(Painter));
+    if (TrayIcon) TrayIcon->setIcon(Icon);
+    if (TrayItem_) TrayItem_->SetIcon(Icon);
 }
 
 void TVornTrayForm::TrayIconMessage(QSystemTrayIcon::ActivationReason Reason) {

@@ -15,6 +15,7 @@
 #include <string>
 
 class QTimer;
+class TStatusNotifierItem;
 
 // The placement file's full name, fixed at start: SettingsFileName, copied in by
 // InitPlacementFileName() once the file names are fixed and before the first window is made.
@@ -151,18 +152,24 @@ public:
     // Minimising hides the window while a tray holds the icon.
     void AppMinimize();
 
-    // Whether a tray host shows the icon now.
+    // Whether a tray host shows the icon now: a StatusNotifierItem host on the session bus, or an
+    // XEmbed tray on X11.
     bool TrayAvailable() const;
     // Follows the tray host: docks the icon into a tray that has appeared, and shows the window
     // when the tray holding it has gone, so the window can always be reached. Run every 2 s
-    // while no tray holds the icon, every DockedTrayCheck ms while one does.
+    // while no tray holds the icon, every DockedTrayCheck ms while one does. A D-Bus host gets
+    // the item of our own (StatusNotifierItem), an XEmbed tray Qt's icon.
     void FollowTray();
+    // The StatusNotifierItem of our own (never null after FormCreate).
+    const TStatusNotifierItem* TrayItem() const { return TrayItem_; }
     static constexpr int DockedTrayCheck = 120000;
     // The tray check's timer (its interval is the pace).
     const QTimer* TrayCheck() const { return TrayPoll_; }
     // Follows the D-Bus tray host (the StatusNotifierWatcher) too: its coming and going runs
     // FollowTray at once. Run once at creation.
     void WatchTrayHost();
+    // Whether an XEmbed tray is there that Qt's icon can dock into.
+    bool XEmbedTrayAvailable() const;
     // The picture last handed to the tray at 16 x 16 (transparent where the bottom-left colour was).
     const QImage& ShownTrayImage() const { return ShownImage_; }
     // How many times a new picture was handed to the tray.
@@ -185,4 +192,9 @@ private:
     int IconChanges_ = 0;
     bool IconAdded_ = false;
     QTimer* TrayPoll_ = nullptr;
+    TStatusNotifierItem* TrayItem_ = nullptr;
+    bool WatcherPresent_ = false;  // a StatusNotifierWatcher holds its name
+    bool QtTrayIsDBus_ = false;    // Qt made its icon of the D-Bus kind (a watcher was there first)
+    bool QtIconShown_ = false;
+    bool TrayClosed_ = false;  // the window closed: no tray is followed any more
 };

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Trays that come after the program, under X11 (Xvfb, openbox) on a private session bus. Our
+# watcher double 3 s after the start: the window shown for want of a tray stays shown, the item
+# registers within 2 s, and Activate and ContextMenu show and hide the window; the watcher goes
+# away (the window is shown) and comes back 3 s later: the item registers again and works. An
+# XEmbed tray (trayer) 3 s after the start: the icon docks, the window stays shown, and the
+# icon's presses hide and show it.
+set -uo pipefail
+PROGRAM="$1"
+SNI="$2"
+fail() { echo "FAIL: $*"; [ -n "${WORK:-}" ] && tail -5 "$WORK"/*/app.log 2>/dev/null; exit 1; }
+for tool in Xvfb openbox xdotool trayer; do
+    command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
+done
+. "$(dirname "$0")/common.bash"
+start_display 191 210
+export DBUS_SESSION_BUS_ADDRESS="$PRIVATE_BUS"
+
+mainwin_visible() { [ -n "$(main_windows "$APP")" ]; }
+mainwin_hidden() { ! mainwin_visible; }
+call() { "$SNI" call "$ITEM" "$1" || fail "$1 was refused"; }
+# Within 2 s of the watcher's start an item has registered with it.
+registered_in_time() {
+    for _ in $(seq 20); do grep -q '^registered' "$WORK/$1" && return 0; sleep 0.1; done
+    return 1
+}
+
+# ---- a D-Bus tray host that comes 3 s late, goes, and comes back ----
+start_app sni
+waitfor mainwin_visible || fail "without a tray the window is not shown at start"
+sleep 3
+start_watcher watcher1.log
+registered_in_time watcher1.log || fail "the item did not register within 2 s of the watcher's start"
+wait_item watcher1.log || fail "the item did not stay registered"
+mainwin_visible || fail "the window shown for want of a tray was hidden when the tray came"
+"$SNI" props "$ITEM" >"$WORK/props" || fail "the item's properties cannot be read"
+grep -qx "Title=Ormelo" "$WORK/props" || fail "the item has no title: $(cat "$WORK/props")"
+grep -qx "IconPixmap=16x16 22x22 24x24 32x32 48x48 64x64" "$WORK/props" ||
+    fail "the item's pictures: $(cat "$WORK/props")"
+call ContextMenu
+waitfor mainwin_hidden || fail "ContextMenu did not hide the window"
+call Activate
+waitfor mainwin_visible || fail "Activate did not show the window"
+call ContextMenu
+waitfor mainwin_hidden || fail "ContextMenu did not hide the window again"
+kill "$WATCHER"; wait "$WATCHER" 2>/dev/null
+waitfor mainwin_visible || fail "the host went away and the hidden window was not shown"
+sleep 3
+start_watcher watcher2.log
+registered_in_time watcher2.log || fail "the item did not register within 2 s with the watcher that came back"
+wait_item watcher2.log || fail "the item did not stay registered with the watcher that came back"
+call ContextMenu
+waitfor mainwin_hidden || fail "ContextMenu did not hide the window with the host that came back"
+call Activate
+waitfor mainwin_visible || fail "Activate did not show the window with the host that came back"
+stop_app
+kill "$WATCHER"; wait "$WATCHER" 2>/dev/null
+
+# ---- an XEmbed tray that comes 3 s late ----
+start_app xembed
+waitfor mainwin_visible || fail "without a tray the window is not shown at start (XEmbed run)"
+sleep 3
+start_trayer
+waitfor tray_icon || fail "the icon did not dock into the tray that came late"
+mainwin_visible || fail "the window shown for want of a tray was hidden when the XEmbed tray came"
+ICON=$(tray_icon)
+xdotool mousemove --window "$ICON" 8 8 click 3
+waitfor mainwin_hidden || fail "a right press on the late tray's icon did not hide the window"
+xdotool mousemove --window "$ICON" 8 8 click 1
+waitfor mainwin_visible || fail "a left press on the late tray's icon did not show the window"
+stop_app
+echo "desktop late_tray: ok"
