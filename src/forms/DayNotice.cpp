@@ -1,0 +1,60 @@
+// Today's tasks as a desktop notification, the menu row that turns it off, and the wake-up from a
+// suspend. What the notification says and what the settings file remembers is in the core
+// (tasks/DayNotice.h).
+#include "forms/OrmelinU.h"
+
+#include "framework/VornNotify.h"
+#include "lib/VornTimes.h"
+#include "rtl/MemIniFile.h"
+#include "rtl/SysUtils.h"
+#include "tasks/DayNotice.h"
+#include "tasks/Mirror.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPointer>
+
+void TMainForm::CheckDayNotice() {
+    const std::string Today = TodayText();
+    if (Today == NoticeDay_) return;
+    NoticeDay_ = Today;
+    if (!DayNoticeOn() || DayNoticeGiven(DataFileName, Today)) return;
+    // The working copy once loaded (it may hold what the file lacks); before the first load the
+    // file itself, without loading the list ahead of the first activation.
+    std::string Text;
+    bool Any = false;
+    if (Tasks.LastLoad > 0) {
+        Any = Tasks.TasksOfDay(Now(), Text);
+    } else {
+        try {
+            Any = TodaysTasksInFile(DataFileName, Text);
+        } catch (const EFOpenError&) {
+            return;  // the window's load tells of a file that cannot be read
+        }
+    }
+    if (!Any) return;
+    QPointer<TMainForm> Self(this);
+    TNoticeReplies Replies;
+    // Remembered once the service took it: without a service it comes at the next look at the day.
+    Replies.Shown = [Today] { MarkDayNoticeGiven(DataFileName, Today); };
+    Replies.Action = [Self] {
+        if (Self) Self->TrayIconMessage(QSystemTrayIcon::Trigger);
+    };
+    SendNotice({ToQ(DayNoticeSummary), ToQ(DayNoticeBody(Text)), ToQ(DayNoticeAction), QApplication::windowIcon()},
+               Replies);
+}
+
+void TMainForm::popMuistutusClick() {
+    const bool On = MenuItem("popMuistutus")->isChecked();
+    SetDayNoticeOn(On);
+    if (!On) return;
+    NoticeDay_.clear();
+    CheckDayNotice();
+}
+
+void TMainForm::Resumed() {
+    // A day that changed during the sleep is looked at again, as is one whose notice found no
+    // service before the sleep.
+    NoticeDay_.clear();
+    TickNow();
+}
