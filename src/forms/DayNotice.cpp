@@ -3,6 +3,7 @@
 // (tasks/DayNotice.h).
 #include "forms/OrmelinU.h"
 
+#include "framework/VornDesktop.h"
 #include "framework/VornNotify.h"
 #include "lib/VornTimes.h"
 #include "rtl/MemIniFile.h"
@@ -19,29 +20,35 @@ void TMainForm::CheckDayNotice() {
     if (Today == NoticeDay_) return;
     NoticeDay_ = Today;
     if (!DayNoticeOn() || DayNoticeGiven(DataFileName, Today)) return;
-    // The working copy once loaded (it may hold what the file lacks); before the first load the
-    // file itself, without loading the list ahead of the first activation.
-    std::string Text;
-    bool Any = false;
-    if (Tasks.LastLoad > 0) {
-        Any = Tasks.TasksOfDay(Now(), Text);
-    } else {
-        try {
-            Any = TodaysTasksInFile(DataFileName, Text);
-        } catch (const EFOpenError&) {
-            return;  // the window's load tells of a file that cannot be read
-        }
-    }
-    if (!Any) return;
     QPointer<TMainForm> Self(this);
+    // Today's tasks are read once a service has answered (none read where nothing would show
+    // them): the working copy once loaded (it may hold what the file lacks), before the first
+    // load the file itself, without loading the list ahead of the first activation.
+    auto Compose = [Self, Today](TDesktopNotice& Notice) {
+        if (!Self || TodayText() != Today) return false;
+        std::string Text;
+        bool Any = false;
+        if (Self->Tasks.LastLoad > 0) {
+            Any = Self->Tasks.TasksOfDay(Now(), Text);
+        } else {
+            try {
+                Any = TodaysTasksInFile(DataFileName, Text);
+            } catch (const EFOpenError&) {
+                return false;  // the window's load tells of a file that cannot be read
+            }
+        }
+        if (!Any) return false;
+        const QIcon Icon = QApplication::windowIcon().isNull() ? BundledIcon() : QApplication::windowIcon();
+        Notice = {ToQ(DayNoticeSummary), ToQ(DayNoticeBody(Text)), ToQ(DayNoticeAction), Icon};
+        return true;
+    };
     TNoticeReplies Replies;
     // Remembered once the service took it: without a service it comes at the next look at the day.
     Replies.Shown = [Today] { MarkDayNoticeGiven(DataFileName, Today); };
     Replies.Action = [Self] {
         if (Self) Self->TrayIconMessage(QSystemTrayIcon::Trigger);
     };
-    SendNotice({ToQ(DayNoticeSummary), ToQ(DayNoticeBody(Text)), ToQ(DayNoticeAction), QApplication::windowIcon()},
-               Replies);
+    SendNotice(Compose, Replies);
 }
 
 void TMainForm::popMuistutusClick() {

@@ -54,17 +54,18 @@ public:
         return *N;
     }
 
-    void Send(const TDesktopNotice& Notice, const TNoticeReplies& Replies) {
+    void Send(const TNoticeComposer& Compose, const TNoticeReplies& Replies) {
         QDBusConnection Bus = QDBusConnection::sessionBus();
         if (!Bus.isConnected()) return;
         Listen(Bus);
         // What it can do decides whether the body is markup.
         QDBusMessage Ask = QDBusMessage::createMethodCall(Service, Path, Interface, "GetCapabilities");
         auto* Pending = new QDBusPendingCallWatcher(Bus.asyncCall(Ask, AnswerTimeout), this);
-        connect(Pending, &QDBusPendingCallWatcher::finished, this, [this, Notice, Replies](QDBusPendingCallWatcher* W) {
+        connect(Pending, &QDBusPendingCallWatcher::finished, this, [this, Compose, Replies](QDBusPendingCallWatcher* W) {
             W->deleteLater();
             const QDBusPendingReply<QStringList> Caps = *W;
-            if (Caps.isError()) return;
+            TDesktopNotice Notice;
+            if (Caps.isError() || !Compose(Notice)) return;
             Notify(Notice, Replies, Caps.value());
         });
     }
@@ -119,12 +120,12 @@ private:
 
 void SetNoticeSender(TNoticeSender S) { Sender() = std::move(S); }
 
-void SendNotice(const TDesktopNotice& Notice, TNoticeReplies Replies) {
+void SendNotice(TNoticeComposer Compose, TNoticeReplies Replies) {
     if (Sender()) {
-        Sender()(Notice, Replies);
+        Sender()(Compose, Replies);
         return;
     }
-    TNotifications::Instance().Send(Notice, Replies);
+    TNotifications::Instance().Send(Compose, Replies);
 }
 
 #include "VornNotify.moc"

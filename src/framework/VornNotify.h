@@ -20,10 +20,15 @@ struct TNoticeReplies {
     std::function<void()> Action;  // the user chose the action (any time later)
 };
 
-// The sender behind SendNotice: a seam, replaced only by tests, which record the notices and
-// answer through the replies. Null: the desktop's service.
-using TNoticeSender = std::function<void(const TDesktopNotice& Notice, const TNoticeReplies& Replies)>;
+// Fills in the notice once a service is there to show it; false: there is nothing to tell.
+// (So no work is done for a notice where no service would show it.)
+using TNoticeComposer = std::function<bool(TDesktopNotice& Notice)>;
+
+// The sender behind SendNotice: a seam, replaced only by tests, which compose and record the
+// notices and answer through the replies. Null: the desktop's service.
+using TNoticeSender = std::function<void(const TNoticeComposer& Compose, const TNoticeReplies& Replies)>;
 void SetNoticeSender(TNoticeSender Sender);
 
-// Sends the notice; the replies run on the user-interface thread when (and if) they come.
-void SendNotice(const TDesktopNotice& Notice, TNoticeReplies Replies);
+// Asks the service, composes the notice when it answered and sends it; the replies run on the
+// user-interface thread when (and if) they come.
+void SendNotice(TNoticeComposer Compose, TNoticeReplies Replies);
