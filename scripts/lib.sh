@@ -17,6 +17,9 @@ PACKAGE_PACKAGES="dpkg-dev file"
 PACKAGE_TEST_PACKAGES="desktop-file-utils appstream man-db lintian"
 # The desktop tests: a private session bus, a headless Wayland compositor, Qt's Wayland platform.
 TEST_PACKAGES="$TEST_PACKAGES dbus weston qt6-wayland"
+# The notification test runs the real notification server dunst (its dunstctl reads the history
+# back through busctl, which dunst's dbus-user-session brings along).
+TEST_PACKAGES="$TEST_PACKAGES dunst"
 # The sources' formatting, checked by scripts/test (scripts/format).
 FORMAT_PACKAGES="clang-format"
 BENCH_PACKAGES="libbenchmark-dev xvfb openbox trayer"
