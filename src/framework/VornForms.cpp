@@ -332,9 +332,7 @@ bool TVornTrayForm::TrayAvailable() const {
 
 // Qt's icon is of the D-Bus kind when a watcher was there at its making: it then never docks
 // into an XEmbed tray, and the D-Bus hosts are served by our own item instead.
-bool TVornTrayForm::XEmbedTrayAvailable() const {
-    return !QtTrayIsDBus_ && QSystemTrayIcon::isSystemTrayAvailable();
-}
+bool TVornTrayForm::XEmbedTrayAvailable() const { return !QtTrayIsDBus_ && QSystemTrayIcon::isSystemTrayAvailable(); }
 
 void TVornTrayForm::FormCreate() {
     TVornForm::FormCreate();

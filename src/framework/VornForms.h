@@ -160,8 +160,6 @@ public:
     // while no tray holds the icon, every DockedTrayCheck ms while one does. A D-Bus host gets
     // the item of our own (StatusNotifierItem), an XEmbed tray Qt's icon.
     void FollowTray();
-    // The StatusNotifierItem of our own (never null after FormCreate).
-    const TStatusNotifierItem* TrayItem() const { return TrayItem_; }
     static constexpr int DockedTrayCheck = 120000;
     // The tray check's timer (its interval is the pace).
     const QTimer* TrayCheck() const { return TrayPoll_; }

@@ -61,13 +61,14 @@ public:
         // What it can do decides whether the body is markup.
         QDBusMessage Ask = QDBusMessage::createMethodCall(Service, Path, Interface, "GetCapabilities");
         auto* Pending = new QDBusPendingCallWatcher(Bus.asyncCall(Ask, AnswerTimeout), this);
-        connect(Pending, &QDBusPendingCallWatcher::finished, this, [this, Compose, Replies](QDBusPendingCallWatcher* W) {
-            W->deleteLater();
-            const QDBusPendingReply<QStringList> Caps = *W;
-            TDesktopNotice Notice;
-            if (Caps.isError() || !Compose(Notice)) return;
-            Notify(Notice, Replies, Caps.value());
-        });
+        connect(Pending, &QDBusPendingCallWatcher::finished, this,
+                [this, Compose, Replies](QDBusPendingCallWatcher* W) {
+                    W->deleteLater();
+                    const QDBusPendingReply<QStringList> Caps = *W;
+                    TDesktopNotice Notice;
+                    if (Caps.isError() || !Compose(Notice)) return;
+                    Notify(Notice, Replies, Caps.value());
+                });
     }
 
 private:

@@ -33,10 +33,6 @@ public:
     // Takes the item off the bus: the host drops it.
     void Hide();
     bool Shown() const { return Shown_; }
-    // The watcher it registered with last (its unique bus name), empty before.
-    QString RegisteredWith() const { return RegisteredWith_; }
-    // The item's bus name.
-    QString ServiceName() const { return Service_; }
 
 private:
     friend class TSniAdaptor;
@@ -46,6 +42,6 @@ private:
     std::function<void(QSystemTrayIcon::ActivationReason)> Pressed_;
     QObject* Adaptor_ = nullptr;
     QString Service_;
-    QString RegisteredWith_;
+    QString RegisteredWith_;  // the watcher (its unique bus name) registered with last
     bool Shown_ = false;
 };

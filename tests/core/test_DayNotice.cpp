@@ -3,9 +3,9 @@
 #include "tasks/DayNotice.h"
 
 #include "lib/VornFiles.h"
-#include "tasks/Mirror.h"
 #include "support/FixedClock.h"
 #include "support/TempDir.h"
+#include "tasks/Mirror.h"
 
 #include <gtest/gtest.h>
 

@@ -256,7 +256,8 @@ int Notifications(bool Silent) {
 }
 
 int Invoke(const QString& Id, const QString& Key) {
-    QDBusMessage M = QDBusMessage::createMethodCall("org.freedesktop.Notifications", "/Test", "org.ormelo.Test", "Invoke");
+    QDBusMessage M =
+        QDBusMessage::createMethodCall("org.freedesktop.Notifications", "/Test", "org.ormelo.Test", "Invoke");
     M << Id.toUInt() << Key;
     const QDBusMessage R = QDBusConnection::sessionBus().call(M, QDBus::Block, 5000);
     if (R.type() == QDBusMessage::ErrorMessage) {
@@ -274,8 +275,8 @@ int Resume() {
     }
     // A moment for the listeners to hear of the name's new owner.
     QTimer::singleShot(500, [Bus]() mutable {
-        QDBusMessage S = QDBusMessage::createSignal("/org/freedesktop/login1", "org.freedesktop.login1.Manager",
-                                                    "PrepareForSleep");
+        QDBusMessage S =
+            QDBusMessage::createSignal("/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep");
         S << false;
         Bus.send(S);
         QTimer::singleShot(500, [] { QCoreApplication::quit(); });
