@@ -3,8 +3,9 @@
 # watcher double 3 s after the start: the window shown for want of a tray stays shown, the item
 # registers within 2 s, and Activate and ContextMenu show and hide the window; the watcher goes
 # away (the window is shown) and comes back 3 s later: the item registers again and works. An
-# XEmbed tray (trayer) 3 s after the start: the icon docks, the window stays shown, and the
-# icon's presses hide and show it.
+# XEmbed tray (trayer) 3 s after the start: the icon docks within 2 s, the window stays shown,
+# and the icon's presses hide and show it; the tray ends (the window is shown) and starts again
+# 3 s later: the icon docks there within 2 s.
 set -uo pipefail
 PROGRAM="$1"
 SNI="$2"
@@ -56,17 +57,36 @@ waitfor mainwin_visible || fail "Activate did not show the window with the host 
 stop_app
 kill "$WATCHER"; wait "$WATCHER" 2>/dev/null
 
-# ---- an XEmbed tray that comes 3 s late ----
+# ---- an XEmbed tray that comes 3 s late, and again after a panel restart ----
+trayer_now() {
+    trayer --edge top --align right --widthtype pixel --width 100 --height 24 >>"$WORK/trayer.log" 2>&1 &
+    TRAYER=$!
+    PIDS+=($TRAYER)
+}
+docked_in_time() {
+    for _ in $(seq 20); do tray_icon >/dev/null && return 0; sleep 0.1; done
+    return 1
+}
 start_app xembed
 waitfor mainwin_visible || fail "without a tray the window is not shown at start (XEmbed run)"
 sleep 3
-start_trayer
-waitfor tray_icon || fail "the icon did not dock into the tray that came late"
+trayer_now
+docked_in_time || fail "the icon did not dock within 2 s into the tray that came late"
+sleep 0.5
 mainwin_visible || fail "the window shown for want of a tray was hidden when the XEmbed tray came"
 ICON=$(tray_icon)
 xdotool mousemove --window "$ICON" 8 8 click 3
 waitfor mainwin_hidden || fail "a right press on the late tray's icon did not hide the window"
+kill "$TRAYER"; wait "$TRAYER" 2>/dev/null
+waitfor mainwin_visible || fail "the XEmbed tray went away and the hidden window was not shown"
+sleep 3
+trayer_now
+docked_in_time || fail "the icon did not dock within 2 s into the restarted tray"
+sleep 0.5
+ICON=$(tray_icon)
+xdotool mousemove --window "$ICON" 8 8 click 3
+waitfor mainwin_hidden || fail "a right press on the restarted tray's icon did not hide the window"
 xdotool mousemove --window "$ICON" 8 8 click 1
-waitfor mainwin_visible || fail "a left press on the late tray's icon did not show the window"
+waitfor mainwin_visible || fail "a left press on the restarted tray's icon did not show the window"
 stop_app
 echo "desktop late_tray: ok"
