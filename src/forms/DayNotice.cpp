@@ -19,7 +19,8 @@ void TMainForm::CheckDayNotice() {
     const std::string Today = TodayText();
     if (Today == NoticeDay_) return;
     NoticeDay_ = Today;
-    if (!DayNoticeOn() || DayNoticeGiven(DataFileName, Today)) return;
+    // One on its way (the service may take up to 2 s to answer) is not sent twice.
+    if (NoticeSending_ == Today || !DayNoticeOn() || DayNoticeGiven(DataFileName, Today)) return;
     QPointer<TMainForm> Self(this);
     // Today's tasks are read once a service has answered (none read where nothing would show
     // them): the working copy once loaded (it may hold what the file lacks), before the first
@@ -45,9 +46,13 @@ void TMainForm::CheckDayNotice() {
     TNoticeReplies Replies;
     // Remembered once the service took it: without a service it comes at the next look at the day.
     Replies.Shown = [Today] { MarkDayNoticeGiven(DataFileName, Today); };
+    Replies.Done = [Self] {
+        if (Self) Self->NoticeSending_.clear();
+    };
     Replies.Action = [Self] {
         if (Self) Self->TrayIconMessage(QSystemTrayIcon::Trigger);
     };
+    NoticeSending_ = Today;
     SendNotice(Compose, Replies);
 }
 

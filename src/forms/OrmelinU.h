@@ -156,7 +156,8 @@ private:
     // After a suspend: the tick at once (tray day, date panel, "#"), and the day's notification if
     // it has not come.
     void Resumed();
-    std::string NoticeDay_;  // the day (compact date text) CheckDayNotice last looked at
+    std::string NoticeDay_;      // the day (compact date text) CheckDayNotice last looked at
+    std::string NoticeSending_;  // the day whose notice is on its way to the service
 
     // ---- layouts and views (MainLayout.cpp) ----
     void PlaceInLayout();

@@ -56,7 +56,10 @@ public:
 
     void Send(const TNoticeComposer& Compose, const TNoticeReplies& Replies) {
         QDBusConnection Bus = QDBusConnection::sessionBus();
-        if (!Bus.isConnected()) return;
+        if (!Bus.isConnected()) {
+            if (Replies.Done) Replies.Done();
+            return;
+        }
         Listen(Bus);
         // What it can do decides whether the body is markup.
         QDBusMessage Ask = QDBusMessage::createMethodCall(Service, Path, Interface, "GetCapabilities");
@@ -66,7 +69,10 @@ public:
                     W->deleteLater();
                     const QDBusPendingReply<QStringList> Caps = *W;
                     TDesktopNotice Notice;
-                    if (Caps.isError() || !Compose(Notice)) return;
+                    if (Caps.isError() || !Compose(Notice)) {
+                        if (Replies.Done) Replies.Done();
+                        return;
+                    }
                     Notify(Notice, Replies, Caps.value());
                 });
     }
@@ -98,9 +104,11 @@ private:
         connect(Pending, &QDBusPendingCallWatcher::finished, this, [this, Replies](QDBusPendingCallWatcher* W) {
             W->deleteLater();
             const QDBusPendingReply<uint> Id = *W;
-            if (Id.isError()) return;
-            if (Replies.Action) Actions_.insert(Id.value(), Replies.Action);
-            if (Replies.Shown) Replies.Shown();
+            if (!Id.isError()) {
+                if (Replies.Action) Actions_.insert(Id.value(), Replies.Action);
+                if (Replies.Shown) Replies.Shown();
+            }
+            if (Replies.Done) Replies.Done();
         });
     }
 

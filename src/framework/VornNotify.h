@@ -17,6 +17,7 @@ struct TDesktopNotice {
 
 struct TNoticeReplies {
     std::function<void()> Shown;   // the service took the notice
+    std::function<void()> Done;    // the sending ended, taken or not (after Shown)
     std::function<void()> Action;  // the user chose the action (any time later)
 };
 

@@ -36,6 +36,12 @@ protected:
         MainFormFixture::TearDown();
     }
     std::string Settings() const { return TempDir::Exists(SettingsFileName) ? TempDir::Read(SettingsFileName) : ""; }
+    // The service takes the notice I.
+    void Take(size_t I) {
+        Sent[I].Replies.Shown();
+        Sent[I].Replies.Done();
+    }
+    void WakeUp() { emit Part<TResumeWatch>(Form, "ResumeWatch")->Resumed(); }
     std::vector<TSent> Sent;
 };
 
@@ -58,7 +64,7 @@ TEST_F(DayNoticeTest, TheDayChangeWhileHiddenGivesOneNoticeAtMidnight) {
     EXPECT_EQ(Sent.size(), 1u) << "one a day";
     // Taken by the service: the day is remembered; the action shows the window.
     EXPECT_EQ(Settings().find("Muistutettu"), std::string::npos);
-    Sent[0].Replies.Shown();
+    Take(0);
     EXPECT_NE(Settings().find("[Asetukset]\r\nMuistutettu=20240616 "), std::string::npos) << Settings();
     Sent[0].Replies.Action();
     EXPECT_TRUE(F.isVisible());
@@ -69,15 +75,21 @@ TEST_F(DayNoticeTest, TheDayChangeWhileHiddenGivesOneNoticeAtMidnight) {
 }
 
 // Not taken by a service (none there, or it did not answer): not remembered, so a later look at
-// the day (a wake-up, a start) tries again.
+// the day (a wake-up, a start) tries again; while one is on its way, none is sent beside it.
 TEST_F(DayNoticeTest, ANoticeNoServiceTookIsNotRemembered) {
     Clock.Set(2024, 6, 16, 9, 0, 0);
     MakeForm(TasksOn16th);
     ASSERT_EQ(Sent.size(), 1u);
+    WakeUp();
+    EXPECT_EQ(Sent.size(), 1u) << "the first is on its way";
+    Sent[0].Replies.Done();  // not taken
+    WakeUp();
+    ASSERT_EQ(Sent.size(), 2u);
+    Sent[1].Replies.Done();
     DropForms();
     MakeForm();
-    ASSERT_EQ(Sent.size(), 2u);
-    EXPECT_EQ(Sent[1].Notice.Body, "Aamu\nIlta");
+    ASSERT_EQ(Sent.size(), 3u);
+    EXPECT_EQ(Sent[2].Notice.Body, "Aamu\nIlta");
     EXPECT_EQ(Settings().find("Muistutettu"), std::string::npos);
 }
 
@@ -91,7 +103,7 @@ TEST_F(DayNoticeTest, TheRowMuistutusTurnsItOffAndOn) {
     Command("popMuistutus");  // on: today's comes at once
     EXPECT_NE(Settings().find("Muistutus=1\r\n"), std::string::npos) << Settings();
     ASSERT_EQ(Sent.size(), 1u);
-    Sent[0].Replies.Shown();
+    Take(0);
     Command("popMuistutus");  // off
     EXPECT_NE(Settings().find("Muistutus=0\r\n"), std::string::npos) << Settings();
     emit PopupMenu()->aboutToShow();
@@ -116,13 +128,13 @@ TEST_F(DayNoticeTest, AWakeUpAcrossMidnightBringsTheNewDayAndItsNotice) {
         Clock.Set(2024, 6, 15, 22, 0, 0);
         TMainForm& F = MakeForm(TasksOn16th);
         ASSERT_EQ(Sent.size(), 1u);  // the 15th's
-        Sent[0].Replies.Shown();
+        Take(0);
         F.TrayIconMessage(QSystemTrayIcon::Trigger);
         F.TrayIconMessage(QSystemTrayIcon::Context);
         const QImage Before = F.ShownTrayImage();
         Clock.Set(2024, 6, 16, 7, 30, 0);  // the machine slept through midnight
         if (R.ByLogind)
-            emit Part<TResumeWatch>(Form, "ResumeWatch")->Resumed();
+            WakeUp();
         else
             Expire(ClockCheck());
         EXPECT_NE(F.ShownTrayImage(), Before);
