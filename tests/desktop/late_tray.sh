@@ -33,6 +33,7 @@ sleep 3
 start_watcher watcher1.log
 registered_in_time watcher1.log || fail "the item did not register within 2 s of the watcher's start"
 wait_item watcher1.log || fail "the item did not stay registered"
+[ "$(grep -c '^registered' "$WORK/watcher1.log")" = 1 ] || fail "more than one item registered: $(cat "$WORK/watcher1.log")"
 mainwin_visible || fail "the window shown for want of a tray was hidden when the tray came"
 "$SNI" props "$ITEM" >"$WORK/props" || fail "the item's properties cannot be read"
 grep -qx "Title=Ormelo" "$WORK/props" || fail "the item has no title: $(cat "$WORK/props")"
