@@ -330,9 +330,10 @@ bool TVornTrayForm::TrayAvailable() const {
     return WatcherPresent_ || XEmbedTrayAvailable();
 }
 
-// Qt's icon is of the D-Bus kind when a watcher was there at its making: it then never docks
-// into an XEmbed tray, and the D-Bus hosts are served by our own item instead.
-bool TVornTrayForm::XEmbedTrayAvailable() const { return !QtTrayIsDBus_ && QSystemTrayIcon::isSystemTrayAvailable(); }
+// Asked only while no watcher is on the bus (and so Qt's icon, made then, is of the XEmbed kind).
+bool TVornTrayForm::XEmbedTrayAvailable() const {
+    return TrayIcon && !QtTrayIsDBus_ && QSystemTrayIcon::isSystemTrayAvailable();
+}
 
 void TVornTrayForm::FormCreate() {
     TVornForm::FormCreate();
@@ -341,29 +342,34 @@ void TVornTrayForm::FormCreate() {
     // A D-Bus tray host shows the application's name as the item's title: the title, as the tip.
     QCoreApplication::setApplicationName(ToQ(ApplicationTitle()));
     TrayBitmap = QImage(16, 16, QImage::Format_RGB32);
-    // Qt picks its kind of tray at its first icon, once: a D-Bus one when a watcher is there, else
-    // XEmbed for good. Its icon serves the XEmbed trays only; every D-Bus host, also one that
-    // comes later, gets our own item. (Looked at before and after, so a watcher that came
-    // meanwhile counts.)
-    WatcherPresent_ = StatusNotifierWatcherPresent();
-    TrayIcon = new QSystemTrayIcon(this);
-    WatcherPresent_ = StatusNotifierWatcherPresent() || WatcherPresent_;
-    QtTrayIsDBus_ = WatcherPresent_;
-    TrayIcon->setObjectName("TrayIcon");
-    TrayIcon->setToolTip(ToQ(ApplicationTitle()));
-    QIcon AppIcon = QApplication::windowIcon();
-    if (AppIcon.isNull()) {
+    ShownIcon_ = QApplication::windowIcon();
+    if (ShownIcon_.isNull()) {
         QImage Plain(16, 16, QImage::Format_RGB32);
         TVornTrayForm::TrayPicture()(Plain);
-        AppIcon = QIcon(QPixmap::fromImage(Plain));
+        ShownIcon_ = QIcon(QPixmap::fromImage(Plain));
     }
-    TrayIcon->setIcon(AppIcon);
-    connect(TrayIcon, &QSystemTrayIcon::activated, this, &TVornTrayForm::TrayIconMessage);
     TrayItem_ = new TStatusNotifierItem(
         ToQ(ApplicationTitle()), [this](QSystemTrayIcon::ActivationReason Reason) { TrayIconMessage(Reason); }, this);
-    TrayItem_->SetIcon(AppIcon);
+    TrayItem_->SetIcon(ShownIcon_);
+    WatcherPresent_ = StatusNotifierWatcherPresent();
+    // With the tray fixed by a test, Qt's icon stands for the tray from the start.
+    if (TrayOverride >= 0) MakeQtTrayIcon();
     FollowTray();
     WatchTrayHost();
+}
+
+// Qt picks its kind of tray at its first icon, once: a D-Bus one when a watcher is on the bus
+// then, else XEmbed for good. Made only while no watcher is there, its icon serves the XEmbed
+// trays, and every D-Bus host, also one that comes later, gets our own item. (Should a watcher
+// have come meanwhile, Qt's icon is of the D-Bus kind and is never shown.)
+void TVornTrayForm::MakeQtTrayIcon() {
+    if (TrayIcon) return;
+    TrayIcon = new QSystemTrayIcon(this);
+    QtTrayIsDBus_ = StatusNotifierWatcherPresent();
+    TrayIcon->setObjectName("TrayIcon");
+    TrayIcon->setToolTip(ToQ(ApplicationTitle()));
+    TrayIcon->setIcon(ShownIcon_);
+    connect(TrayIcon, &QSystemTrayIcon::activated, this, &TVornTrayForm::TrayIconMessage);
 }
 
 void TVornTrayForm::WatchTrayHost() {
@@ -380,11 +386,12 @@ void TVornTrayForm::WatchTrayHost() {
 }
 
 void TVornTrayForm::FollowTray() {
-    if (!TrayIcon || TrayClosed_) return;
+    if (!TrayItem_ || TrayClosed_) return;
     // Where the icon goes: a D-Bus host takes our item, else an XEmbed tray takes Qt's icon.
     // (With the tray fixed by a test, Qt's icon stands for the tray.)
     const bool Fixed = TrayOverride >= 0;
     const bool ToItem = !Fixed && WatcherPresent_;
+    if (!ToItem) MakeQtTrayIcon();
     const bool ToQt = Fixed ? TrayOverride == 1 : !ToItem && XEmbedTrayAvailable();
     if (ToItem) {
         // Registers again with a watcher that is another one than before (a panel restart).
@@ -399,7 +406,7 @@ void TVornTrayForm::FollowTray() {
         QtIconShown_ = true;
     } else if (!ToQt && QtIconShown_) {
         QtIconShown_ = false;
-        if (ToItem) TrayIcon->hide();
+        if (ToItem && TrayIcon) TrayIcon->hide();
     }
     const bool Available = (ToItem && TrayItem_->Shown()) || ToQt;
     if (Available && !IconAdded_) {
@@ -477,9 +484,9 @@ void TVornTrayForm::RefreshTrayIcon() {
     ShownImage_ = Masked;
     ++IconChanges_;
     // The tray and the host get the picture drawn at the size they ask for.
-    const QIcon Icon(new TTrayIconEngine(Painter));
-    if (TrayIcon) TrayIcon->setIcon(Icon);
-    if (TrayItem_) TrayItem_->SetIcon(Icon);
+    ShownIcon_ = QIcon(new TTrayIconEngine(Painter));
+    if (TrayIcon) TrayIcon->setIcon(ShownIcon_);
+    if (TrayItem_) TrayItem_->SetIcon(ShownIcon_);
 }
 
 void TVornTrayForm::TrayIconMessage(QSystemTrayIcon::ActivationReason Reason) {

@@ -166,14 +166,13 @@ public:
     // Follows the D-Bus tray host (the StatusNotifierWatcher) too: its coming and going runs
     // FollowTray at once. Run once at creation.
     void WatchTrayHost();
-    // Whether an XEmbed tray is there that Qt's icon can dock into.
-    bool XEmbedTrayAvailable() const;
     // The picture last handed to the tray at 16 x 16 (transparent where the bottom-left colour was).
     const QImage& ShownTrayImage() const { return ShownImage_; }
     // How many times a new picture was handed to the tray.
     int TrayIconChanges() const { return IconChanges_; }
 
     QImage TrayBitmap;  // 16 x 16: the picture of each refresh, compared with the last one
+    // Qt's icon, for the XEmbed trays; made once no watcher is on the bus (see MakeQtTrayIcon).
     QSystemTrayIcon* TrayIcon = nullptr;
     std::string TipText;
 
@@ -184,6 +183,11 @@ private slots:
     void FollowTrayNow();
 
 private:
+    // Whether an XEmbed tray is there that Qt's icon can dock into.
+    bool XEmbedTrayAvailable() const;
+    // Makes Qt's icon (the XEmbed trays') unless it is there: at the first moment no watcher is on
+    // the bus, or at creation when a test fixed the tray.
+    void MakeQtTrayIcon();
     void PaceTrayCheck();
     bool TrayNoticeConnected_ = false;
     QImage ShownImage_;
@@ -192,7 +196,8 @@ private:
     QTimer* TrayPoll_ = nullptr;
     TStatusNotifierItem* TrayItem_ = nullptr;
     bool WatcherPresent_ = false;  // a StatusNotifierWatcher holds its name
-    bool QtTrayIsDBus_ = false;    // Qt made its icon of the D-Bus kind (a watcher was there first)
+    bool QtTrayIsDBus_ = false;    // Qt made its icon of the D-Bus kind (a watcher came at its making)
+    QIcon ShownIcon_;              // the picture the tray shows now
     bool QtIconShown_ = false;
     bool TrayClosed_ = false;  // the window closed: no tray is followed any more
 };

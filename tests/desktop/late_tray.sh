@@ -5,7 +5,9 @@
 # away (the window is shown) and comes back 3 s later: the item registers again and works. An
 # XEmbed tray (trayer) 3 s after the start: the icon docks within 2 s, the window stays shown,
 # and the icon's presses hide and show it; the tray ends (the window is shown) and starts again
-# 3 s later: the icon docks there within 2 s.
+# 3 s later: the icon docks there within 2 s. Both kinds there at the start: the item registers
+# (one item only) and the window is hidden; the D-Bus host goes: the icon docks into the XEmbed
+# tray within 2 s and the window stays hidden; the host comes back: the item registers again.
 set -uo pipefail
 PROGRAM="$1"
 SNI="$2"
@@ -89,5 +91,23 @@ xdotool mousemove --window "$ICON" 8 8 click 3
 waitfor mainwin_hidden || fail "a right press on the restarted tray's icon did not hide the window"
 xdotool mousemove --window "$ICON" 8 8 click 1
 waitfor mainwin_visible || fail "a left press on the restarted tray's icon did not show the window"
+stop_app
+
+# ---- both kinds at the start: the D-Bus host takes the icon, and when it goes the XEmbed tray ----
+start_watcher watcher3.log
+start_app both
+wait_item watcher3.log || fail "the item did not register with the watcher that was there with an XEmbed tray"
+[ "$(grep -c '^registered' "$WORK/watcher3.log")" = 1 ] || fail "more than one item registered: $(cat "$WORK/watcher3.log")"
+mainwin_hidden || fail "window shown at start although two trays are there"
+kill "$WATCHER"; wait "$WATCHER" 2>/dev/null
+docked_in_time || fail "the D-Bus host went away and the icon did not dock into the XEmbed tray within 2 s"
+sleep 0.5
+mainwin_hidden || fail "the window was shown although the XEmbed tray holds the icon"
+xdotool mousemove --window "$(tray_icon)" 8 8 click 1
+waitfor mainwin_visible || fail "a left press on the icon handed to the XEmbed tray did not show the window"
+start_watcher watcher4.log
+wait_item watcher4.log || fail "the item did not register with the watcher that came back beside the XEmbed tray"
+call ContextMenu
+waitfor mainwin_hidden || fail "ContextMenu did not hide the window (watcher back beside the XEmbed tray)"
 stop_app
 echo "desktop late_tray: ok"
