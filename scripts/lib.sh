@@ -22,6 +22,9 @@ TEST_PACKAGES="$TEST_PACKAGES dbus weston qt6-wayland"
 TEST_PACKAGES="$TEST_PACKAGES at-spi2-core python3-pyatspi"
 # faketime: a fixed clock for the program in the end-to-end script of the task dialog's dates.
 TEST_PACKAGES="$TEST_PACKAGES faketime"
+# The notification test runs the real notification server dunst (its dunstctl reads the history
+# back through busctl, which dunst's dbus-user-session brings along).
+TEST_PACKAGES="$TEST_PACKAGES dunst"
 # The sources' formatting, checked by scripts/test (scripts/format).
 FORMAT_PACKAGES="clang-format"
 BENCH_PACKAGES="libbenchmark-dev xvfb openbox trayer"

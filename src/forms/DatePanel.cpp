@@ -61,6 +61,7 @@ void TMainForm::TimerTimer() {
     // dots), also while the task dialog or a question is open, before anything shows them.
     Tasks.CurrentMoment();
     RefreshTrayIcon();
+    CheckDayNotice();
     if (!PanelDateVisible()) return;
     const std::string Today = TodayText();
     const std::string Day = NoLeadingZero(Today.substr(6, 2));

@@ -4,7 +4,9 @@
 #include "forms/MonthGrid.h"
 #include "forms/TaskListModel.h"
 #include "framework/VornApp.h"
+#include "framework/VornResume.h"
 #include "lib/VornWin.h"
+#include "tasks/DayNotice.h"
 
 #include <QAction>
 #include <QApplication>
@@ -191,6 +193,7 @@ void TMainForm::CreateMenu() {
         {"popOrder", "A&settelu", Qt::CTRL | Qt::Key_W, &TMainForm::popOrderClick,
          "Pystyyn, vaakaan tai yhdessä päällekkäin", false},
         {"popYear", "&Koko vuosi", Qt::ALT | Qt::Key_Backspace, &TMainForm::popYearClick, nullptr, true},
+        {"popMuistutus", "&Muistutus", NoKey, &TMainForm::popMuistutusClick, nullptr, true},
         {"N2", nullptr, NoKey, nullptr, nullptr, false},
         {"popAbout", "Tieto&a ohjelmasta", Qt::Key_F1, &TMainForm::popAboutClick, nullptr, false},
         {"popClose", "Sulj&e", Qt::ALT | Qt::Key_F4, &TMainForm::popCloseClick, nullptr, false},
@@ -250,6 +253,7 @@ void TMainForm::FormCreate() {
     Tasks.LastLoad = 0;
     LayoutMode = lmCompact;
     SetColours();
+    connect(new TResumeWatch(this), &TResumeWatch::Resumed, this, [this] { SafeCall([this] { Resumed(); }); });
     TimerTimer();
     SetTimerRate();
 }
@@ -302,6 +306,7 @@ void TMainForm::PopupMenuPopup() {
     popTodo->setEnabled(TaskChosen);
     popEtsiverkosta->setEnabled(TaskChosen);
     popYear->setChecked(IsYearView());
+    MenuItem("popMuistutus")->setChecked(DayNoticeOn());
 }
 
 void TMainForm::contextMenuEvent(QContextMenuEvent* Event) {

@@ -2,7 +2,8 @@
 // and the popup menu, living in the tray. Its parts are spread over small files:
 // OrmelinU.cpp (creation, showing, closing, the menu's table of commands), DatePanel.cpp (tick,
 // due mark, bold days), TickTiming.cpp (when the tick runs), MainLayout.cpp (layouts and views),
-// TrayImage.cpp (the tray picture), MainKeys.cpp (keys and mouse), MainCommands.cpp (commands).
+// TrayImage.cpp (the tray picture), MainKeys.cpp (keys and mouse), MainCommands.cpp (commands),
+// DayNotice.cpp (today's tasks as a desktop notification, the wake-up from a suspend).
 #pragma once
 
 #include "framework/VornForms.h"
@@ -151,6 +152,19 @@ private:
     void ClockCheckTimer();
     // Shown and not minimised.
     bool WindowShowing() const;
+
+    // ---- today's tasks as a notification, the wake-up (DayNotice.cpp) ----
+    // On the first look at a day (the first tick of a start, the first after midnight or after a
+    // wake-up): when notifications are on, today has tasks and this data file was not told them
+    // today, one notification lists them. Run by every tick.
+    void CheckDayNotice();
+    // "&Muistutus": notifications on or off; turned on, today's comes at once if still due.
+    void popMuistutusClick();
+    // After a suspend: the tick at once (tray day, date panel, "#"), and the day's notification if
+    // it has not come.
+    void Resumed();
+    std::string NoticeDay_;      // the day (compact date text) CheckDayNotice last looked at
+    std::string NoticeSending_;  // the day whose notice is on its way to the service
 
     // ---- layouts and views (MainLayout.cpp) ----
     void PlaceInLayout();

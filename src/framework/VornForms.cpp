@@ -1,6 +1,7 @@
 #include "framework/VornForms.h"
 
 #include "framework/VornScreen.h"
+#include "framework/VornSni.h"
 #include "lib/VornFiles.h"
 #include "lib/VornIni.h"
 #include "lib/VornStrNum.h"
@@ -347,7 +348,13 @@ TVornTrayForm::TVornTrayForm(QWidget* Parent) : TVornForm(Parent) {}
 TVornTrayForm::~TVornTrayForm() = default;
 
 bool TVornTrayForm::TrayAvailable() const {
-    return TrayOverride >= 0 ? TrayOverride == 1 : QSystemTrayIcon::isSystemTrayAvailable();
+    if (TrayOverride >= 0) return TrayOverride == 1;
+    return WatcherPresent_ || XEmbedTrayAvailable();
+}
+
+// Asked only while no watcher is on the bus (and so Qt's icon, made then, is of the XEmbed kind).
+bool TVornTrayForm::XEmbedTrayAvailable() const {
+    return TrayIcon && !QtTrayIsDBus_ && QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void TVornTrayForm::FormCreate() {
@@ -357,19 +364,34 @@ void TVornTrayForm::FormCreate() {
     // A D-Bus tray host shows the application's name as the item's title: the title, as the tip.
     QCoreApplication::setApplicationName(ToQ(ApplicationTitle()));
     TrayBitmap = QImage(16, 16, QImage::Format_RGB32);
-    TrayIcon = new QSystemTrayIcon(this);
-    TrayIcon->setObjectName("TrayIcon");
-    TrayIcon->setToolTip(ToQ(ApplicationTitle()));
-    QIcon AppIcon = QApplication::windowIcon();
-    if (AppIcon.isNull()) {
+    ShownIcon_ = QApplication::windowIcon();
+    if (ShownIcon_.isNull()) {
         QImage Plain(16, 16, QImage::Format_RGB32);
         TVornTrayForm::TrayPicture()(Plain);
-        AppIcon = QIcon(QPixmap::fromImage(Plain));
+        ShownIcon_ = QIcon(QPixmap::fromImage(Plain));
     }
-    TrayIcon->setIcon(AppIcon);
-    connect(TrayIcon, &QSystemTrayIcon::activated, this, &TVornTrayForm::TrayIconMessage);
+    TrayItem_ = new TStatusNotifierItem(
+        ToQ(ApplicationTitle()), [this](QSystemTrayIcon::ActivationReason Reason) { TrayIconMessage(Reason); }, this);
+    TrayItem_->SetIcon(ShownIcon_);
+    WatcherPresent_ = StatusNotifierWatcherPresent();
+    // With the tray fixed by a test, Qt's icon stands for the tray from the start.
+    if (TrayOverride >= 0) MakeQtTrayIcon();
     FollowTray();
     WatchTrayHost();
+}
+
+// Qt picks its kind of tray at its first icon, once: a D-Bus one when a watcher is on the bus
+// then, else XEmbed for good. Made only while no watcher is there, its icon serves the XEmbed
+// trays, and every D-Bus host, also one that comes later, gets our own item. (Should a watcher
+// have come meanwhile, Qt's icon is of the D-Bus kind and is never shown.)
+void TVornTrayForm::MakeQtTrayIcon() {
+    if (TrayIcon) return;
+    TrayIcon = new QSystemTrayIcon(this);
+    QtTrayIsDBus_ = StatusNotifierWatcherPresent();
+    TrayIcon->setObjectName("TrayIcon");
+    TrayIcon->setToolTip(ToQ(ApplicationTitle()));
+    TrayIcon->setIcon(ShownIcon_);
+    connect(TrayIcon, &QSystemTrayIcon::activated, this, &TVornTrayForm::TrayIconMessage);
 }
 
 void TVornTrayForm::WatchTrayHost() {
@@ -377,18 +399,39 @@ void TVornTrayForm::WatchTrayHost() {
     if (!Bus.isConnected()) return;
     auto* Watcher = new QDBusServiceWatcher(QStringLiteral("org.kde.StatusNotifierWatcher"), Bus,
                                             QDBusServiceWatcher::WatchForOwnerChange, this);
-    // Soon after the change, once the new host has taken its name and its state.
+    // A panel that starts (or restarts) takes the name: the item registers with it at once.
     connect(Watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
-            [this] { QTimer::singleShot(200, this, &TVornTrayForm::FollowTray); });
+            [this](const QString&, const QString&, const QString& NewOwner) {
+                WatcherPresent_ = !NewOwner.isEmpty();
+                FollowTray();
+            });
 }
 
 void TVornTrayForm::FollowTray() {
-    if (!TrayIcon) return;
-    const bool Available = TrayAvailable();
-    if (Available && !IconAdded_) {
+    if (!TrayItem_ || TrayClosed_) return;
+    // Where the icon goes: a D-Bus host takes our item, else an XEmbed tray takes Qt's icon.
+    // (With the tray fixed by a test, Qt's icon stands for the tray.)
+    const bool Fixed = TrayOverride >= 0;
+    const bool ToItem = !Fixed && WatcherPresent_;
+    if (!ToItem) MakeQtTrayIcon();
+    const bool ToQt = Fixed ? TrayOverride == 1 : !ToItem && XEmbedTrayAvailable();
+    if (ToItem) {
+        // Registers again with a watcher that is another one than before (a panel restart).
+        if (!TrayItem_->Show()) WatcherPresent_ = false;
+    } else {
+        TrayItem_->Hide();
+    }
+    if (ToQt && !QtIconShown_) {
         // Shown anew so that Qt docks the icon into the tray that is there now.
         TrayIcon->hide();
         TrayIcon->show();
+        QtIconShown_ = true;
+    } else if (!ToQt && QtIconShown_) {
+        QtIconShown_ = false;
+        if (ToItem && TrayIcon) TrayIcon->hide();
+    }
+    const bool Available = (ToItem && TrayItem_->Shown()) || ToQt;
+    if (Available && !IconAdded_) {
         IconAdded_ = true;
     } else if (!Available && IconAdded_) {
         // The tray went away (its panel ended): a window hidden in it could not be reached.
@@ -431,6 +474,9 @@ void TVornTrayForm::FormShow() {
 
 void TVornTrayForm::FormClose() {
     if (TrayIcon) TrayIcon->hide();
+    QtIconShown_ = false;
+    TrayClosed_ = true;
+    if (TrayItem_) TrayItem_->Hide();
     if (TrayPoll_) TrayPoll_->stop();
     IconAdded_ = false;
     TVornForm::FormClose();
@@ -460,7 +506,9 @@ void TVornTrayForm::RefreshTrayIcon() {
     ShownImage_ = Masked;
     ++IconChanges_;
     // The tray and the host get the picture drawn at the size they ask for.
-    if (TrayIcon) TrayIcon->setIcon(QIcon(new TTrayIconEngine(Painter)));
+    ShownIcon_ = QIcon(new TTrayIconEngine(Painter));
+    if (TrayIcon) TrayIcon->setIcon(ShownIcon_);
+    if (TrayItem_) TrayItem_->SetIcon(ShownIcon_);
 }
 
 void TVornTrayForm::TrayIconMessage(QSystemTrayIcon::ActivationReason Reason) {

@@ -15,6 +15,7 @@
 #include <string>
 
 class QTimer;
+class TStatusNotifierItem;
 
 // The placement file's full name, fixed at start: SettingsFileName, copied in by
 // InitPlacementFileName() once the file names are fixed and before the first window is made.
@@ -162,11 +163,13 @@ public:
     // Minimising hides the window while a tray holds the icon.
     void AppMinimize();
 
-    // Whether a tray host shows the icon now.
+    // Whether a tray host shows the icon now: a StatusNotifierItem host on the session bus, or an
+    // XEmbed tray on X11.
     bool TrayAvailable() const;
     // Follows the tray host: docks the icon into a tray that has appeared, and shows the window
     // when the tray holding it has gone, so the window can always be reached. Run every 2 s
-    // while no tray holds the icon, every DockedTrayCheck ms while one does.
+    // while no tray holds the icon, every DockedTrayCheck ms while one does. A D-Bus host gets
+    // the item of our own (StatusNotifierItem), an XEmbed tray Qt's icon.
     void FollowTray();
     static constexpr int DockedTrayCheck = 120000;
     // The tray check's timer (its interval is the pace).
@@ -180,6 +183,7 @@ public:
     int TrayIconChanges() const { return IconChanges_; }
 
     QImage TrayBitmap;  // 16 x 16: the picture of each refresh, compared with the last one
+    // Qt's icon, for the XEmbed trays; made once no watcher is on the bus (see MakeQtTrayIcon).
     QSystemTrayIcon* TrayIcon = nullptr;
     std::string TipText;
 
@@ -190,10 +194,21 @@ private slots:
     void FollowTrayNow();
 
 private:
+    // Whether an XEmbed tray is there that Qt's icon can dock into.
+    bool XEmbedTrayAvailable() const;
+    // Makes Qt's icon (the XEmbed trays') unless it is there: at the first moment no watcher is on
+    // the bus, or at creation when a test fixed the tray.
+    void MakeQtTrayIcon();
     void PaceTrayCheck();
     bool TrayNoticeConnected_ = false;
     QImage ShownImage_;
     int IconChanges_ = 0;
     bool IconAdded_ = false;
     QTimer* TrayPoll_ = nullptr;
+    TStatusNotifierItem* TrayItem_ = nullptr;
+    bool WatcherPresent_ = false;  // a StatusNotifierWatcher holds its name
+    bool QtTrayIsDBus_ = false;    // Qt made its icon of the D-Bus kind (a watcher came at its making)
+    QIcon ShownIcon_;              // the picture the tray shows now
+    bool QtIconShown_ = false;
+    bool TrayClosed_ = false;  // the window closed: no tray is followed any more
 };

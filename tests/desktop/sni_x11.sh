@@ -22,6 +22,7 @@ call() { "$SNI" call "$ITEM" "$1" || fail "$1 was refused"; }
 start_watcher watcher1.log
 start_app sni
 wait_item watcher1.log || fail "the item did not register with the watcher"
+[ "$(grep -c '^registered' "$WORK/watcher1.log")" = 1 ] || fail "more than one item registered: $(cat "$WORK/watcher1.log")"
 mainwin_hidden || fail "window shown at start although a tray host is there"
 "$SNI" props "$ITEM" >"$WORK/props" || fail "the item's properties cannot be read"
 for want in Title=Ormelo ToolTip=Ormelo Status=Active "IconPixmap=16x16 22x22 24x24 32x32 48x48 64x64"; do

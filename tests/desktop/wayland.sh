@@ -3,7 +3,9 @@
 # watcher double the item registers and the window is not mapped at start; Activate maps a window
 # titled "Ormelo" (seen in the compositor's scene graph) and ContextMenu unmaps it. The position an
 # X11 run stored stays in the settings file. With no watcher the window is mapped at start, wide
-# enough for its caption in Qt's own title bar.
+# enough for its caption in Qt's own title bar; a watcher that comes 3 s later gets the item within
+# 2 s, the window stays mapped, and the item registers again with a watcher that went away and came
+# back.
 set -uo pipefail
 PROGRAM="$1"
 SNI="$2"
@@ -47,7 +49,11 @@ grep -q '^Paikka=100,200,' "$WORK/sni/Ormelin.ini" || fail "the stored position 
 stop_app
 kill "$WATCHER"; wait "$WATCHER" 2>/dev/null
 
-# ---- without a tray host ----
+# ---- without a tray host, then one 3 s late ----
+registered_in_time() {
+    for _ in $(seq 20); do grep -q '^registered' "$WORK/$1" && return 0; sleep 0.1; done
+    return 1
+}
 start_app notray
 waitfor mapped || fail "without a tray host the window is not mapped at start"
 # Qt draws the title bar here, the caption centred and cut 5 px before three buttons that take
@@ -56,5 +62,22 @@ waitfor mapped || fail "without a tray host the window is not mapped at start"
 width=$(timeout 5 weston-debug scene-graph 2>/dev/null |
     awk "/top-level window 'Ormelo'/ {f = 1} f && /position:/ {gsub(/[(),]/, \" \"); print \$5 - \$2; exit}")
 [ "${width:-0}" -ge 201 ] || fail "the window's bar is $width px wide: the caption is cut"
+sleep 3
+start_watcher late1.log
+registered_in_time late1.log || fail "the item did not register within 2 s of the late watcher's start"
+wait_item late1.log || fail "the item did not stay registered with the late watcher"
+mapped || fail "the window mapped for want of a tray was unmapped when the tray came"
+"$SNI" call "$ITEM" ContextMenu || fail "ContextMenu was refused (late watcher)"
+waitfor unmapped || fail "ContextMenu did not unmap the window (late watcher)"
+kill "$WATCHER"; wait "$WATCHER" 2>/dev/null
+waitfor mapped || fail "the late watcher went away and the window was not mapped"
+sleep 3
+start_watcher late2.log
+registered_in_time late2.log || fail "the item did not register within 2 s with the watcher that came back"
+wait_item late2.log || fail "the item did not stay registered with the watcher that came back"
+"$SNI" call "$ITEM" ContextMenu || fail "ContextMenu was refused (watcher back)"
+waitfor unmapped || fail "ContextMenu did not unmap the window (watcher back)"
+"$SNI" call "$ITEM" Activate || fail "Activate was refused (watcher back)"
+waitfor mapped || fail "Activate did not map the window (watcher back)"
 stop_app
 echo "desktop wayland: ok"

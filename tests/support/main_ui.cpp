@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "framework/VornApp.h"
+#include "framework/VornNotify.h"
 #include "support/ScriptedMsgBox.h"
 
 int main(int argc, char** argv) {
@@ -17,5 +18,7 @@ int main(int argc, char** argv) {
     TVornApplication::setQuitOnLastWindowClosed(false);
     InstallFontSubstitutions();
     ScriptedMsgBox::InstallStrict();
+    // No window test talks to the desktop's notification service.
+    SetNoticeSender([](const TNoticeComposer&, const TNoticeReplies&) {});
     return RUN_ALL_TESTS();
 }

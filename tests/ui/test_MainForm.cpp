@@ -21,6 +21,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 #include <QTextDocument>
 #include <QTimer>
 #include <QTranslator>
@@ -410,6 +411,7 @@ TEST_F(MainMenuTest, RowsStandInTheirOrderWithCaptionsAndKeys) {
         {"popVaihda", "Vaihda &näkymä", "Space", false},
         {"popOrder", "A&settelu", "Ctrl+W", false},  // the layout's name is added at the first showing
         {"popYear", "&Koko vuosi", "Alt+Backspace", true},
+        {"popMuistutus", "&Muistutus", "", true},
         {"N2", nullptr, "", false},
         {"popAbout", "Tieto&a ohjelmasta", "F1", false},
         {"popClose", "Sulj&e", "Alt+F4", false},
@@ -429,5 +431,14 @@ TEST_F(MainMenuTest, RowsStandInTheirOrderWithCaptionsAndKeys) {
         EXPECT_TRUE(Form->actions().contains(A)) << "the key works without the menu open";
     }
     EXPECT_EQ(Item("popOrder")->toolTip(), QString::fromUtf8("Pystyyn, vaakaan tai yhdessä päällekkäin"));
+    // Each row's Alt letter is its own.
+    QSet<QChar> Letters;
+    for (const auto& R : Rows) {
+        if (!R.Caption) continue;
+        const QString Caption = QString::fromUtf8(R.Caption);
+        const QChar Letter = Caption.at(Caption.indexOf('&') + 1).toLower();
+        EXPECT_FALSE(Letters.contains(Letter)) << R.Name;
+        Letters.insert(Letter);
+    }
 }
 }  // namespace

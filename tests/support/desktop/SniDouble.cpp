@@ -7,6 +7,13 @@
 //                               IconPixmap (the sizes, WxH, in the order given), one "Key=value" a line
 //   SniDouble call SERVICE M    call the item's method M (Activate, ContextMenu) at 0,0
 //   SniDouble pixmaps SERVICE DIR   save each IconPixmap as DIR/icon-WxH.png
+//   SniDouble notifications [silent]   be org.freedesktop.Notifications: print each Notify as
+//                               "notify ID|APP|ICON|SUMMARY|BODY|ACTIONS|IMAGE" (the body's line feeds
+//                               as "\n", actions joined by ",", the image-data hint as WxH); silent:
+//                               never answer
+//   SniDouble invoke ID KEY     make the notification double send ActionInvoked(ID, KEY)
+//   SniDouble resume            on the system bus (DBUS_SYSTEM_BUS_ADDRESS), be org.freedesktop.login1
+//                               and send PrepareForSleep(false), as logind does after a suspend
 #include <QCoreApplication>
 #include <QDBusAbstractAdaptor>
 #include <QDBusArgument>
@@ -19,6 +26,7 @@
 #include <QDir>
 #include <QImage>
 #include <QStringList>
+#include <QTimer>
 #include <QtEndian>
 
 #include <cstdio>
@@ -76,6 +84,73 @@ private:
     QDBusConnection Bus_;
     QDBusServiceWatcher Owners_;
     QStringList Items_;
+};
+
+// The notification service's double. Its test interface makes it send ActionInvoked.
+class TNotifications : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    explicit TNotifications(bool Silent) : Silent_(Silent) {}
+
+public slots:
+    QStringList GetCapabilities() {
+        if (Silent_) setDelayedReply(true);
+        return {"body", "body-markup", "actions"};
+    }
+    uint Notify(const QString& App, uint, const QString& Icon, const QString& Summary, const QString& Body,
+                const QStringList& Actions, const QVariantMap& Hints, int) {
+        if (Silent_) {
+            setDelayedReply(true);
+            return 0;
+        }
+        QString Image = "none";
+        if (Hints.contains("image-data")) {
+            const QDBusArgument A = Hints["image-data"].value<QDBusArgument>();
+            int W = 0, H = 0, Stride = 0, Bits = 0, Channels = 0;
+            bool Alpha = false;
+            QByteArray Data;
+            A.beginStructure();
+            A >> W >> H >> Stride >> Alpha >> Bits >> Channels >> Data;
+            A.endStructure();
+            Image = QString("%1x%2").arg(W).arg(H);
+            if (Data.size() != Stride * H) Image += "-bad";
+        }
+        Say(QString("notify %1|%2|%3|%4|%5|%6|%7")
+                .arg(++Last_)
+                .arg(App, Icon, Summary, QString(Body).replace('\n', "\\n"), Actions.join(','), Image));
+        return Last_;
+    }
+    void CloseNotification(uint) {}
+    QString GetServerInformation(QString& Vendor, QString& Version, QString& Spec) {
+        Vendor = "test";
+        Version = "1";
+        Spec = "1.2";
+        return "SniDouble";
+    }
+
+signals:
+    void ActionInvoked(uint Id, const QString& Key);
+    void NotificationClosed(uint Id, uint Reason);
+
+private:
+    bool Silent_;
+    uint Last_ = 0;
+};
+
+class TNotificationsControl : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.ormelo.Test")
+public:
+    explicit TNotificationsControl(TNotifications* N) : N_(N) {}
+public slots:
+    void Invoke(uint Id, const QString& Key) {
+        emit N_->ActionInvoked(Id, Key);
+        emit N_->NotificationClosed(Id, 2);
+    }
+
+private:
+    TNotifications* N_;
 };
 
 namespace {
@@ -165,21 +240,68 @@ int Watch() {
     Say("watching");
     return QCoreApplication::exec();
 }
+int Notifications(bool Silent) {
+    QDBusConnection Bus = QDBusConnection::sessionBus();
+    auto* N = new TNotifications(Silent);
+    auto* Control = new TNotificationsControl(N);
+    if (!Bus.registerObject("/org/freedesktop/Notifications", N,
+                            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals) ||
+        !Bus.registerObject("/Test", Control, QDBusConnection::ExportAllSlots) ||
+        !Bus.registerService("org.freedesktop.Notifications")) {
+        Say("error: cannot be the notification service: " + Bus.lastError().message());
+        return 1;
+    }
+    Say("notifying");
+    return QCoreApplication::exec();
+}
+
+int Invoke(const QString& Id, const QString& Key) {
+    QDBusMessage M =
+        QDBusMessage::createMethodCall("org.freedesktop.Notifications", "/Test", "org.ormelo.Test", "Invoke");
+    M << Id.toUInt() << Key;
+    const QDBusMessage R = QDBusConnection::sessionBus().call(M, QDBus::Block, 5000);
+    if (R.type() == QDBusMessage::ErrorMessage) {
+        Say("error Invoke: " + R.errorMessage());
+        return 1;
+    }
+    return 0;
+}
+
+int Resume() {
+    QDBusConnection Bus = QDBusConnection::systemBus();
+    if (!Bus.isConnected() || !Bus.registerService("org.freedesktop.login1")) {
+        Say("error: cannot be logind on the system bus");
+        return 1;
+    }
+    // A moment for the listeners to hear of the name's new owner.
+    QTimer::singleShot(500, [Bus]() mutable {
+        QDBusMessage S =
+            QDBusMessage::createSignal("/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep");
+        S << false;
+        Bus.send(S);
+        QTimer::singleShot(500, [] { QCoreApplication::quit(); });
+    });
+    return QCoreApplication::exec();
+}
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication App(argc, argv);
     const QStringList Args = App.arguments();
+    if (Args.value(1) == "resume") return Resume();
     if (!QDBusConnection::sessionBus().isConnected()) {
         Say("error: no session bus");
         return 1;
     }
     const QString Mode = Args.value(1);
     if (Mode == "watcher") return Watch();
+    if (Mode == "notifications") return Notifications(Args.value(2) == "silent");
+    if (Mode == "invoke" && Args.size() == 4) return Invoke(Args[2], Args[3]);
     if (Mode == "props" && Args.size() == 3) return Props(Args[2]);
     if (Mode == "call" && Args.size() == 4) return CallMethod(Args[2], Args[3]);
     if (Mode == "pixmaps" && Args.size() == 4) return SavePixmaps(Args[2], Args[3]);
-    Say("usage: SniDouble watcher | props SERVICE | call SERVICE METHOD | pixmaps SERVICE DIR");
+    Say("usage: SniDouble watcher | props SERVICE | call SERVICE METHOD | pixmaps SERVICE DIR | notifications "
+        "[silent] | invoke ID KEY | resume");
     return 2;
 }
 

@@ -3,6 +3,7 @@
 #include "forms/TodoEdit.h"
 #include "framework/VornForms.h"
 #include "framework/VornScreen.h"
+#include "lib/VornFiles.h"
 #include "support/WindowInput.h"
 #include "tasks/Mirror.h"
 
@@ -11,7 +12,9 @@
 void MainFormFixture::SetUp() {
     SetScreenSize(1920, 1080);
     SetTrayAvailability(1);
-    PlacementFileName = Dir.File("Ormelin.ini");
+    SavedSettingsFileName_ = SettingsFileName;
+    // The settings file is the placement file, as in the program.
+    SettingsFileName = PlacementFileName = Dir.File("Ormelin.ini");
     DataFileName = Dir.File("data.ini");
     MirrorFileName.clear();
 }
@@ -21,6 +24,7 @@ void MainFormFixture::TearDown() {
     SetScreenSize(0, 0);
     SetTrayAvailability(-1);
     SetCompositorPlacement(-1);
+    SettingsFileName = SavedSettingsFileName_;
 }
 
 TMainForm& MainFormFixture::MakeForm(const std::string& Data) {

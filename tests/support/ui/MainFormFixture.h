@@ -67,4 +67,7 @@ protected:
     FixedClock Clock{2024, 6, 15, 10, 0, 0};
     TempDir Dir;
     TMainForm* Form = nullptr;
+
+private:
+    std::string SavedSettingsFileName_;
 };
