@@ -10,7 +10,7 @@
 #include "support/SampleTasks.h"
 #include "support/TempDir.h"
 #include "support/WindowInput.h"
-#include "tasks/Mirror.h"
+#include "lib/VornFiles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,11 +33,10 @@ constexpr int TaskCount = 10000;
 class Session {
 public:
     Session() {
-        DataFileName = Dir.Write("data.ini", SampleDataFile(TaskCount));
-        MirrorFileName.clear();
-        PlacementFileName = Dir.File("Ormelin.ini");
+        const std::string DataFile = Dir.Write("data.ini", SampleDataFile(TaskCount));
+        SettingsFileName = Dir.File("Ormelin.ini");
         SetMsgBoxAnswerer([](const std::string&, const std::string&, int32_t) { return IDOK; });
-        Form = std::make_unique<TMainForm>();
+        Form = std::make_unique<TMainForm>(TTaskFiles{DataFile, ""});
         TodoForm = new TTodoForm;
         ActivateWindow(Form.get());
         RunApplicationOnActivate();

@@ -5,14 +5,12 @@
 #include "forms/TxtForm.h"
 #include "framework/VornForms.h"
 #include "lib/VornWin.h"
-#include "tasks/Mirror.h"
+#include "lib/VornFiles.h"
 
 void StartProgram(const std::string& DataFile, const std::string& SettingsFile) {
-    PlacementFileName = SettingsFile;
-    DataFileName = DataFile;
-    MirrorFileName.clear();
+    SettingsFileName = SettingsFile;
     ApplicationTitle() = "Ormelin";
-    MainForm = new TMainForm;
+    MainForm = new TMainForm(TTaskFiles{DataFile, ""});
     TodoForm = new TTodoForm;
     TextViewForm = new TTextViewForm;
     RunApplicationOnActivate();
