@@ -7,8 +7,8 @@
 #include "support/FixedClock.h"
 #include "support/SampleTasks.h"
 #include "support/TempDir.h"
-#include "tasks/TaskStore.h"
 #include "tasks/TaskList.h"
+#include "tasks/TaskStore.h"
 #include "tasks/Todo.h"
 
 #include <benchmark/benchmark.h>

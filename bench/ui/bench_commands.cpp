@@ -5,12 +5,12 @@
 #include "forms/TodoEdit.h"
 #include "framework/VornApp.h"
 #include "framework/VornForms.h"
+#include "lib/VornFiles.h"
 #include "lib/VornWin.h"
 #include "support/FixedClock.h"
 #include "support/SampleTasks.h"
 #include "support/TempDir.h"
 #include "support/WindowInput.h"
-#include "lib/VornFiles.h"
 
 #include <benchmark/benchmark.h>
 

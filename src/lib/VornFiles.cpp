@@ -73,9 +73,7 @@ std::string ProgramPath() {
 
 void SetProgramPath(const std::string& Path) { ProgramPathOverride() = Path; }
 
-void InitFileNames() {
-    SettingsFileName = CompleteFileName("");
-}
+void InitFileNames() { SettingsFileName = CompleteFileName(""); }
 
 namespace {
 std::string FilesDir(bool Create) {

@@ -434,7 +434,7 @@ TEST_F(MirrorTest, MirrorThatCannotBeWrittenIsToldOnceUntilAWriteSucceeds) {
         bool Fails, Save;
         size_t Told;  // boxes shown so far
     } Steps[] = {
-        {"LoadFails", true, false, 1}, {"SaveFails", true, true, 1},       {"LoadFailsAgain", true, false, 1},
+        {"LoadFails", true, false, 1},    {"SaveFails", true, true, 1},        {"LoadFailsAgain", true, false, 1},
         {"SaveSucceeds", false, true, 1}, {"SaveFailsAfterIt", true, true, 2}, {"SaveFailsOnceMore", true, true, 2},
     };
     for (const auto& S : Steps) {
@@ -450,7 +450,8 @@ TEST_F(MirrorTest, MirrorThatCannotBeWrittenIsToldOnceUntilAWriteSucceeds) {
         EXPECT_EQ(TempDir::Read(Mirror), S.Fails ? Before : TempDir::Read(Data)) << S.Name;
     }
     for (const ShownBox& B : Box.Shown()) {
-        EXPECT_EQ(B.Text, "Peilitiedostoon\n" + Mirror + "\nei voitu kirjoittaa. Uusimmat teht\xE4v\xE4t ovat vain tiedostossa\n" + Data);
+        EXPECT_EQ(B.Text, "Peilitiedostoon\n" + Mirror +
+                              "\nei voitu kirjoittaa. Uusimmat teht\xE4v\xE4t ovat vain tiedostossa\n" + Data);
         EXPECT_EQ(B.Flags, MB_OK | MB_ICONINFORMATION);
     }
 }

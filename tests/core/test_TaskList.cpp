@@ -48,6 +48,11 @@ protected:
     void SetUp() override { List.SetObserver(&Seen); }
     // The files of a list over the data file with a mirror (none when empty).
     TTaskFiles Files(const std::string& Mirror = "") const { return {Data, Mirror}; }
+    // The list over the data file and a mirror, as a start with a second argument makes it.
+    void WithMirror(const std::string& Mirror) {
+        List = TTaskList(Files(Mirror));
+        List.SetObserver(&Seen);
+    }
     void WriteData(const std::string& Bytes) { Dir.Write("Ormelin.ini", Bytes); }
     std::string ReadData() const { return TempDir::Read(Data); }
     // Loads the file as the first activation does.
@@ -156,7 +161,7 @@ TEST_F(TaskListTest, FirstActivationCreatesAZeroByteFile) {
 
 TEST_F(TaskListTest, DataFileInAMissingFolder) {
     const std::string DataFileName = Dir.File("ei/Ormelin.ini");
-    TTaskList List({DataFileName, ""});
+    List = TTaskList({DataFileName, ""});
     try {
         List.AppActivate();
         ADD_FAILURE() << "no error";
@@ -262,7 +267,7 @@ TEST_F(TaskListTest, LinkedDataFileKeepsItsLink) {
 
 TEST_F(TaskListTest, SaveAndLoadKeepTheMirrorInStep) {
     const std::string MirrorFileName = Dir.File("usb/Ormelin.ini");
-    TTaskList List(Files(MirrorFileName));
+    WithMirror(MirrorFileName);
     mkdir(Dir.File("usb").c_str(), 0755);
     Load("[ToDo]\r\n0=a\r\n");
     EXPECT_EQ(TempDir::Read(MirrorFileName), "[ToDo]\r\n0=a\r\n");  // the load synchronised first
@@ -272,7 +277,7 @@ TEST_F(TaskListTest, SaveAndLoadKeepTheMirrorInStep) {
 
 TEST_F(TaskListTest, SaveReachesAMirrorStampedAhead) {
     const std::string MirrorFileName = Dir.Write("usb/Ormelin.ini", "[ToDo]\r\n0=a\r\n");
-    TTaskList List(Files(MirrorFileName));
+    WithMirror(MirrorFileName);
     const time_t Ahead = time(nullptr) + 2 * 3600;
     timespec Times[2] = {{Ahead, 0}, {Ahead, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, MirrorFileName.c_str(), Times, 0), 0);
@@ -286,7 +291,7 @@ TEST_F(TaskListTest, SaveReachesAMirrorStampedAhead) {
 
 TEST_F(TaskListTest, MirrorThatCannotBeReadIsReportedAfterTheDataFileLoaded) {
     const std::string MirrorFileName = Dir.Write("usb/Ormelin.ini", std::string("[ToDo]\r\n0=\0x\r\n", 14));
-    TTaskList List(Files(MirrorFileName));
+    WithMirror(MirrorFileName);
     WriteData("[ToDo]\r\n0=a\r\n");
     const time_t Older = time(nullptr) - 3600;
     timespec Times[2] = {{Older, 0}, {Older, 0}};
@@ -313,7 +318,7 @@ TEST_F(TaskListTest, MirrorThatCannotBeReadIsReportedAfterTheDataFileLoaded) {
 TEST_F(TaskListTest, MirrorCutShortIsReportedAfterTheDataFileLoadedAndReplacesNothing) {
     const std::string Cut = "[ToDo]\r\n0=a\r\n0=b\r\n12.11.20";
     const std::string MirrorFileName = Dir.Write("usb/Ormelin.ini", Cut);
-    TTaskList List(Files(MirrorFileName));
+    WithMirror(MirrorFileName);
     WriteData("[ToDo]\r\n0=a\r\n");
     const time_t Older = time(nullptr) - 3600;
     timespec Times[2] = {{Older, 0}, {Older, 0}};
@@ -341,7 +346,7 @@ TEST_F(TaskListTest, MirrorCutShortIsReportedAfterTheDataFileLoadedAndReplacesNo
 // what the stick held as its backup and says where, once.
 TEST_F(TaskListTest, StickPluggedInWhileRunningIsKeptAndTheUserToldOnce) {
     const std::string MirrorFileName = Dir.File("usb/Ormelin.ini");
-    TTaskList List(Files(MirrorFileName));
+    WithMirror(MirrorFileName);
     List.AppActivate();
     EXPECT_EQ(ReadData(), "");
     const std::string Stick =
@@ -369,9 +374,10 @@ TEST_F(TaskListTest, StickPluggedInWhileRunningIsKeptAndTheUserToldOnce) {
 // mirror once, not at every command; again only after a save has reached the mirror.
 TEST_F(TaskListTest, MirrorThatCannotBeWrittenIsToldOnceAndTheSaveStands) {
     const std::string MirrorFileName = Dir.File("usb/Ormelin.ini");
-    TTaskList List(Files(MirrorFileName));
+    WithMirror(MirrorFileName);
     Load("[ToDo]\r\n0=a\r\n");
     // The mirror's place is taken by what no copy can replace.
+    ASSERT_EQ(mkdir(Dir.File("usb").c_str(), 0755), 0);
     ASSERT_EQ(mkdir(MirrorFileName.c_str(), 0755), 0);
     Boxes.Answer(IDOK);
     List.InsertTask(Task(0, "b"));
@@ -379,7 +385,8 @@ TEST_F(TaskListTest, MirrorThatCannotBeWrittenIsToldOnceAndTheSaveStands) {
     EXPECT_EQ(ReadData(), "[ToDo]\r\n0=c\r\n0=b\r\n0=a\r\n\r\n");
     ASSERT_EQ(Boxes.Shown().size(), 1u);
     EXPECT_EQ(Boxes.Shown()[0].Text, "Peilitiedostoon\n" + MirrorFileName +
-                                         "\nei voitu kirjoittaa. Uusimmat teht\xE4v\xE4t ovat vain tiedostossa\n" + Data);
+                                         "\nei voitu kirjoittaa. Uusimmat teht\xE4v\xE4t ovat vain tiedostossa\n" +
+                                         Data);
     ASSERT_EQ(rmdir(MirrorFileName.c_str()), 0);
     List.InsertTask(Task(0, "d"));
     EXPECT_EQ(TempDir::Read(MirrorFileName), ReadData());
@@ -530,7 +537,8 @@ TEST_F(TaskListTest, InsertPlacesAndShowsTheDateTheFileWillHold) {
                      [](TTodo& T) {
                          T.Date = StrToDate("5.3");
                          return mrTodoAccept;
-                     }, AskConfirm);
+                     },
+                     AskConfirm);
     EXPECT_EQ(List.Lines(), (Lines{"01.09. Ti:W", "08.01.. Pe:Y", "05.03.. Pe:X"}));
     EXPECT_EQ(ReadData(), "[ToDo]\r\n01.09.2026=W\r\n08.01.2027=Y\r\n05.03.2027=X\r\n\r\n");
 }
@@ -706,7 +714,8 @@ TEST_F(TaskListTest, OpenCommandByDialogResult) {
                              if (C.NewDate >= 0) T.Date = C.NewDate;
                              if (*C.NewText) T.Text = C.NewText;
                              return C.Result;
-                         }, AskConfirm);
+                         },
+                         AskConfirm);
         EXPECT_EQ(ShownText, Selected == 1 ? "b" : "c") << C.Name;
         EXPECT_EQ(List.Lines(), C.After) << C.Name;
         EXPECT_EQ(TempDir::Read(Dir.File("Ormelin.log")), C.Archive) << C.Name;
@@ -721,7 +730,8 @@ TEST_F(TaskListTest, OpenCommandWithoutASelectionShowsNoDialog) {
                      [&](TTodo&) {
                          Shown = true;
                          return mrTodoAccept;
-                     }, AskConfirm);
+                     },
+                     AskConfirm);
     EXPECT_FALSE(Shown);
     EXPECT_EQ(List.Lines(), Lines{"   :a"});
 }
@@ -738,7 +748,8 @@ TEST_F(TaskListTest, ReloadWhileTheDialogIsOpenWaitsUntilTheCommandEnds) {
                          EXPECT_EQ(List.Count(), 2);  // the list stays as the dialog saw it
                          T.Text = "b2";
                          return mrTodoAccept;
-                     }, AskConfirm);
+                     },
+                     AskConfirm);
     // The right line was replaced, not a second copy added; the save came before the reload.
     EXPECT_EQ(List.Lines(), (Lines{"   :a", "12.11. Ti:b2"}));
     EXPECT_EQ(ReadData(), "[ToDo]\r\n0=a\r\n12.11.2024=b2\r\n\r\n");
@@ -753,7 +764,8 @@ TEST_F(TaskListTest, DeferredReloadRunsAfterACancelledDialog) {
                          Clock.Advance(2 * Minute);
                          List.AppActivate();
                          return mrTodoCancel;
-                     }, AskConfirm);
+                     },
+                     AskConfirm);
     EXPECT_EQ(List.Lines(), Lines{"   :muualla"});
 }
 
@@ -796,7 +808,8 @@ TEST_F(TaskListTest, NewYearKeepsEveryTasksDate) {
                               [&](TTodo&) {
                                   AfterMidnight();
                                   return mrTodoAccept;
-                              }, AskConfirm);
+                              },
+                              AskConfirm);
          },
          "[ToDo]\r\n0=ilman\r\n10.01.2025=kokous\r\n31.12.2025=vanha\r\n01.01.2025=uusi vuosi\r\n"
          "15.03.2025=maaliskuu\r\n\r\n"},

@@ -18,8 +18,8 @@
 #include "rtl/SafeWrite.h"
 #include "support/FixedClock.h"
 #include "support/TempDir.h"
-#include "tasks/TaskStore.h"
 #include "tasks/TaskList.h"
+#include "tasks/TaskStore.h"
 
 #include <chrono>
 #include <cstdio>

@@ -4,12 +4,12 @@
 #include "forms/OrmelinU.h"
 #include "forms/TodoEdit.h"
 #include "framework/VornApp.h"
+#include "lib/VornFiles.h"
 #include "lib/VornWin.h"
 #include "support/ScriptedMsgBox.h"
 #include "support/TempDir.h"
 #include "support/ui/MainFormFixture.h"
 #include "support/ui/dialogs_Input.h"
-#include "lib/VornFiles.h"
 
 #include <gtest/gtest.h>
 

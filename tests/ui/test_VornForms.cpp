@@ -228,4 +228,26 @@ TEST_F(PlacementTest, ShowingBringsThePlacementOntoTheScreen) {
     }
 }
 
+// A window that is gone takes its activation handler with it: a later activation of the
+// application runs nothing of it (a test that makes main windows one after another, or a
+// closed window of the program, must not be reached through the handler).
+TEST(ActivationHandlerTest, GoesWithTheFormThatInstalledIt) {
+    int Runs = 0;
+    {
+        TVornForm Form;
+        SetApplicationOnActivate(&Form, [&Runs] { ++Runs; });
+        RunApplicationOnActivate();
+        EXPECT_EQ(Runs, 1);
+    }
+    RunApplicationOnActivate();
+    EXPECT_EQ(Runs, 1);
+    // A handler that a later window installed stays when an earlier one goes.
+    TVornForm Later;
+    {
+        TVornForm Earlier;
+        SetApplicationOnActivate(&Later, [&Runs] { ++Runs; });
+    }
+    RunApplicationOnActivate();
+    EXPECT_EQ(Runs, 2);
+}
 }  // namespace

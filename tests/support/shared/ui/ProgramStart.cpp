@@ -4,8 +4,8 @@
 #include "forms/TodoEdit.h"
 #include "forms/TxtForm.h"
 #include "framework/VornForms.h"
-#include "lib/VornWin.h"
 #include "lib/VornFiles.h"
+#include "lib/VornWin.h"
 
 void StartProgram(const std::string& DataFile, const std::string& SettingsFile) {
     SettingsFileName = SettingsFile;
