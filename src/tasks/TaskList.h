@@ -80,20 +80,21 @@ public:
     bool Unsaved() const { return Unsaved_; }
 
     // Loads [ToDo] into the list unless Force is false and the last load or save lies at most a
-    // minute back. Runs the store's SyncMirror first; a mirror that it does not copy because it cannot be
-    // read, or its tasks cannot, raises SyncMirror's error after the load completed. An empty or
-    // missing section leaves the list as it is. Entries that cannot be read are kept aside
-    // (UnreadLines); the load completes, sets LastLoad and then raises EConvertError "'<key>' is
-    // not a valid date" for the first of them. A data file that cannot be read raises EFOpenError
-    // and leaves the list as it is. With unsaved changes it tries the save instead (at most once
-    // within a few seconds, so that the showing and the activation of one press give one message).
+    // minute back. Runs the store's SyncMirror first; a mirror that it does not copy because it
+    // cannot be read, or its tasks cannot, raises SyncMirror's error after the load completed.
+    // An empty or missing section leaves the list as it is. Entries that cannot be read are kept
+    // aside (UnreadLines); the load completes, sets LastLoad and then raises EConvertError
+    // "'<key>' is not a valid date" for the first of them. A data file that cannot be read raises
+    // EFOpenError and leaves the list as it is. With unsaved changes it tries the save instead (at
+    // most once within a few seconds, so that the showing and the activation of one press give
+    // one message).
     void LoadTasks(bool Force);
     // Writes the list into [ToDo] of the data file: other sections stay in their order, [ToDo]
-    // goes last; a missing data file is created. Then the store's UpdateMirror and LastLoad; when the mirror
-    // held other content, which UpdateMirror kept as its backup, an information box tells the
-    // user that it held other tasks and names the backup. A failed write raises EFCreateError
-    // "Cannot create file <name>", leaves the file, the mirror and LastLoad, and leaves the list
-    // Unsaved.
+    // goes last; a missing data file is created. Then the store's UpdateMirror and LastLoad; when
+    // the mirror held other content, which UpdateMirror kept as its backup, an information box
+    // tells the user that it held other tasks and names the backup. A failed write raises
+    // EFCreateError "Cannot create file <name>", leaves the file, the mirror and LastLoad, and
+    // leaves the list Unsaved.
     void SaveTasks();
     // The application's activation: a reload at most once a minute, and at the first
     // activation a forced load and a zero-byte data file when none exists.
