@@ -139,6 +139,12 @@ bool ReadIniSection(const std::string& FileName, const std::string& Section, std
                     std::vector<std::string_view>& Lines) {
     Lines.clear();
     if (!ReadIniBytes(FileName, Bytes)) return false;
+    IniSectionOfText(Bytes, Section, Lines);
+    return true;
+}
+
+void IniSectionOfText(const std::string& Bytes, const std::string& Section, std::vector<std::string_view>& Lines) {
+    Lines.clear();
     // Room for a line per LF, so that the list of a usual file never grows by copying itself.
     Lines.reserve(static_cast<size_t>(std::count(Bytes.begin(), Bytes.end(), '\n')) + 1);
     bool Inside = false;
@@ -149,7 +155,6 @@ bool ReadIniSection(const std::string& FileName, const std::string& Section, std
         else if (Inside)
             Lines.emplace_back(Start, static_cast<size_t>(End - Start));
     });
-    return true;
 }
 
 bool TMemIniFile::SameSectionName(const std::string& A, const std::string& B) {

@@ -85,3 +85,5 @@ bool ReadWholeFile(const std::string& FileName, std::string& Bytes);
 // (Lines empty); raises EFOpenError as the image does.
 bool ReadIniSection(const std::string& FileName, const std::string& Section, std::string& Bytes,
                     std::vector<std::string_view>& Lines);
+// The same on bytes already read, so that a second section of the same file costs no second read.
+void IniSectionOfText(const std::string& Bytes, const std::string& Section, std::vector<std::string_view>& Lines);
