@@ -20,6 +20,10 @@ TEST_PACKAGES="$TEST_PACKAGES dbus weston qt6-wayland"
 # The screen reader's view (tests/desktop/accessibility.sh): the accessibility bus launcher and
 # registry (at-spi2-core), read through AT-SPI with pyatspi as Orca reads it (python3-pyatspi).
 TEST_PACKAGES="$TEST_PACKAGES at-spi2-core python3-pyatspi"
+# The iCalendar file's outside readers (tests/ical, label ical): libical (libical-dev, linked by
+# test_ical), python3-icalendar, and vdirsyncer syncing the file to a radicale server on the
+# loopback, read back with python3-caldav.
+TEST_PACKAGES="$TEST_PACKAGES libical-dev python3-icalendar radicale vdirsyncer python3-caldav"
 # The sources' formatting, checked by scripts/test (scripts/format).
 FORMAT_PACKAGES="clang-format"
 BENCH_PACKAGES="libbenchmark-dev xvfb openbox trayer"
