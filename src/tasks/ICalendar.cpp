@@ -17,12 +17,53 @@ bool StartsWith(std::string_view Text, std::string_view Start) { return Text.sub
 
 const std::string_view StampName = "DTSTAMP:";
 
-}  // namespace
+// What a TEXT value holds for a byte of code page 1252: its UTF-8 bytes, escaped; nothing for a
+// control character (CR and LF are newlines, handled by AppendTextValue).
+struct TByteTable {
+    char Bytes[256][4];
+    uint8_t Length[256];
+    TByteTable() {
+        for (int B = 0; B < 256; ++B) {
+            std::string Out = Cp1252ToUtf8(std::string(1, static_cast<char>(B)));
+            if (B == '\\' || B == ';' || B == ',') Out = std::string("\\") + static_cast<char>(B);
+            const bool C1 = Out.size() == 2 && static_cast<unsigned char>(Out[0]) == 0xC2 &&
+                            static_cast<unsigned char>(Out[1]) < 0xA0;
+            if ((B < 0x20 && B != '\t') || B == 0x7F || C1) Out.clear();
+            Length[B] = static_cast<uint8_t>(Out.size());
+            Out.copy(Bytes[B], Out.size());
+        }
+    }
+};
 
-std::string ICalendarEscape(std::string_view Utf8) {
-    std::string Out;
-    Out.reserve(Utf8.size() + Utf8.size() / 8);
-    for (size_t I = 0; I < Utf8.size(); ++I) {
+const TByteTable& ByteTable() {
+    static const TByteTable Table;
+    return Table;
+}
+
+// Appends the TEXT value of code page 1252 text.
+void AppendTextValue(std::string& Out, std::string_view Text) {
+    const TByteTable& Table = ByteTable();
+    for (size_t I = 0; I < Text.size(); ++I) {
+        const unsigned char C = static_cast<unsigned char>(Text[I]);
+        if (C == '\r' || C == '\n') {
+            // CR LF is one newline, as the data file reads it.
+            if (C == '\r' && I + 1 < Text.size() && Text[I + 1] == '\n') ++I;
+            Out += "\\n";
+            continue;
+        }
+        Out.append(Table.Bytes[C], Table.Length[C]);
+    }
+}
+
+bool IsPlain(unsigned char C) { return C > 0x20 && C < 0x7F && C != '\\' && C != ';' && C != ','; }
+
+// Appends UTF-8 text as a TEXT value.
+void AppendEscaped(std::string& Out, std::string_view Utf8) {
+    // A UID of ours needs nothing escaped: in one piece.
+    size_t Plain = 0;
+    while (Plain < Utf8.size() && IsPlain(static_cast<unsigned char>(Utf8[Plain]))) ++Plain;
+    Out.append(Utf8.data(), Plain);
+    for (size_t I = Plain; I < Utf8.size(); ++I) {
         const unsigned char C = static_cast<unsigned char>(Utf8[I]);
         switch (C) {
             case '\\': Out += "\\\\"; continue;
@@ -30,7 +71,6 @@ std::string ICalendarEscape(std::string_view Utf8) {
             case ',': Out += "\\,"; continue;
             case '\t': Out += '\t'; continue;
             case '\r':
-                // CR LF is one newline, as the data file reads it.
                 if (I + 1 < Utf8.size() && Utf8[I + 1] == '\n') ++I;
                 Out += "\\n";
                 continue;
@@ -48,10 +88,40 @@ std::string ICalendarEscape(std::string_view Utf8) {
         }
         Out += static_cast<char>(C);
     }
+}
+
+// Ends the content line that begins at Start in Out: folded when it is too long, then CR LF.
+void EndContentLine(std::string& Out, size_t Start) {
+    if (Out.size() - Start <= ICalendarLineLimit) {
+        Out += "\r\n";
+        return;
+    }
+    const std::string Line = Out.substr(Start);
+    Out.resize(Start);
+    AppendContentLine(Out, Line);
+}
+
+void AppendDigits(std::string& Out, unsigned Value, int Count) {
+    char Buf[8];
+    for (int I = Count - 1; I >= 0; --I, Value /= 10) Buf[I] = static_cast<char>('0' + Value % 10);
+    Out.append(Buf, static_cast<size_t>(Count));
+}
+
+}  // namespace
+
+std::string ICalendarEscape(std::string_view Utf8) {
+    std::string Out;
+    Out.reserve(Utf8.size() + Utf8.size() / 8);
+    AppendEscaped(Out, Utf8);
     return Out;
 }
 
-std::string ICalendarTextValue(const std::string& Cp1252Text) { return ICalendarEscape(Cp1252ToUtf8(Cp1252Text)); }
+std::string ICalendarTextValue(const std::string& Cp1252Text) {
+    std::string Out;
+    Out.reserve(Cp1252Text.size() + Cp1252Text.size() / 4);
+    AppendTextValue(Out, Cp1252Text);
+    return Out;
+}
 
 void AppendContentLine(std::string& Out, std::string_view Line) {
     size_t Pos = 0;
@@ -80,9 +150,11 @@ std::string ICalendarDate(TDateTime Date) {
     if (!WholeDay(Date, Day)) return {};
     uint16_t Y, M, D;
     DecodeDate(static_cast<TDateTime>(Day), Y, M, D);
-    char Buf[16];
-    std::snprintf(Buf, sizeof Buf, "%04u%02u%02u", unsigned(Y), unsigned(M), unsigned(D));
-    return Buf;
+    std::string Out;
+    AppendDigits(Out, Y, 4);
+    AppendDigits(Out, M, 2);
+    AppendDigits(Out, D, 2);
+    return Out;
 }
 
 std::string ICalendarStampNow() {
@@ -113,24 +185,39 @@ std::string ICalendarStampNow() {
     return Buf;
 }
 
-TICalendarBuilder::TICalendarBuilder(std::string Stamp) : Stamp_(std::move(Stamp)) {
+TICalendarBuilder::TICalendarBuilder(const std::string& Stamp, size_t TaskCount) {
+    StampLine_ = std::string(StampName) + Stamp + "\r\n";
+    // About what a task of a usual text takes.
+    Out_.reserve(128 + TaskCount * 180);
     Out_ = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
     AppendContentLine(Out_, "PRODID:-//Ormelo//Ormelo " + ProgramVersion() + "//FI");
 }
 
-void TICalendarBuilder::AddTask(std::string_view Uid, TDateTime Date, const std::string& Text) {
+void TICalendarBuilder::AddTask(std::string_view Uid, TDateTime Date, std::string_view Text) {
     Out_ += "BEGIN:VTODO\r\n";
-    AppendContentLine(Out_, "UID:" + ICalendarEscape(Uid));
-    Out_ += StampName;
-    Out_ += Stamp_;
-    Out_ += "\r\n";
+    size_t Start = Out_.size();
+    Out_ += "UID:";
+    AppendEscaped(Out_, Uid);
+    EndContentLine(Out_, Start);
+    Out_ += StampLine_;
     // An empty summary is left out: readers such as libical take "SUMMARY:" for a broken line.
-    const std::string Summary = ICalendarTextValue(Text);
-    if (!Summary.empty()) AppendContentLine(Out_, "SUMMARY:" + Summary);
+    Start = Out_.size();
+    Out_ += "SUMMARY:";
+    AppendTextValue(Out_, Text);
+    if (Out_.size() - Start == 8)
+        Out_.resize(Start);
+    else
+        EndContentLine(Out_, Start);
     Out_ += "STATUS:NEEDS-ACTION\r\n";
-    if (Date != 0) {
-        const std::string Due = ICalendarDate(Date);
-        if (!Due.empty()) Out_ += "DUE;VALUE=DATE:" + Due + "\r\n";
+    int64_t Day = 0;
+    if (Date != 0 && WholeDay(Date, Day)) {
+        uint16_t Y, M, D;
+        DecodeDate(static_cast<TDateTime>(Day), Y, M, D);
+        Out_ += "DUE;VALUE=DATE:";
+        AppendDigits(Out_, Y, 4);
+        AppendDigits(Out_, M, 2);
+        AppendDigits(Out_, D, 2);
+        Out_ += "\r\n";
     }
     Out_ += "END:VTODO\r\n";
 }

@@ -36,16 +36,17 @@ std::string ICalendarStampNow();
 // Builds the calendar: the header, then one VTODO per AddTask, then the end by Finish.
 class TICalendarBuilder {
 public:
-    // Stamp: the DTSTAMP value of every task (ICalendarStampNow).
-    explicit TICalendarBuilder(std::string Stamp);
+    // Stamp: the DTSTAMP value of every task (ICalendarStampNow). TaskCount: how many tasks
+    // are coming, for the room the text takes.
+    explicit TICalendarBuilder(const std::string& Stamp, size_t TaskCount = 0);
     // A task: its UID (UTF-8), its date (0: no date, so no DUE) and its text (code page 1252;
     // an empty one gives no SUMMARY).
-    void AddTask(std::string_view Uid, TDateTime Date, const std::string& Text);
+    void AddTask(std::string_view Uid, TDateTime Date, std::string_view Text);
     // The whole file's bytes; the builder is empty afterwards.
     std::string Finish();
 
 private:
-    std::string Stamp_;
+    std::string StampLine_;
     std::string Out_;
 };
 

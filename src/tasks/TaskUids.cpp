@@ -98,10 +98,14 @@ std::string NewTaskUid() {
     return Uid;
 }
 
-std::string TaskUidKey(std::string_view Uid) {
-    std::string Key;
-    Key.reserve(Uid.size());
-    for (size_t I = 0; I < Uid.size(); ++I) {
+namespace {
+
+void AppendUidKey(std::string& Key, std::string_view Uid) {
+    // A UID of ours needs no "%": in one piece.
+    size_t Plain = 0;
+    while (Plain < Uid.size() && !NeedsPercent(static_cast<unsigned char>(Uid[Plain]), Plain == 0)) ++Plain;
+    Key.append(Uid.data(), Plain);
+    for (size_t I = Plain; I < Uid.size(); ++I) {
         const unsigned char C = static_cast<unsigned char>(Uid[I]);
         if (!NeedsPercent(C, I == 0)) {
             Key += static_cast<char>(C);
@@ -111,6 +115,14 @@ std::string TaskUidKey(std::string_view Uid) {
         Key += Hex[C >> 4];
         Key += Hex[C & 0xF];
     }
+}
+
+}  // namespace
+
+std::string TaskUidKey(std::string_view Uid) {
+    std::string Key;
+    Key.reserve(Uid.size());
+    AppendUidKey(Key, Uid);
     return Key;
 }
 
@@ -170,7 +182,14 @@ std::vector<std::string> TTaskUids::SectionLines(const std::vector<std::string>&
     const size_t N = std::min(Uids_.size(), Entries.size());
     std::vector<std::string> Lines;
     Lines.reserve(N);
-    for (size_t I = 0; I < N; ++I) Lines.push_back(TaskUidKey(Uids_[I]) + "=" + Entries[I]);
+    for (size_t I = 0; I < N; ++I) {
+        std::string Line;
+        Line.reserve(Uids_[I].size() + 1 + Entries[I].size());
+        AppendUidKey(Line, Uids_[I]);
+        Line += '=';
+        Line += Entries[I];
+        Lines.push_back(std::move(Line));
+    }
     return Lines;
 }
 

@@ -74,7 +74,7 @@ bool Save(const TList& List, const std::string& DataFile) {
     TMemIniFile Ini(DataFile);
     Ini.EraseSection(TodoSection);
     std::vector<std::string> Entries;
-    TICalendarBuilder Calendar(ICalendarStampNow());
+    TICalendarBuilder Calendar(ICalendarStampNow(), List.Lines.size());
     TTodo Todo;
     for (size_t I = 0; I < List.Lines.size(); ++I) {
         Todo.FromTaskLine(List.Lines[I], Moment);
