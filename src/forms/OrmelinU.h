@@ -6,6 +6,7 @@
 // DayNotice.cpp (today's tasks as a desktop notification, the wake-up from a suspend).
 #pragma once
 
+#include "forms/ClickLabel.h"
 #include "framework/VornForms.h"
 #include "tasks/TaskList.h"
 
@@ -83,7 +84,7 @@ private:
     QLabel* LabelDate = nullptr;
     QLabel* LabelDay = nullptr;
     QLabel* LabelTime = nullptr;
-    QLabel* LabelAlarm = nullptr;
+    TClickLabel* LabelAlarm = nullptr;  // the "#" mark
     QFrame* PanelTodo = nullptr;
     QListView* ListBox = nullptr;
     QLineEdit* EditBox = nullptr;
@@ -210,9 +211,6 @@ private:
     // The task dialog at the window's corner, shown modally for the record; gives its result.
     // A new task (NewTask) cannot be deleted or archived there.
     int32_t ShowTodoDialog(TTodo& Todo, bool NewTask);
-    bool AlarmDblClicked_ = false;  // the release that ends a double click is no click
-    bool AlarmPressed_ = false;     // the last left press was on the alarm mark
-    quint64 AlarmPressStamp_ = 0;   // its time stamp
 
     QGridLayout* Grid_ = nullptr;
     std::string AimDay_;  // the day (compact date text) on which a slow tick was last aimed
