@@ -26,7 +26,7 @@ protected:
 
 private:
     void Watch(bool On);
-    bool Pressed_ = false;      // the last left press was on the label
-    quint64 PressStamp_ = 0;    // its time stamp
-    bool DblClicked_ = false;   // the release that ends a double click is no click
+    bool Pressed_ = false;     // the last left press was on the label
+    quint64 PressStamp_ = 0;   // its time stamp
+    bool DblClicked_ = false;  // the release that ends a double click is no click
 };
