@@ -1,3 +1,4 @@
+// ClickLabel: TClickLabel, a label with click and double-click signals (the "#" mark).
 #include "forms/ClickLabel.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-// TClickLabel: a label that gives a left click and a double click as signals (the "#" mark).
+// ClickLabel: TClickLabel, a label with click and double-click signals (the "#" mark).
 #pragma once
 
 #include <QLabel>

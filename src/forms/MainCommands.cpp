@@ -1,3 +1,5 @@
+// OrmelinU, commands: the task commands through the task dialog, and the other menu commands.
+//
 // The window side of the task commands and the menu commands: adding and opening tasks through
 // the task dialog, Del and Enter in the task list and its double click, and the menu items
 // that hand over to the menu command helpers and the text view window.

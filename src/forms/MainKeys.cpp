@@ -1,6 +1,9 @@
+// OrmelinU, keys and mouse: the key tables, the key preview and the double clicks.
+//
 // Keyboard and mouse control of the main window: the menu's shortcuts wherever the focus is,
 // the window's own key map (FormKeyDown) seen before the focused control, the task list's font
-// size, F10 for the menu, and the double clicks and clicks that switch views.
+// size, F10 for the menu, and the double clicks that switch views. Each key map is a table of
+// rows (key, shift state, handler); the "#" mark's clicks are its own (forms/ClickLabel.h).
 //
 // Keys: an application event filter is the window's key preview. It sees a key once for every
 // object the key passes through, so it acts only where the key arrives first: at the window's

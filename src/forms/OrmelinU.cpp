@@ -1,3 +1,4 @@
+// OrmelinU, creation: the main window's parts, the menu's table of commands, showing, closing.
 #include "forms/OrmelinU.h"
 
 #include "forms/Accessibility.h"

@@ -1,3 +1,5 @@
+// OrmelinU: TMainForm, the main window: calendar, date panel, task list and menu, in the tray.
+//
 // The main window: month calendar, date panel with the clock and the due mark, the task list
 // and the popup menu, living in the tray. Its parts are spread over small files:
 // OrmelinU.cpp (creation, showing, closing, the menu's table of commands), DatePanel.cpp (tick,

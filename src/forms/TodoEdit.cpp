@@ -1,3 +1,4 @@
+// TodoEdit: TTodoForm, the task dialog "Tehtävä": one task's text and date, and its four ways out.
 #include "forms/TodoEdit.h"
 
 #include "forms/Accessibility.h"
