@@ -1,3 +1,4 @@
+// Mirror: the data file's mirror copy, the newer of the two replacing the older.
 #include "tasks/Mirror.h"
 
 #include "lib/VornFiles.h"

@@ -1,3 +1,5 @@
+// Mirror: the data file's mirror copy, the newer of the two replacing the older.
+//
 // The data file and its mirror copy. Before every load the newer of the two is copied byte for
 // byte over the older one; after every save the data file is copied over the mirror.
 //
