@@ -1,3 +1,4 @@
+// ICalendar: the iCalendar file of the tasks: one VTODO per task, escaped, folded, written only on a change.
 #include "tasks/ICalendar.h"
 
 #include "rtl/Clock.h"

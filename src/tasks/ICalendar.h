@@ -1,3 +1,5 @@
+// ICalendar: the iCalendar file of the tasks: one VTODO per task, escaped, folded, written only on a change.
+//
 // The iCalendar file of the tasks (RFC 5545): one VTODO per task of the list, in list order, so
 // that other calendars, and a CalDAV server through a sync tool, see the tasks. The data file
 // stays the one truth; this file is made from the list and written beside it.
