@@ -25,6 +25,10 @@ TEST_PACKAGES="$TEST_PACKAGES faketime"
 # The notification test runs the real notification server dunst (its dunstctl reads the history
 # back through busctl, which dunst's dbus-user-session brings along).
 TEST_PACKAGES="$TEST_PACKAGES dunst"
+# The iCalendar file's outside readers (tests/ical, label ical): libical (libical-dev, linked by
+# test_ical), python3-icalendar, and vdirsyncer syncing the file to a radicale server on the
+# loopback, read back with python3-caldav.
+TEST_PACKAGES="$TEST_PACKAGES libical-dev python3-icalendar radicale vdirsyncer python3-caldav"
 # The sources' formatting, checked by scripts/test (scripts/format).
 FORMAT_PACKAGES="clang-format"
 BENCH_PACKAGES="libbenchmark-dev xvfb openbox trayer"

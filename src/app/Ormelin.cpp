@@ -1,3 +1,5 @@
+// Ormelin: the entry point: file names, application object, the three windows, the message loop.
+//
 // Entry point: the file names from the command line, the application object, the three
 // windows in their order, and the message loop.
 #include "forms/OrmelinU.h"

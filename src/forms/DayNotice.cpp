@@ -1,3 +1,5 @@
+// OrmelinU, notification: today's tasks as a desktop notification; the wake-up from a suspend.
+//
 // Today's tasks as a desktop notification, the menu row that turns it off, and the wake-up from a
 // suspend. What the notification says and what the settings file remembers is in the core
 // (tasks/DayNotice.h).

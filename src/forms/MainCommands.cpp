@@ -1,3 +1,5 @@
+// OrmelinU, commands: the task commands through the task dialog, and the other menu commands.
+//
 // The window side of the task commands and the menu commands: adding and opening tasks through
 // the task dialog, Del and Enter in the task list and its double click, and the menu items
 // that hand over to the menu command helpers and the text view window.
@@ -37,12 +39,21 @@ void TMainForm::popTodoClick() {
 }
 
 void TMainForm::ListBoxKeyDown(int Key, Qt::KeyboardModifiers Shift) {
+    // The task list's own keys, one row each, without Shift, Ctrl or Alt.
+    struct TListKey {
+        int Key;
+        void (*Handler)(TMainForm&);
+    };
+    static const TListKey ListKeys[] = {
+        {Qt::Key_Delete, [](TMainForm& F) { F.Tasks.DeleteTask(F.SelectedIndex(), false, AskConfirm); }},
+        {Qt::Key_Return, [](TMainForm& F) { F.popTodoClick(); }},
+        {Qt::Key_Enter, [](TMainForm& F) { F.popTodoClick(); }},
+    };
     if ((Shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != Qt::NoModifier) return;
+    // Not while a mouse button is held.
     if (QGuiApplication::mouseButtons() != Qt::NoButton) return;
-    if (Key == Qt::Key_Delete)
-        Tasks.DeleteTask(SelectedIndex(), false, AskConfirm);
-    else if (Key == Qt::Key_Return || Key == Qt::Key_Enter)
-        popTodoClick();
+    for (const TListKey& R : ListKeys)
+        if (R.Key == Key) return R.Handler(*this);
 }
 
 void TMainForm::ListBoxDblClick() { popTodoClick(); }

@@ -1,3 +1,4 @@
+// MenuCommands: the window side of "&Tänään", "Ero &päivinä", "Etsi &verkosta", "Tieto&a ohjelmasta".
 #include "forms/MenuCommands.h"
 
 #include "forms/OrmelinU.h"

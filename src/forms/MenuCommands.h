@@ -1,3 +1,5 @@
+// MenuCommands: the window side of "&Tänään", "Ero &päivinä", "Etsi &verkosta", "Tieto&a ohjelmasta".
+//
 // The main window's menu commands that are neither task commands nor view changes: "&Tänään",
 // "Ero &päivinä", "Etsi &verkosta" and "Tieto&a ohjelmasta". The main window's handlers call
 // these with its calendar, list and selected task line; what the commands say and write is in

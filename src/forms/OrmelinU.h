@@ -1,3 +1,5 @@
+// OrmelinU: TMainForm, the main window: calendar, date panel, task list and menu, in the tray.
+//
 // The main window: month calendar, date panel with the clock and the due mark, the task list
 // and the popup menu, living in the tray. Its parts are spread over small files:
 // OrmelinU.cpp (creation, showing, closing, the menu's table of commands), DatePanel.cpp (tick,
@@ -6,6 +8,7 @@
 // DayNotice.cpp (today's tasks as a desktop notification, the wake-up from a suspend).
 #pragma once
 
+#include "forms/ClickLabel.h"
 #include "framework/VornForms.h"
 #include "tasks/TaskList.h"
 
@@ -83,7 +86,7 @@ private:
     QLabel* LabelDate = nullptr;
     QLabel* LabelDay = nullptr;
     QLabel* LabelTime = nullptr;
-    QLabel* LabelAlarm = nullptr;
+    TClickLabel* LabelAlarm = nullptr;  // the "#" mark
     QFrame* PanelTodo = nullptr;
     QListView* ListBox = nullptr;
     QLineEdit* EditBox = nullptr;
@@ -211,9 +214,6 @@ private:
     // The task dialog at the window's corner, shown modally for the record; gives its result.
     // A new task (NewTask) cannot be deleted or archived there.
     int32_t ShowTodoDialog(TTodo& Todo, bool NewTask);
-    bool AlarmDblClicked_ = false;  // the release that ends a double click is no click
-    bool AlarmPressed_ = false;     // the last left press was on the alarm mark
-    quint64 AlarmPressStamp_ = 0;   // its time stamp
 
     QGridLayout* Grid_ = nullptr;
     std::string AimDay_;  // the day (compact date text) on which a slow tick was last aimed

@@ -1,3 +1,4 @@
+// TodoEdit: TTodoForm, the task dialog "Tehtävä": one task's text and date, and its four ways out.
 #include "forms/TodoEdit.h"
 
 #include "forms/Accessibility.h"
@@ -429,16 +430,26 @@ void TTodoForm::SpinButtonKkUpClick() { StepDate(suMonths, 1); }
 void TTodoForm::SpinButtonKkDownClick() { StepDate(suMonths, -1); }
 
 void TTodoForm::FormKeyDown(int Key, Qt::KeyboardModifiers Shift) {
-    if (Key != Qt::Key_PageUp && Key != Qt::Key_PageDown) return;
+    // PgUp/PgDn step the date, one row each: tested in order, the first row whose key and exact
+    // shift state match runs; AnyShift matches every shift state (none, Alt, Ctrl+Shift, ...).
+    constexpr Qt::KeyboardModifiers AnyShift = Qt::KeyboardModifierMask;
+    struct TStepKey {
+        int Key;
+        Qt::KeyboardModifiers Shift;
+        void (TTodoForm::*Handler)();
+    };
+    static const TStepKey StepKeys[] = {
+        {Qt::Key_PageUp, Qt::ControlModifier, &TTodoForm::SpinButtonKkUpClick},
+        {Qt::Key_PageDown, Qt::ControlModifier, &TTodoForm::SpinButtonKkDownClick},
+        {Qt::Key_PageUp, Qt::ShiftModifier, &TTodoForm::SpinButtonVkUpClick},
+        {Qt::Key_PageDown, Qt::ShiftModifier, &TTodoForm::SpinButtonVkDownClick},
+        {Qt::Key_PageUp, AnyShift, &TTodoForm::SpinButtonPvUpClick},
+        {Qt::Key_PageDown, AnyShift, &TTodoForm::SpinButtonPvDownClick},
+    };
     // The keypad's PgUp/PgDn carry the keypad flag, which is no shift state.
     Shift &= Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-    const bool Up = Key == Qt::Key_PageUp;
-    if (Shift == Qt::ControlModifier)
-        Up ? SpinButtonKkUpClick() : SpinButtonKkDownClick();
-    else if (Shift == Qt::ShiftModifier)
-        Up ? SpinButtonVkUpClick() : SpinButtonVkDownClick();
-    else
-        Up ? SpinButtonPvUpClick() : SpinButtonPvDownClick();
+    for (const TStepKey& R : StepKeys)
+        if (R.Key == Key && (R.Shift == AnyShift || R.Shift == Shift)) return (this->*R.Handler)();
 }
 
 void TTodoForm::reject() { done(mrTodoCancel); }

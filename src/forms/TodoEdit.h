@@ -1,3 +1,5 @@
+// TodoEdit: TTodoForm, the task dialog "Tehtävä": one task's text and date, and its four ways out.
+//
 // The task dialog "Tehtävä": the text and the date of one task, the date typed or stepped by a
 // day, a week or a month, and the four ways out (OK, Peru, Poista, Arkistoi: the task commands'
 // dialog results in tasks/TaskList.h). One instance lives for the whole run; a caller hands it a

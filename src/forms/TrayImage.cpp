@@ -1,4 +1,4 @@
-// The tray picture: a white page with today's day in bold over the two-letter weekday.
+// TrayImage: the tray icon's day picture, today's day over its weekday, drawn at any size.
 #include "forms/TrayImage.h"
 
 #include "forms/OrmelinU.h"

@@ -1,3 +1,4 @@
+// TxtForm: TTextViewForm, the text view window (the archive view) with its font and placement.
 #include "forms/TxtForm.h"
 
 #include "forms/Accessibility.h"

@@ -1,3 +1,4 @@
+// VornForms: the base windows TVornForm (placement kept between runs) and TVornTrayForm (tray).
 #include "framework/VornForms.h"
 
 #include "framework/VornScreen.h"

@@ -1,3 +1,5 @@
+// VornForms: the base windows TVornForm (placement kept between runs) and TVornTrayForm (tray).
+//
 // Base windows: TVornForm keeps a window's placement in the settings file (SettingsFileName)
 // between runs; TVornTrayForm lives in the system tray with a picture drawn by the derived form
 // at any size.

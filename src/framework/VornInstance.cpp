@@ -1,3 +1,4 @@
+// VornInstance: one program per data file: a lock, and a local socket that takes over a second start.
 #include "framework/VornInstance.h"
 
 #include <QCryptographicHash>

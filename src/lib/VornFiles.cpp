@@ -1,3 +1,4 @@
+// VornFiles: file names after the program, path pieces, file stamps, copying, deleting, appending.
 #include "lib/VornFiles.h"
 
 #include "lib/VornFilW32.h"

@@ -1,3 +1,5 @@
+// VornFiles: file names after the program, path pieces, file stamps, copying, deleting, appending.
+//
 // The file unit: file names completed after the program, path pieces, file stamps, copying,
 // deleting and appending, and the command splitter that starts programs through the shell seam.
 // Paths use "/"; a name beginning with "." is hidden; a root folder counts as a folder.

@@ -1,3 +1,4 @@
+// VornIni: the program's own INI reader and writer, which keeps every line it does not touch.
 #include "lib/VornIni.h"
 
 #include "lib/VornFiles.h"

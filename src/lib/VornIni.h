@@ -1,3 +1,5 @@
+// VornIni: the program's own INI reader and writer, which keeps every line it does not touch.
+//
 // The program's own INI reader and writer. The whole file is kept as a list of lines, so a write
 // keeps comments, blank lines, order and the exact text of everything it does not touch.
 //

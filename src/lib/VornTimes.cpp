@@ -1,3 +1,4 @@
+// VornTimes: dates and times: moving dates, day numbers, times of day, compact texts, day names.
 #include "lib/VornTimes.h"
 
 #include "lib/VornNumber.h"

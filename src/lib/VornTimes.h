@@ -1,3 +1,5 @@
+// VornTimes: dates and times: moving dates, day numbers, times of day, compact texts, day names.
+//
 // Date and time unit: moving dates, whole day numbers, times of day in hundredths of a second,
 // the compact date and time texts, the date-time stamp, Finnish day names and a stopwatch.
 #pragma once

@@ -1,3 +1,4 @@
+// MemIniFile: the in-memory INI image of the data file, read whole and written back whole.
 #include "rtl/MemIniFile.h"
 
 #include "rtl/SafeWrite.h"

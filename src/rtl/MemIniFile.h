@@ -1,3 +1,5 @@
+// MemIniFile: the in-memory INI image of the data file, read whole and written back whole.
+//
 // The in-memory INI image of the data file: the whole file read into sections of lines, changed
 // in memory and written back whole.
 //

@@ -1,3 +1,5 @@
+// SafeWrite: replacing a file whole through a temporary file, and the file writer seam of the saves.
+//
 // Replacing a file whole without ever leaving it half written: the bytes go to a temporary
 // file in the same folder, which is flushed, synced and renamed over the old file. A file that
 // is a symbolic link keeps its link (the file behind it is replaced) and its permissions.

@@ -1,3 +1,4 @@
+// MenuTexts: what the menu commands say and write: day difference, web search page, about box.
 #include "tasks/MenuTexts.h"
 
 #include "lib/VornFilW32.h"

@@ -1,3 +1,5 @@
+// MenuTexts: what the menu commands say and write: day difference, web search page, about box.
+//
 // What the menu commands "Ero &päivinä", "Etsi &verkosta" and "Tieto&a ohjelmasta" say and
 // write, without the windows: the day difference and its box, the web search page and its
 // address, and the about box's text. The window layer (forms/MenuCommands.h) shows them.

@@ -1,3 +1,4 @@
+// TaskList: TTaskList, the one working copy of the tasks, with its load, save and task commands.
 #include "tasks/TaskList.h"
 
 #include "lib/VornFiles.h"

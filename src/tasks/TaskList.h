@@ -1,3 +1,5 @@
+// TaskList: TTaskList, the one working copy of the tasks, with its load, save and task commands.
+//
 // The task list: the one working copy of the tasks, as task lines (code page 1252), loaded from
 // and written to the [ToDo] section of the data file of its store (TaskStore.h, which it owns:
 // the data file, the mirror and the archive), with the task commands, today's tasks and the

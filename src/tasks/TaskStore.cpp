@@ -1,3 +1,4 @@
+// TaskStore: the files the tasks are kept in (data file, mirror, archive) and the mirror steps.
 #include "tasks/TaskStore.h"
 
 #include "lib/VornFiles.h"

@@ -1,3 +1,5 @@
+// TaskStore: the files the tasks are kept in (data file, mirror, archive) and the mirror steps.
+//
 // The files the tasks are kept in, named once at start and owned by one object: the data file,
 // its mirror copy and the archive file beside the data file. The task list holds its store and
 // reads and writes through it; the main window owns the task list, and with it the store.
