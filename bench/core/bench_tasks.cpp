@@ -1,6 +1,9 @@
 // The task list's costs with long lists: load and save of the data file, an insert, the tick's
 // due mark, the bold days of a month, the text forms of the task record, and the cleaning of a
 // 1 MB archive. The raw read and line split of the same data file is the floor for the load.
+// Files of hostile shapes (100,000 other sections, 10 MB lines, 1,000,000 tasks) show that a
+// load, a save and a settings lookup stay linear in the file's size.
+#include "lib/VornIni.h"
 #include "lib/VornTxtCnv.h"
 #include "rtl/MemIniFile.h"
 #include "rtl/SysUtils.h"
@@ -12,6 +15,8 @@
 #include "tasks/Todo.h"
 
 #include <benchmark/benchmark.h>
+
+#include <sys/stat.h>
 
 #include <memory>
 #include <string>
@@ -205,5 +210,79 @@ void BM_PrepareViewLine(benchmark::State& State) {
     State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(Size));
 }
 BENCHMARK(BM_PrepareViewLine)->Unit(benchmark::kMillisecond);
+
+// The hostile shapes: each file holds [Asetus] first, its tasks, what makes it hostile and a
+// section [Haku] at the very end, the farthest a settings lookup has to go.
+enum class TShape { ManySections, LongLines, ManyTasks };
+
+const std::string& HostileFile(TShape Shape) {
+    static std::string Paths[3];
+    std::string& Path = Paths[static_cast<int>(Shape)];
+    if (!Path.empty()) return Path;
+    const std::string Head = "[Asetus]\r\nFont=Courier New\r\nFontSize=10\r\n\r\n";
+    std::string Bytes;
+    switch (Shape) {
+        case TShape::ManySections:
+            // 1,000 tasks among 100,000 sections of other programs.
+            Bytes = SampleDataFile(1000, Head);
+            for (int I = 0; I < 100000; ++I) Bytes += "[Muu" + std::to_string(I) + "]\r\nAvain=arvo\r\n\r\n";
+            break;
+        case TShape::LongLines:
+            // A task of 10 MB of text, and a 10 MB line that begins like a section line and is
+            // full of comment marks.
+            Bytes = SampleDataFile(1000, Head);
+            Bytes += "[ToDo]\r\n0=" + std::string(10 << 20, 'x') + "\r\n\r\n[Muu]\r\n[";
+            for (int I = 0; I < (5 << 20); ++I) Bytes += " ;";
+            Bytes += "\r\n\r\n";
+            break;
+        case TShape::ManyTasks: Bytes = SampleDataFile(1000000, Head); break;
+    }
+    Bytes += "[Haku]\r\nAvain=1\r\n";
+    Path = Dir().Write("hostile" + std::to_string(static_cast<int>(Shape)) + ".ini", Bytes);
+    return Path;
+}
+
+void SetFileBytes(benchmark::State& State, const std::string& Path) {
+    struct stat St;
+    if (stat(Path.c_str(), &St) == 0) State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(St.st_size));
+}
+
+void BM_HostileLoad(benchmark::State& State, TShape Shape) {
+    TTaskList List(TTaskFiles{HostileFile(Shape), ""});
+    for (auto _ : State) {
+        List.LoadTasks(true);
+        benchmark::DoNotOptimize(List.Lines().data());
+    }
+    SetFileBytes(State, HostileFile(Shape));
+}
+BENCHMARK_CAPTURE(BM_HostileLoad, Sections100000, TShape::ManySections)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HostileLoad, Lines10MB, TShape::LongLines)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HostileLoad, Tasks1000000, TShape::ManyTasks)->Unit(benchmark::kMillisecond);
+
+// The save reads the whole file, replaces [ToDo] and writes it back with its flush and sync.
+void BM_HostileSave(benchmark::State& State, TShape Shape) {
+    TTaskList List(TTaskFiles{HostileFile(Shape), ""});
+    List.LoadTasks(true);
+    for (auto _ : State) List.SaveTasks();
+    SetFileBytes(State, HostileFile(Shape));
+}
+BENCHMARK_CAPTURE(BM_HostileSave, Sections100000, TShape::ManySections)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HostileSave, Lines10MB, TShape::LongLines)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HostileSave, Tasks1000000, TShape::ManyTasks)->Unit(benchmark::kMillisecond);
+
+// A lone settings read of the key in the last section, as the start reads its settings.
+void BM_HostileLookup(benchmark::State& State, TShape Shape) {
+    const std::string& Path = HostileFile(Shape);
+    std::string Value;
+    for (auto _ : State) {
+        ReadIniString("Haku", "Avain", "", Path, Value);
+        benchmark::DoNotOptimize(Value.data());
+    }
+    if (Value != "1") State.SkipWithError("the key was not found");
+    SetFileBytes(State, Path);
+}
+BENCHMARK_CAPTURE(BM_HostileLookup, Sections100000, TShape::ManySections)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HostileLookup, Lines10MB, TShape::LongLines)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HostileLookup, Tasks1000000, TShape::ManyTasks)->Unit(benchmark::kMillisecond);
 
 }  // namespace

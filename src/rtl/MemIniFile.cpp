@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 
@@ -28,6 +29,13 @@ unsigned char FoldCase(unsigned char C) {
 }
 
 bool IsBlank(char C) { return C == ' ' || C == '\t'; }
+
+// The name as sections are matched: every letter folded to its small form.
+std::string FoldedName(const std::string& Name) {
+    std::string Folded(Name);
+    for (char& C : Folded) C = static_cast<char>(FoldCase(static_cast<unsigned char>(C)));
+    return Folded;
+}
 
 // The section name of a section line: "[", name, "]", with blanks allowed before and after, and
 // after them a comment: the first ";" that follows the "]" and its blanks ends the section line.
@@ -176,39 +184,45 @@ bool TMemIniFile::SameSectionName(const std::string& A, const std::string& B) {
 }
 
 TMemIniFile::TSection* TMemIniFile::Find(const std::string& Section) {
-    for (auto& S : Sections_)
-        if (SameSectionName(S.Name, Section)) return &S;
-    return nullptr;
+    auto It = Index_.find(FoldedName(Section));
+    return It == Index_.end() ? nullptr : &Sections_[It->second];
 }
 
 const TMemIniFile::TSection* TMemIniFile::Find(const std::string& Section) const {
-    for (const auto& S : Sections_)
-        if (SameSectionName(S.Name, Section)) return &S;
-    return nullptr;
+    auto It = Index_.find(FoldedName(Section));
+    return It == Index_.end() ? nullptr : &Sections_[It->second];
+}
+
+void TMemIniFile::Clear() {
+    Sections_.clear();
+    Index_.clear();
+}
+
+void TMemIniFile::Reindex() {
+    Index_.clear();
+    for (size_t I = 0; I < Sections_.size(); ++I) Index_.emplace(FoldedName(Sections_[I].Name), I);
 }
 
 void TMemIniFile::AddLine(TSection*& Current, std::string&& Line) {
     if (Line.empty() || Line.front() == ';') return;
     std::string Name;
     if (SectionNameOf(Line, Name)) {
-        Current = Find(Name);
-        if (!Current) {
-            Sections_.push_back({std::move(Name), {}});
-            Current = &Sections_.back();
-        }
+        auto Placed = Index_.emplace(FoldedName(Name), Sections_.size());
+        if (Placed.second) Sections_.push_back({std::move(Name), {}});
+        Current = &Sections_[Placed.first->second];
         return;
     }
     if (Current) Current->Lines.push_back(std::move(Line));
 }
 
 void TMemIniFile::SetText(const std::string& Bytes) {
-    Sections_.clear();
+    Clear();
     TSection* Current = nullptr;
     ForEachTextLine(Bytes, [&](const char* Start, const char* End) { AddLine(Current, std::string(Start, End)); });
 }
 
 void TMemIniFile::SetStrings(const std::vector<std::string>& List) {
-    Sections_.clear();
+    Clear();
     TSection* Current = nullptr;
     for (const auto& Line : List) AddLine(Current, std::string(Line));
 }
@@ -224,11 +238,11 @@ void TMemIniFile::ReadSections(std::vector<std::string>& Names) const {
 }
 
 void TMemIniFile::EraseSection(const std::string& Section) {
-    for (auto It = Sections_.begin(); It != Sections_.end(); ++It)
-        if (SameSectionName(It->Name, Section)) {
-            Sections_.erase(It);
-            return;
-        }
+    auto It = Index_.find(FoldedName(Section));
+    if (It == Index_.end()) return;
+    Sections_.erase(Sections_.begin() + static_cast<std::ptrdiff_t>(It->second));
+    // The sections after it moved one place up.
+    Reindex();
 }
 
 void TMemIniFile::AppendSection(const std::string& Section, std::vector<std::string> Lines) {
@@ -236,6 +250,7 @@ void TMemIniFile::AppendSection(const std::string& Section, std::vector<std::str
         for (auto& L : Lines) S->Lines.push_back(std::move(L));
         return;
     }
+    Index_.emplace(FoldedName(Section), Sections_.size());
     Sections_.push_back({Section, std::move(Lines)});
 }
 

@@ -19,6 +19,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // A file that exists but cannot be read as text ("Cannot open file %s").
@@ -72,9 +73,14 @@ private:
     TSection* Find(const std::string& Section);
     const TSection* Find(const std::string& Section) const;
     void AddLine(TSection*& Current, std::string&& Line);
+    void Clear();
+    void Reindex();
 
     std::string FileName_;
     std::vector<TSection> Sections_;
+    // Each section's place in Sections_ by its name with letter case folded, so that finding a
+    // section costs the same however many the file holds.
+    std::unordered_map<std::string, size_t> Index_;
 };
 
 // Reads a whole file. False when it does not exist or is a folder (Bytes empty); raises

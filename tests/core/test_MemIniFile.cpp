@@ -84,6 +84,24 @@ TEST(MemIniFileWrite, SetStringsParsesByTheReadingRules) {
     EXPECT_EQ(Names, (Lines{"A", "ToDo"}));
 }
 
+// Sections are found by name however the image changed: a name met again (in any letter case of
+// code page 1252) continues its section, and an erase leaves the sections after it found.
+TEST(MemIniFileWrite, SectionsFoundByNameAfterRepeatsAndErases) {
+    TMemIniFile Ini;
+    Ini.SetText("[A]\r\na=1\r\n[P\xC4IV\xC4]\r\np=1\r\n[B]\r\nb=1\r\n[p\xE4iv\xE4]\r\np=2\r\n[a]\r\na=2\r\n");
+    EXPECT_EQ(Section(Ini, "p\xC4iv\xE4"), (Lines{"p=1", "p=2"}));
+    Ini.EraseSection("a");
+    EXPECT_EQ(Section(Ini, "A"), Lines{});
+    Ini.AppendSection("b", {"b=2"});
+    Ini.AppendSection("A", {"a=3"});
+    Ini.EraseSection("P\xC4IV\xC4");
+    Ini.AppendSection("B", {"b=3"});
+    EXPECT_EQ(Ini.Text(), "[B]\r\nb=1\r\nb=2\r\nb=3\r\n\r\n[A]\r\na=3\r\n\r\n");
+    Ini.SetStrings({"[X]", "x=1", "[x]", "x=2"});
+    EXPECT_EQ(Section(Ini, "B"), Lines{});
+    EXPECT_EQ(Ini.Text(), "[X]\r\nx=1\r\nx=2\r\n\r\n");
+}
+
 TEST(MemIniFileFile, MissingFileIsAnEmptyImageAndUpdateFileMakesZeroBytes) {
     TempDir Dir;
     TMemIniFile Ini(Dir.File("uusi.ini"));
