@@ -225,10 +225,12 @@ int32_t WeekdayOfText(const std::string& Text) {
     return ((N - 1) % 7 + 7) % 7 + 1;
 }
 
-std::string DayName(uint16_t Weekday) {
+const char* DayNameText(uint16_t Weekday) {
     static const char* const Names[7] = {"Sunnuntai", "Maanantai", "Tiistai", "Keskiviikko",
                                          "Torstai",   "Perjantai", "Lauantai"};
     return Weekday >= 1 && Weekday <= 7 ? Names[Weekday - 1] : "";
 }
+
+std::string DayName(uint16_t Weekday) { return DayNameText(Weekday); }
 
 std::string DayNameShort(uint16_t Weekday) { return DayName(Weekday).substr(0, 2); }

@@ -70,5 +70,7 @@ std::string NowTimeText();
 int32_t WeekdayOfText(const std::string& Text);
 // "Sunnuntai" .. "Lauantai" for 1..7, empty otherwise.
 std::string DayName(uint16_t Weekday);
+// DayName as a constant text, for lines built without a string of their own.
+const char* DayNameText(uint16_t Weekday);
 // The first two letters of DayName.
 std::string DayNameShort(uint16_t Weekday);

@@ -69,10 +69,20 @@ void ForEachTextLine(const std::string& Bytes, TEach&& Each) {
     const char* P = Bytes.data();
     const char* End = P + Bytes.size();
     if (Bytes.compare(0, 3, ByteOrderMark) == 0) P += 3;
+    // The next CR and the next LF at or after P (End when there is none), each looked for again
+    // only once P has passed it, so that every byte is searched once whatever the line ends are.
+    auto NextOf = [End](const char* From, char C) {
+        const void* Found = std::memchr(From, C, static_cast<size_t>(End - From));
+        return Found ? static_cast<const char*>(Found) : End;
+    };
+    const char* NextCr = NextOf(P, '\r');
+    const char* NextLf = NextOf(P, '\n');
     while (P < End) {
         const char* Start = P;
-        while (P < End && *P != '\r' && *P != '\n') ++P;
-        const char* LineEnd = P;
+        if (NextCr < P) NextCr = NextOf(P, '\r');
+        if (NextLf < P) NextLf = NextOf(P, '\n');
+        const char* LineEnd = std::min(NextCr, NextLf);
+        P = LineEnd;
         if (P < End) {
             if (*P == '\r' && P + 1 < End && P[1] == '\n') ++P;
             ++P;
@@ -164,8 +174,9 @@ bool ReadIniSection(const std::string& FileName, const std::string& Section, std
 
 void IniSectionOf(const std::string& Bytes, const std::string& Section, std::vector<std::string_view>& Lines) {
     Lines.clear();
-    // Room for a line per LF, so that the list of a usual file never grows by copying itself.
-    Lines.reserve(static_cast<size_t>(std::count(Bytes.begin(), Bytes.end(), '\n')) + 1);
+    // Room for the lines of a usual data file (entries of 16 bytes or more with their line
+    // ends), so that the list seldom grows; a file of shorter lines grows it a few times.
+    Lines.reserve(Bytes.size() / 16 + 1);
     bool Inside = false;
     std::string Name;
     ForEachTextLine(Bytes, [&](const char* Start, const char* End) {

@@ -119,17 +119,15 @@ void TTaskList::LoadTasks(bool Force) {
         std::vector<std::string> NewLines;
         std::vector<std::string> NewUnread;
         NewLines.reserve(Section.size());
-        TTodo Todo;
+        // Each line built straight from its entry, the text viewed in the read bytes.
         for (std::string_view Entry : Section) {
             try {
-                Todo.FromTaskEntry(Entry);
+                NewLines.push_back(TaskLineOfEntry(Entry, Moment));
             } catch (const EConvertError& E) {
                 // Keep the entry as it stood so the next save writes it back.
                 if (FirstError.empty()) FirstError = E.Message();
                 NewUnread.emplace_back(Entry);
-                continue;
             }
-            NewLines.push_back(Todo.TaskLine(Moment));
         }
         Lines_.swap(NewLines);
         LinesMoment_ = Moment;

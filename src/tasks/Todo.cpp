@@ -3,7 +3,9 @@
 
 #include "lib/VornTimes.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -35,17 +37,16 @@ bool ReadDayMonth(std::string_view Column, int& Day, int& Month) {
     return Pos + 1 == Column.size();
 }
 
-// "d.m.yyyy" with no blanks: the form DateToStr writes. StrToDate reads more (blanks around,
-// day.month alone); those go the slow way.
-bool ReadDateKey(std::string_view Key, TDateTime& Date) {
+// "d.m.yyyy" with no blanks: the form DateToStr writes, with its parts. StrToDate reads more
+// (blanks around, day.month alone); those go the slow way.
+bool ReadDateKey(std::string_view Key, TDateTime& Date, int& Year, int& Month, int& Day) {
     size_t Pos = 0;
-    int Day, Month;
     if (!ReadSmallNumber(Key, Pos, Day) || Pos >= Key.size() || Key[Pos] != '.') return false;
     ++Pos;
     if (!ReadSmallNumber(Key, Pos, Month) || Pos >= Key.size() || Key[Pos] != '.') return false;
     ++Pos;
     if (Key.size() - Pos != 4) return false;
-    int Year = 0;
+    Year = 0;
     for (; Pos < Key.size(); ++Pos) {
         if (!IsDigit(Key[Pos])) return false;
         Year = Year * 10 + (Key[Pos] - '0');
@@ -153,16 +154,72 @@ void TTodo::FromTaskLine(const std::string& Line, const TTaskMoment& Moment) {
     Date = DateOfTaskLine(Line, Moment);
 }
 
-void TTodo::FromTaskEntry(std::string_view Entry) {
+namespace {
+
+// A date with its parts, as far as they are known.
+struct TEntryDate {
+    TDateTime Date = 0;
+    int Year = 0, Month = 0, Day = 0;  // 0 when only Date is known
+};
+
+// The date of a task entry's key ("0", a date text) and the text after its "=", viewed in the
+// entry. A key that is no date (also the empty key of an entry without "=") raises EConvertError.
+TEntryDate ReadTaskEntry(std::string_view Entry, std::string_view& Text) {
     size_t Equal = Entry.find('=');
     std::string_view Key = Equal == std::string_view::npos ? std::string_view() : Entry.substr(0, Equal);
-    TDateTime NewDate;
-    if (Key == "0")
-        NewDate = 0;
-    else if (!ReadDateKey(Key, NewDate))
-        NewDate = StrToDate(std::string(Key));
-    Date = NewDate;
-    Text.assign(Equal == std::string_view::npos ? Entry : Entry.substr(Equal + 1));
+    TEntryDate Result;
+    if (Key != "0" && !ReadDateKey(Key, Result.Date, Result.Year, Result.Month, Result.Day)) {
+        Result.Year = 0;
+        Result.Date = StrToDate(std::string(Key));
+    }
+    Text = Equal == std::string_view::npos ? Entry : Entry.substr(Equal + 1);
+    return Result;
+}
+
+// The task line of a date and a text in one string of the exact size.
+std::string BuildTaskLine(TEntryDate When, std::string_view Text, const TTaskMoment& Moment) {
+    const TDateTime Date = When.Date;
+    std::string Result;
+    if (Date == 0) {
+        Result.reserve(4 + Text.size());
+        Result = "   ";
+    } else {
+        // The column ("dd.mm." and the year dots), its blank and the short weekday.
+        if (When.Year == 0) {
+            uint16_t Year, Month, Day;
+            DecodeDate(Date, Year, Month, Day);
+            When.Year = Year;
+            When.Month = Month;
+            When.Day = Day;
+        }
+        const int32_t Ahead = When.Year - Moment.Year;
+        const char* Weekday = Date > 1.0 ? DayNameText(static_cast<uint16_t>(DayOfWeek(Date))) : "";
+        const size_t WeekdaySize = std::min<size_t>(std::strlen(Weekday), 2);
+        Result.reserve(7 + static_cast<size_t>(std::max(Ahead, 0)) + WeekdaySize + 1 + Text.size());
+        const char Column[6] = {
+            static_cast<char>('0' + When.Day / 10 % 10),   static_cast<char>('0' + When.Day % 10),   '.',
+            static_cast<char>('0' + When.Month / 10 % 10), static_cast<char>('0' + When.Month % 10), '.'};
+        Result.append(Column, sizeof Column);
+        if (Ahead > 0) Result.append(static_cast<size_t>(Ahead), '.');
+        Result += ' ';
+        Result.append(Weekday, WeekdaySize);
+    }
+    Result += ':';
+    Result += Text;
+    return Result;
+}
+
+}  // namespace
+
+std::string TaskLineOfEntry(std::string_view Entry, const TTaskMoment& Moment) {
+    std::string_view Text;
+    return BuildTaskLine(ReadTaskEntry(Entry, Text), Text, Moment);
+}
+
+void TTodo::FromTaskEntry(std::string_view Entry) {
+    std::string_view EntryText;
+    Date = ReadTaskEntry(Entry, EntryText).Date;
+    Text.assign(EntryText);
 }
 
 std::string TTodo::WeekdayName() const {
@@ -174,19 +231,9 @@ std::string TTodo::DateColumn() const { return Date == 0 ? std::string("   ") : 
 std::string TTodo::TaskLine() const { return TaskLine(TTaskMoment::Current()); }
 
 std::string TTodo::TaskLine(const TTaskMoment& Moment) const {
-    std::string Result;
-    if (Date == 0) {
-        Result.reserve(4 + Text.size());
-        Result = "   ";
-    } else {
-        Result = FormatDateColumn(Date, Moment);
-        Result.reserve(Result.size() + 4 + Text.size());
-        Result += ' ';
-        if (HasDate()) Result += DayNameShort(static_cast<uint16_t>(DayOfWeek(Date)));
-    }
-    Result += ':';
-    Result += Text;
-    return Result;
+    TEntryDate When;
+    When.Date = Date;
+    return BuildTaskLine(When, Text, Moment);
 }
 
 void TTodo::TaskEntry(std::string& Key, std::string& Value, std::string& Entry) const {

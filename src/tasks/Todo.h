@@ -53,6 +53,10 @@ TDateTime ListedDate(TDateTime Date, const TTaskMoment& Moment);
 // there is none), as a view into the line.
 std::string_view TextPartOfLine(std::string_view Line);
 
+// The task line of a task entry, as FromTaskEntry and TaskLine give it, built straight from the
+// entry's text into one string. Raises EConvertError as FromTaskEntry does.
+std::string TaskLineOfEntry(std::string_view Entry, const TTaskMoment& Moment);
+
 class TTodo {
 public:
     TDateTime Date = 0;  // 0: no date

@@ -28,6 +28,7 @@ TEST(MemIniFileRead, ReadingRules) {
         {"LfOnly", "[ToDo]\n0=a\n0=b", {"0=a", "0=b"}},
         {"CrOnly", "[ToDo]\r0=a\r0=b\r", {"0=a", "0=b"}},
         {"NoFinalLineEnd", "[ToDo]\r\n0=a", {"0=a"}},
+        {"MixedLineEnds", "[ToDo]\r0=a\r\r\n0=b\n\r0=c\n\n0=d\r\n\r0=e", {"0=a", "0=b", "0=c", "0=d", "0=e"}},
         {"CommentsAndEmptyLinesSkipped", "x=before\r\n[ToDo]\r\n\r\n;c\r\n0=a\r\n \r\n", {"0=a", " "}},
         {"LinesUnchanged", "[ToDo]\r\n  0 = a \r\nno equals\r\n0=a=b\r\n", {"  0 = a ", "no equals", "0=a=b"}},
         {"SmallLetters", "[todo]\r\n0=a\r\n", {"0=a"}},

@@ -197,6 +197,37 @@ TEST(TodoFromTaskEntry, KeysAndTexts) {
     }
 }
 
+// The load builds each task line straight from its entry: the same line as the record's
+// FromTaskEntry and TaskLine, for the written key form and the forms read the slow way.
+TEST(TodoFromTaskEntry, TaskLineOfEntryIsTheRecordsTaskLine) {
+    FixedClock Clock;
+    const TTaskMoment Moment = TTaskMoment::Current();
+    struct {
+        const char* Entry;
+        const char* Line;
+    } Cases[] = {
+        {"12.11.2024=Kokous 14:00", "12.11. Ti:Kokous 14:00"},
+        {"0=Soita", "   :Soita"},
+        {"5.1.2026=x", "05.01... Ma:x"},    // two years ahead
+        {"05.01.2023=x", "05.01. To:x"},    // a year back: no dots
+        {"12.11=x", "12.11. Ti:x"},         // StrToDate's current-year form
+        {" 12.11.2024 =x", "12.11. Ti:x"},  // blanks around the key
+        {"30.12.1899=x", "   :x"},          // day 0 is no date
+        {"31.12.1899=x", "31.12. :x"},      // day 1: no weekday
+        {"1.1.1000=x", "01.01. :x"},        // before day 1
+        {"29.02.2028=a=b", "29.02..... Ti:a=b"},
+        {"12.11.2024=", "12.11. Ti:"},
+    };
+    for (const auto& C : Cases) {
+        TTodo T;
+        T.FromTaskEntry(C.Entry);
+        EXPECT_EQ(T.TaskLine(Moment), C.Line) << C.Entry;
+        EXPECT_EQ(TaskLineOfEntry(C.Entry, Moment), C.Line) << C.Entry;
+    }
+    EXPECT_THROW(TaskLineOfEntry("29.02.2025=x", Moment), EConvertError);
+    EXPECT_THROW(TaskLineOfEntry("Soita ilman avainta", Moment), EConvertError);
+}
+
 TEST(TodoFromTaskEntry, BadKeyRaisesWithTheKeyAndKeepsTheRecord) {
     FixedClock Clock;
     struct {
