@@ -18,6 +18,9 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,21 +63,24 @@ TTaskList& LoadedList(int Count) {
     return *List;
 }
 
+// The floor of a load: the file read whole and split into a string per line.
+void RawReadAndSplit(const std::string& Path) {
+    std::string Bytes;
+    ReadWholeFile(Path, Bytes);
+    std::vector<std::string> Lines;
+    size_t Start = 0;
+    for (size_t I = 0; I < Bytes.size(); ++I)
+        if (Bytes[I] == '\n') {
+            size_t End = I > Start && Bytes[I - 1] == '\r' ? I - 1 : I;
+            Lines.emplace_back(Bytes, Start, End - Start);
+            Start = I + 1;
+        }
+    benchmark::DoNotOptimize(Lines.data());
+}
+
 void BM_RawReadAndSplit(benchmark::State& State) {
     std::string Path = WriteDataFile(static_cast<int>(State.range(0)));
-    for (auto _ : State) {
-        std::string Bytes;
-        ReadWholeFile(Path, Bytes);
-        std::vector<std::string> Lines;
-        size_t Start = 0;
-        for (size_t I = 0; I < Bytes.size(); ++I)
-            if (Bytes[I] == '\n') {
-                size_t End = I > Start && Bytes[I - 1] == '\r' ? I - 1 : I;
-                Lines.emplace_back(Bytes, Start, End - Start);
-                Start = I + 1;
-            }
-        benchmark::DoNotOptimize(Lines.data());
-    }
+    for (auto _ : State) RawReadAndSplit(Path);
     State.SetItemsProcessed(State.iterations() * State.range(0));
 }
 BENCHMARK(BM_RawReadAndSplit)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -88,6 +94,39 @@ void BM_LoadTasks(benchmark::State& State) {
     State.SetItemsProcessed(State.iterations() * State.range(0));
 }
 BENCHMARK(BM_LoadTasks)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+double ThreadCpuMs() {
+    timespec T;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+    return static_cast<double>(T.tv_sec) * 1e3 + static_cast<double>(T.tv_nsec) / 1e6;
+}
+
+// The load and the raw read of the same file in turn, each on this thread's CPU clock, so that
+// other work on the machine weighs on both alike; the ratio of their sums against the goal.
+void BM_LoadAgainstRawRead(benchmark::State& State) {
+    const std::string Path = WriteDataFile(static_cast<int>(State.range(0)));
+    TTaskList List(TTaskFiles{Path, ""});
+    double LoadMs = 0, RawMs = 0;
+    for (auto _ : State) {
+        const double T0 = ThreadCpuMs();
+        List.LoadTasks(true);
+        benchmark::DoNotOptimize(List.Lines().data());
+        const double T1 = ThreadCpuMs();
+        RawReadAndSplit(Path);
+        const double T2 = ThreadCpuMs();
+        LoadMs += T1 - T0;
+        RawMs += T2 - T1;
+    }
+    const double N = static_cast<double>(State.iterations());
+    const double Ratio = LoadMs / RawMs;
+    State.counters["load_ms"] = LoadMs / N;
+    State.counters["raw_ms"] = RawMs / N;
+    State.counters["ratio"] = Ratio;
+    char Label[64];
+    std::snprintf(Label, sizeof Label, "goal <= 2.00x the raw read: %s", Ratio <= 2.0 ? "met" : "NOT MET");
+    State.SetLabel(Label);
+}
+BENCHMARK(BM_LoadAgainstRawRead)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Includes the flush and sync of the safe write.
 void BM_SaveTasks(benchmark::State& State) {
@@ -263,8 +302,17 @@ BENCHMARK_CAPTURE(BM_HostileLoad, Tasks1000000, TShape::ManyTasks)->Unit(benchma
 void BM_HostileSave(benchmark::State& State, TShape Shape) {
     TTaskList List(TTaskFiles{HostileFile(Shape), ""});
     List.LoadTasks(true);
-    for (auto _ : State) List.SaveTasks();
+    double Ms = 0;
+    for (auto _ : State) {
+        const auto T0 = std::chrono::steady_clock::now();
+        List.SaveTasks();
+        Ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - T0).count();
+    }
     SetFileBytes(State, HostileFile(Shape));
+    if (Shape == TShape::ManySections) {
+        const double Mean = Ms / static_cast<double>(State.iterations());
+        State.SetLabel(std::string("goal < 500 ms: ") + (Mean < 500 ? "met" : "NOT MET"));
+    }
 }
 BENCHMARK_CAPTURE(BM_HostileSave, Sections100000, TShape::ManySections)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_HostileSave, Lines10MB, TShape::LongLines)->Unit(benchmark::kMillisecond);
