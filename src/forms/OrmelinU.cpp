@@ -5,6 +5,7 @@
 #include "forms/MonthGrid.h"
 #include "forms/TaskListModel.h"
 #include "framework/VornApp.h"
+#include "framework/VornClockSet.h"
 #include "framework/VornResume.h"
 #include "lib/VornWin.h"
 #include "tasks/DayNotice.h"
@@ -255,7 +256,11 @@ void TMainForm::FormCreate() {
     Tasks.LastLoad = 0;
     LayoutMode = lmCompact;
     SetColours();
-    connect(new TResumeWatch(this), &TResumeWatch::Resumed, this, [this] { SafeCall([this] { Resumed(); }); });
+    auto* Resume = new TResumeWatch(this);
+    connect(Resume, &TResumeWatch::Resumed, this, [this] { SafeCall([this] { Resumed(); }); });
+    auto* ClockSet = new TClockSetWatch(this);
+    connect(ClockSet, &TClockSetWatch::ClockSet, this, [this] { SafeCall([this] { ClockCheckTimer(); }); });
+    ChangesWatched_ = ChangeWatchAvailable(Resume->Watching()) && ChangeWatchAvailable(ClockSet->Watching());
     TimerTimer();
     SetTimerRate();
 }

@@ -92,6 +92,9 @@ private:
     QLineEdit* EditBox = nullptr;
     QTimer* Timer = nullptr;
     QTimer* ClockCheck = nullptr;  // the coarse check of the clock while the tick is slow
+    // The set clock and the resume from a suspend as they happen; while both are watched the
+    // slow tick needs no coarse check.
+    bool ChangesWatched_ = false;
     QMenu* PopupMenu = nullptr;
     // The menu items whose state or caption the window changes.
     QAction* popTodo = nullptr;
@@ -151,8 +154,8 @@ private:
     void SetTimerRate();
     // A tick now, then the next one aimed: the timer's expiry, and a window that comes into view.
     void TickNow();
-    // The coarse check: a day that changed under a slow tick gets a tick at once; a countdown
-    // that would end after the day's end is aimed again.
+    // The coarse check, and a clock that was set: a day that changed under a slow tick gets a
+    // tick at once; a countdown that would end after the day's end is aimed again.
     void ClockCheckTimer();
     // Shown and not minimised.
     bool WindowShowing() const;

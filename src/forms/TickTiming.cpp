@@ -2,9 +2,10 @@
 //
 // When the clock tick runs. What a tick does is in DatePanel.cpp; here is only its timing.
 // Shown with the date panel in view the clock needs a tick a second. Hidden, nothing the user
-// can see changes but the tray picture, once a day at midnight: the tick sleeps until then, and
-// a coarse check once a minute catches a clock that was set or a machine that slept (the
-// timer's countdown runs on the monotonic clock, which stands still during a suspend).
+// can see changes but the tray picture, once a day at midnight: the tick sleeps until then. The
+// timer's countdown runs on the monotonic clock, which stands still during a suspend and does not
+// follow a clock that was set: the kernel's word of a set clock and logind's of a resume aim it
+// again. Where either of them is missing, a coarse check once a minute does it instead.
 #include "forms/OrmelinU.h"
 
 #include "framework/VornApp.h"
@@ -48,7 +49,10 @@ void TMainForm::SetTimerRate() {
     AimDay_ = TodayText();
     const int Rate = WindowShowing() ? std::min(SlowTick, UntilNextDay()) : UntilNextDay();
     Run(Timer, Rate, Qt::PreciseTimer);
-    if (!ClockCheck->isActive()) ClockCheck->start(ClockCheckInterval);
+    if (ChangesWatched_)
+        ClockCheck->stop();
+    else if (!ClockCheck->isActive())
+        ClockCheck->start(ClockCheckInterval);
 }
 
 void TMainForm::TickNow() {

@@ -7,9 +7,9 @@ TResumeWatch::TResumeWatch(QObject* Parent) : QObject(Parent) {
     setObjectName("ResumeWatch");
     QDBusConnection Bus = QDBusConnection::systemBus();
     if (!Bus.isConnected()) return;
-    Bus.connect(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-                QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), this,
-                SLOT(PrepareForSleep(bool)));
+    Watching_ = Bus.connect(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+                            QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), this,
+                            SLOT(PrepareForSleep(bool)));
 }
 
 void TResumeWatch::PrepareForSleep(bool Sleeping) {

@@ -1,8 +1,8 @@
 // VornResume: the machine's wake-up from a suspend, as logind tells it.
 //
 // The machine's wake-up from a suspend, as logind tells it (PrepareForSleep(false) on the system
-// bus). Where there is no system bus or no logind nothing is told: the clock's coarse check (once
-// a minute) catches the new moment then.
+// bus). Where there is no system bus nothing is told, Watching() says so, and the clock's coarse
+// check (once a minute) catches the new moment then.
 #pragma once
 
 #include <QObject>
@@ -12,10 +12,15 @@ class TResumeWatch : public QObject {
 public:
     // Listens on the system bus; a machine without one leaves the watch silent.
     explicit TResumeWatch(QObject* Parent);
+    // Listening for logind's signal on the system bus.
+    bool Watching() const { return Watching_; }
 
 signals:
     void Resumed();
 
 private slots:
     void PrepareForSleep(bool Sleeping);
+
+private:
+    bool Watching_ = false;
 };

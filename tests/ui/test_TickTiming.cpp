@@ -3,11 +3,14 @@
 // The timers are not waited for: a test moves the clock by the countdown and runs the timer's
 // handler, as its expiry would.
 #include "forms/OrmelinU.h"
+#include "framework/VornClockSet.h"
+#include "framework/VornResume.h"
 #include "support/ui/MainFormFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QMetaObject>
 #include <QTimer>
 
 namespace {
@@ -88,6 +91,71 @@ TEST_F(TickTimingTest, AClockJumpWhileHiddenIsCaughtAtTheNextCoarseCheck) {
         EXPECT_TRUE(ClockCheck()->isActive()) << C.Name;
         DropForms();
     }
+}
+
+// Where the kernel tells of a set clock and logind of a resume, the hidden tick wakes only at
+// midnight and on those events, which catch a jump as the coarse check does elsewhere.
+class WatchedTickTimingTest : public TickTimingTest {
+protected:
+    void SetUp() override {
+        TickTimingTest::SetUp();
+        SetChangeWatchAvailability(1);
+    }
+    void TearDown() override {
+        TickTimingTest::TearDown();
+        SetChangeWatchAvailability(-1);
+    }
+};
+
+TEST_F(WatchedTickTimingTest, HiddenOnlyMidnightWakesAndTheDayStillRolls) {
+    Clock.Set(2024, 6, 15, 23, 59, 30);
+    TMainForm& F = MakeForm();
+    EXPECT_FALSE(ClockCheck()->isActive());
+    EXPECT_LE(WakeUpsPerMinute(F), 60000.0 / TVornTrayForm::DockedTrayCheck + 60000.0 / Timer()->interval());
+    const int Changes = F.TrayIconChanges();
+    Clock.Advance(Timer()->interval());
+    Tick();
+    EXPECT_EQ(Clock.Get().Day, 16);
+    EXPECT_EQ(F.TrayIconChanges(), Changes + 1);
+    EXPECT_GT(Timer()->interval(), 24 * Hour - 1000);
+    EXPECT_FALSE(ClockCheck()->isActive());
+}
+
+TEST_F(WatchedTickTimingTest, ASetClockOrAResumeIsCaughtWhenItHappens) {
+    const struct {
+        const char* Name;
+        int64_t Jump;
+        bool Resume;  // logind's resume, else the kernel's set clock
+        bool NewDay;
+        int64_t ToMidnight;
+    } Cases[] = {
+        {"clock set forward across midnight", 24 * Hour, false, true, 14 * Hour},
+        {"clock set back a day", -24 * Hour, false, true, 14 * Hour},
+        {"clock set forward the same day", 5 * Hour, false, false, 9 * Hour},
+        {"woken from a suspend the next day", 20 * Hour, true, true, 18 * Hour},
+        {"woken from a suspend later the same day", 13 * Hour, true, false, 1 * Hour},
+    };
+    for (const auto& C : Cases) {
+        Clock.Set(2024, 6, 15, 10, 0, 0);
+        TMainForm& F = MakeForm();
+        const int Changes = F.TrayIconChanges();
+        Clock.Advance(C.Jump);
+        if (C.Resume)
+            QMetaObject::invokeMethod(Part<TResumeWatch>(&F, "ResumeWatch"), "PrepareForSleep", Q_ARG(bool, false));
+        else
+            emit Part<TClockSetWatch>(&F, "ClockSetWatch")->ClockSet();
+        EXPECT_EQ(F.TrayIconChanges(), Changes + (C.NewDay ? 1 : 0)) << C.Name;
+        EXPECT_GE(Timer()->interval(), C.ToMidnight) << C.Name;
+        EXPECT_LT(Timer()->interval(), C.ToMidnight + 1000) << C.Name;
+        EXPECT_FALSE(ClockCheck()->isActive()) << C.Name;
+        DropForms();
+    }
+}
+
+// This kernel has the timer that a set clock cancels.
+TEST(ClockSetWatch, TheKernelsTimerIsThere) {
+    TClockSetWatch Watch(nullptr);
+    EXPECT_TRUE(Watch.Watching());
 }
 
 TEST_F(TickTimingTest, ComingIntoViewTicksAtOnceAndAtTheSecondRate) {
