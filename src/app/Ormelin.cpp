@@ -15,6 +15,7 @@
 #include "rtl/CommandLine.h"
 #include "rtl/Cp1252.h"
 #include "rtl/SafeWrite.h"
+#include "tasks/ICalendar.h"
 #include "tasks/Mirror.h"
 
 #include <cstdio>
@@ -89,8 +90,12 @@ int main(int argc, char** argv) {
 
     // What a killed run left unfinished: in-place writes are completed from their journals, and
     // temporaries beside its files removed; with the lock held none of them is in use.
-    const std::vector<std::string> OwnFiles = {DataFileName, BackupFileName(DataFileName), MirrorFileName,
-                                               BackupFileName(MirrorFileName), SettingsFileName};
+    const std::vector<std::string> OwnFiles = {DataFileName,
+                                               BackupFileName(DataFileName),
+                                               MirrorFileName,
+                                               BackupFileName(MirrorFileName),
+                                               SettingsFileName,
+                                               DataFileName.empty() ? "" : ICalendarFileName(DataFileName)};
     CompleteInterruptedWrites(OwnFiles);
     RemoveStaleTemporaries(OwnFiles);
 

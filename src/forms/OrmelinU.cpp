@@ -82,6 +82,9 @@ TMainForm::~TMainForm() {
     ListBox->setModel(nullptr);
     delete ListModel;
     ListModel = nullptr;
+    // The last save's calendar is still written (as Tasks goes), without telling this window.
+    Tasks.OnICalendarWritten(nullptr);
+    if (TICalendarWriter* Writer = Tasks.ICalendar()) Writer->Wait();
 }
 
 void TMainForm::CreateComponents() {
@@ -194,6 +197,7 @@ void TMainForm::CreateMenu() {
          "Pystyyn, vaakaan tai yhdessä päällekkäin", false},
         {"popYear", "&Koko vuosi", Qt::ALT | Qt::Key_Backspace, &TMainForm::popYearClick, nullptr, true},
         {"popMuistutus", "&Muistutus", NoKey, &TMainForm::popMuistutusClick, nullptr, true},
+        {"popICalendar", "&iCalendar-tiedosto", NoKey, &TMainForm::popICalendarClick, nullptr, true},
         {"N2", nullptr, NoKey, nullptr, nullptr, false},
         {"popAbout", "Tieto&a ohjelmasta", Qt::Key_F1, &TMainForm::popAboutClick, nullptr, false},
         {"popClose", "Sulj&e", Qt::ALT | Qt::Key_F4, &TMainForm::popCloseClick, nullptr, false},
@@ -253,6 +257,7 @@ void TMainForm::FormCreate() {
     Tasks.LastLoad = 0;
     LayoutMode = lmCompact;
     SetColours();
+    StartICalendar();
     connect(new TResumeWatch(this), &TResumeWatch::Resumed, this, [this] { SafeCall([this] { Resumed(); }); });
     TimerTimer();
     SetTimerRate();
@@ -307,6 +312,7 @@ void TMainForm::PopupMenuPopup() {
     popEtsiverkosta->setEnabled(TaskChosen);
     popYear->setChecked(IsYearView());
     MenuItem("popMuistutus")->setChecked(DayNoticeOn());
+    MenuItem("popICalendar")->setChecked(Tasks.ICalendarKept());
 }
 
 void TMainForm::contextMenuEvent(QContextMenuEvent* Event) {

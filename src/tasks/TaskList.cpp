@@ -3,6 +3,7 @@
 #include "lib/VornFiles.h"
 #include "lib/VornWin.h"
 #include "rtl/MemIniFile.h"
+#include "tasks/ICalendar.h"
 #include "tasks/Mirror.h"
 
 #include <cmath>
@@ -41,11 +42,19 @@ std::string TTaskList::ArchiveFileName() {
 
 void TTaskList::Insert(int32_t Index, std::string Line) {
     Lines_.insert(Lines_.begin() + Index, std::move(Line));
+    if (Calendar_) {
+        if (CarriedUid_.empty())
+            Uids_.Insert(Index);
+        else
+            Uids_.Insert(Index, std::move(CarriedUid_));
+        CarriedUid_.clear();
+    }
     if (Observer_) Observer_->TaskInserted(Index);
 }
 
 void TTaskList::Remove(int32_t Index) {
     Lines_.erase(Lines_.begin() + Index);
+    if (Calendar_) Uids_.Remove(Index);
     if (Observer_) Observer_->TaskRemoved(Index);
 }
 
@@ -116,7 +125,7 @@ void TTaskList::LoadTasks(bool Force) {
     }
     // Only [ToDo] is read, straight from the file's bytes into task lines.
     std::string Bytes;
-    std::vector<std::string_view> Section;
+    std::vector<std::string_view> Section, UidSection;
     try {
         ReadIniSection(DataFileName, TodoSection, Bytes, Section);
     } catch (const EFOpenError&) {
@@ -129,7 +138,9 @@ void TTaskList::LoadTasks(bool Force) {
     if (!Section.empty()) {
         std::vector<std::string> NewLines;
         std::vector<std::string> NewUnread;
+        std::vector<std::string_view> Read;
         NewLines.reserve(Section.size());
+        if (Calendar_) Read.reserve(Section.size());
         TTodo Todo;
         for (std::string_view Entry : Section) {
             try {
@@ -141,6 +152,11 @@ void TTaskList::LoadTasks(bool Force) {
                 continue;
             }
             NewLines.push_back(Todo.TaskLine(Moment));
+            if (Calendar_) Read.push_back(Entry);
+        }
+        if (Calendar_) {
+            IniSectionOf(Bytes, TaskUidSection, UidSection);
+            Uids_.Assign(Read, UidSection);
         }
         Lines_.swap(NewLines);
         LinesMoment_ = Moment;
@@ -148,6 +164,14 @@ void TTaskList::LoadTasks(bool Force) {
         if (Observer_) Observer_->TasksReset();
     }
     LastLoad = Now();
+    if (Calendar_) {
+        if (Section.empty()) {
+            // The list stays as it was, and so do its UIDs.
+            if (ICalendarBehind(CalendarName_, DataFileName)) PostCalendar(Uids_.SectionLines(Entries(Moment)));
+        } else {
+            KeepCalendarAfterLoad(UidSection);
+        }
+    }
     if (MirrorError) std::rethrow_exception(MirrorError);
     if (!FirstError.empty()) throw EConvertError(FirstError);
 }
@@ -171,9 +195,16 @@ void TTaskList::SaveTasks() {
         Entries.push_back(Todo.TaskEntry());
     }
     Entries.insert(Entries.end(), Unread_.begin(), Unread_.end());
+    std::vector<std::string> UidLines;
+    if (Calendar_) {
+        UidLines = Uids_.SectionLines(Entries);
+        PutTaskUidSection(Ini, UidLines);
+    }
     Ini.AppendSection(TodoSection, std::move(Entries));
     Ini.UpdateFile();
     Unsaved_ = false;
+    // The data file is written: the calendar follows on the writer's thread.
+    if (Calendar_) PostCalendar(std::move(UidLines));
 
     const bool MirrorKept = UpdateMirror();
     LastLoad = Now();
@@ -252,10 +283,17 @@ void TTaskList::TodoCommand(const TSelectedIndex& SelectedIndex, const TShowTodo
         int32_t Result = ShowDialog(Todo);
         int32_t After = SelectedIndex();
         switch (Result) {
-            case mrTodoAccept:
+            case mrTodoAccept: {
+                // The edited task keeps its UID where it moves.
+                if (Calendar_ && ValidIndex(After)) CarriedUid_ = Uids_.Uid(After);
+                struct TDropCarry {
+                    std::string& Uid;
+                    ~TDropCarry() { Uid.clear(); }
+                } Drop{CarriedUid_};
                 DeleteTask(After, true);
                 InsertTask(Todo);
                 break;
+            }
             case mrTodoDelete: DeleteTask(After, false); break;
             case mrTodoArchive: ArchiveTask(After); break;
             default: break;
@@ -304,4 +342,72 @@ void TTaskList::MonthCalendarGetMonthInfo(uint32_t Month, uint32_t& BoldDays) co
         if (D >= 1 && D <= 31) Days |= 1u << (D - 1);
     }
     if (Any) BoldDays = Days;
+}
+
+std::vector<std::string> TTaskList::Entries(const TTaskMoment& Moment) const {
+    std::vector<std::string> Result;
+    Result.reserve(Lines_.size());
+    TTodo Todo;
+    for (const std::string& Line : Lines_) {
+        Todo.FromTaskLine(Line, Moment);
+        Result.push_back(Todo.TaskEntry());
+    }
+    return Result;
+}
+
+void TTaskList::KeepICalendar(bool On) {
+    if (On == ICalendarKept()) return;
+    if (!On) {
+        // The write under way completes; nothing more is written.
+        Calendar_.reset();
+        Uids_.Clear();
+        CalendarName_.clear();
+        return;
+    }
+    CalendarName_ = ICalendarFileName(DataFileName);
+    Calendar_ = std::make_unique<TICalendarWriter>();
+    Calendar_->SetOnDone(CalendarDone_);
+    // Before the first load the list is not the file's: that load pairs and writes.
+    if (LastLoad == 0 || DataFileName.empty()) return;
+    std::string Bytes;
+    std::vector<std::string_view> Section;
+    try {
+        ReadIniSection(DataFileName, TaskUidSection, Bytes, Section);
+    } catch (const EFOpenError&) {
+        Section.clear();  // the save below tells of the file
+    }
+    const std::vector<std::string> Current = Entries(CurrentMoment());
+    Uids_.Assign(std::vector<std::string_view>(Current.begin(), Current.end()), Section);
+    SaveTasks();
+}
+
+void TTaskList::OnICalendarWritten(std::function<void()> Done) {
+    CalendarDone_ = std::move(Done);
+    if (Calendar_) Calendar_->SetOnDone(CalendarDone_);
+}
+
+void TTaskList::KeepCalendarAfterLoad(const std::vector<std::string_view>& SectionLines) {
+    std::vector<std::string> Lines = Uids_.SectionLines(Entries(CurrentMoment()));
+    bool Same = Lines.size() == SectionLines.size();
+    for (size_t I = 0; Same && I < Lines.size(); ++I) Same = Lines[I] == SectionLines[I];
+    if (!Same) {
+        // A task got a new UID: the data file keeps it, so that it stays the task's.
+        try {
+            SaveTasks();
+            return;
+        } catch (const EFCreateError&) {
+            // A data file that takes no write: the list holds nothing it lacks but the UIDs.
+            Unsaved_ = false;
+        }
+    }
+    if (!Same || ICalendarBehind(CalendarName_, DataFileName)) PostCalendar(std::move(Lines));
+}
+
+void TTaskList::PostCalendar(std::vector<std::string> UidLines) {
+    TICalendarJob Job;
+    Job.FileName = CalendarName_;
+    Job.Stamp = ICalendarStampNow();
+    Job.UidLines = std::move(UidLines);
+    Job.SourceMode = CopyModeOf(DataFileName);
+    Calendar_->Post(std::move(Job));
 }

@@ -17,15 +17,26 @@
 //
 // A failed save: until a save succeeds the list holds the only copy of its changes (Unsaved).
 // A load then does not replace it but tries the save again, and so does every task command.
+//
+// The iCalendar file (ICalendarFile.h), while kept: each task has a UID beside its line (TaskUids.h)
+// that an insert gives, a removal takes away and the dialog's edit carries to the moved line.
+// Every save writes them as the section [ToDoUID] of the data file and then hands the calendar
+// to the writer's thread; a load pairs the file's UIDs with its tasks, saves when that gave a
+// task a new UID (so that it keeps it), and otherwise has the calendar written when it is
+// missing or older than the data file (a mirror may have brought newer tasks).
 #pragma once
 
 #include "lib/VornWin.h"
 #include "rtl/SysUtils.h"
+#include "tasks/ICalendarFile.h"
+#include "tasks/TaskUids.h"
 #include "tasks/Todo.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Follows changes of the list. Called after the change.
@@ -129,6 +140,20 @@ public:
     // The archive file: the data file's name with the ending ".log".
     static std::string ArchiveFileName();
 
+    // Keeps the iCalendar file beside the data file (ICalendarFileName), or stops keeping it.
+    // Turned on after a load, the UIDs are paired with the data file's section and the list is
+    // saved (raising as SaveTasks does); before the first load, that load does it. Turned off,
+    // a write under way completes and nothing more is written; [ToDoUID] stays as it is.
+    void KeepICalendar(bool On);
+    bool ICalendarKept() const { return Calendar_ != nullptr; }
+    // The calendar's name and its writer while kept (nullptr otherwise).
+    const std::string& ICalendarName() const { return CalendarName_; }
+    TICalendarWriter* ICalendar() const { return Calendar_.get(); }
+    // The tasks' UIDs beside their lines while the calendar is kept (none otherwise).
+    const TTaskUids& Uids() const { return Uids_; }
+    // Called on the writer's thread after each write of the calendar (TICalendarWriter::SetOnDone).
+    void OnICalendarWritten(std::function<void()> Done);
+
 private:
     void Insert(int32_t Index, std::string Line);
     void Remove(int32_t Index);
@@ -141,6 +166,13 @@ private:
     void KeepDay(const TTaskMoment& Moment) const;
     // A task command's last step: the save that failed before is tried again.
     void RetrySave();
+    // The task entries of the lines, as a save writes them.
+    std::vector<std::string> Entries(const TTaskMoment& Moment) const;
+    // After a load: saves when the section differs from the UIDs (a task got a new one), else
+    // has the calendar written when it is behind the data file.
+    void KeepCalendarAfterLoad(const std::vector<std::string_view>& SectionLines);
+    // Hands the section's lines of a save to the writer.
+    void PostCalendar(std::vector<std::string> UidLines);
 
     // The lines and the moment they were built for; a new day rebuilds them, which changes no
     // date, so the readers that notice it may do it.
@@ -153,6 +185,13 @@ private:
     bool DeferredForce_ = false;
     bool Unsaved_ = false;
     TDateTime LastSaveTry_ = 0;
+    // The iCalendar file: its name and writer while kept, the UIDs, and the UID that the
+    // dialog's edit carries from the removed line to the inserted one.
+    std::string CalendarName_;
+    std::unique_ptr<TICalendarWriter> Calendar_;
+    std::function<void()> CalendarDone_;
+    TTaskUids Uids_;
+    std::string CarriedUid_;
 };
 
 // Holds the reload guard for a scope.
