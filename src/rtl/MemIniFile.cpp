@@ -145,6 +145,11 @@ TMemIniFile::TMemIniFile(const std::string& FileName) : FileName_(FileName) {
     if (ReadIniBytes(FileName, Bytes)) SetText(Bytes);
 }
 
+TMemIniFile::TMemIniFile(const std::string& FileName, const std::vector<std::string>& LeftOut) : FileName_(FileName) {
+    std::string Bytes;
+    if (ReadIniBytes(FileName, Bytes)) SetText(Bytes, LeftOut);
+}
+
 bool ReadIniSection(const std::string& FileName, const std::string& Section, std::string& Bytes,
                     std::vector<std::string_view>& Lines) {
     Lines.clear();
@@ -200,10 +205,23 @@ void TMemIniFile::AddLine(TSection*& Current, std::string&& Line) {
     if (Current) Current->Lines.push_back(std::move(Line));
 }
 
-void TMemIniFile::SetText(const std::string& Bytes) {
+void TMemIniFile::SetText(const std::string& Bytes) { SetText(Bytes, {}); }
+
+void TMemIniFile::SetText(const std::string& Bytes, const std::vector<std::string>& LeftOut) {
     Sections_.clear();
     TSection* Current = nullptr;
-    ForEachTextLine(Bytes, [&](const char* Start, const char* End) { AddLine(Current, std::string(Start, End)); });
+    bool Skipping = false;
+    std::string Name;
+    ForEachTextLine(Bytes, [&](const char* Start, const char* End) {
+        if (!LeftOut.empty() && Start != End && *Start != ';' && SectionNameOf(Start, End, Name)) {
+            Skipping = false;
+            for (const std::string& Out : LeftOut) Skipping = Skipping || SameSectionName(Name, Out);
+            if (Skipping) return;
+        } else if (Skipping) {
+            return;
+        }
+        AddLine(Current, std::string(Start, End));
+    });
 }
 
 void TMemIniFile::SetStrings(const std::vector<std::string>& List) {
@@ -233,6 +251,17 @@ void TMemIniFile::EraseSection(const std::string& Section) {
             Sections_.erase(It);
             return;
         }
+}
+
+std::vector<std::string> TMemIniFile::TakeSection(const std::string& Section) {
+    std::vector<std::string> Lines;
+    for (auto It = Sections_.begin(); It != Sections_.end(); ++It)
+        if (SameSectionName(It->Name, Section)) {
+            Lines = std::move(It->Lines);
+            Sections_.erase(It);
+            break;
+        }
+    return Lines;
 }
 
 void TMemIniFile::AppendSection(const std::string& Section, std::vector<std::string> Lines) {

@@ -184,8 +184,9 @@ void TTaskList::SaveTasks() {
     LastSaveTry_ = Moment.Now;
     // A data file that went away (renamed, a drive pulled) gives an empty image, and the write
     // creates the file again, as the first start does.
-    TMemIniFile Ini(DataFileName);
-    Ini.EraseSection(TodoSection);
+    // The sections the save replaces are not read into the image.
+    TMemIniFile Ini(DataFileName, Calendar_ ? std::vector<std::string>{TodoSection, TaskUidSection}
+                                            : std::vector<std::string>{TodoSection});
 
     std::vector<std::string> Entries;
     Entries.reserve(Lines_.size() + Unread_.size());
@@ -195,16 +196,13 @@ void TTaskList::SaveTasks() {
         Entries.push_back(Todo.TaskEntry());
     }
     Entries.insert(Entries.end(), Unread_.begin(), Unread_.end());
-    std::vector<std::string> UidLines;
-    if (Calendar_) {
-        UidLines = Uids_.SectionLines(Entries);
-        PutTaskUidSection(Ini, UidLines);
-    }
+    if (Calendar_) PutTaskUidSection(Ini, Uids_.SectionLines(Entries));
     Ini.AppendSection(TodoSection, std::move(Entries));
     Ini.UpdateFile();
     Unsaved_ = false;
-    // The data file is written: the calendar follows on the writer's thread.
-    if (Calendar_) PostCalendar(std::move(UidLines));
+    // The data file is written: the calendar follows on the writer's thread, from the lines of
+    // the UID section.
+    if (Calendar_) PostCalendar(Ini.TakeSection(TaskUidSection));
 
     const bool MirrorKept = UpdateMirror();
     LastLoad = Now();
