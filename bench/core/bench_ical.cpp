@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,13 @@ void BM_ICalendarWrite(benchmark::State& State) {
 }
 BENCHMARK(BM_ICalendarWrite)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
+// The calling thread's processor time in milliseconds.
+double ThreadCpuMs() {
+    timespec T{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+    return static_cast<double>(T.tv_sec) * 1e3 + static_cast<double>(T.tv_nsec) / 1e6;
+}
+
 // The two saves in turn, each timed alone. Before each round both lists lose one task without a
 // save, so that the calendar changes and its writer writes it. The save with the file is timed
 // until it returns (the data file written, the calendar handed to the writer's thread), and
@@ -97,18 +105,23 @@ void BM_SaveWithICalendarAgainstSave(benchmark::State& State) {
     TTaskList& Without = Plain();
     TTaskList& With = Kept();
     using TClock = std::chrono::steady_clock;
-    double WithoutMs = 0, WithMs = 0, WrittenMs = 0;
+    double WithoutMs = 0, WithMs = 0, WrittenMs = 0, WithoutCpu = 0, WithCpu = 0;
     for (auto _ : State) {
         Without.DeleteTask(5, true);
         DataFileName = Dir().File("plain.ini");
+        const double C0 = ThreadCpuMs();
         const auto T0 = TClock::now();
         Without.SaveTasks();
         const auto T1 = TClock::now();
+        const double C1 = ThreadCpuMs();
         With.DeleteTask(5, true);
         DataFileName = Dir().File("kept.ini");
+        const double C2 = ThreadCpuMs();
         const auto T2 = TClock::now();
         With.SaveTasks();
         const auto T3 = TClock::now();
+        WithoutCpu += C1 - C0;
+        WithCpu += ThreadCpuMs() - C2;
         With.ICalendar()->Wait();
         const auto T4 = TClock::now();
         WithoutMs += std::chrono::duration<double, std::milli>(T1 - T0).count();
@@ -121,6 +134,9 @@ void BM_SaveWithICalendarAgainstSave(benchmark::State& State) {
     State.counters["with_file_ms"] = WithMs / N;
     State.counters["ratio"] = Ratio;
     State.counters["until_written_ms"] = WrittenMs / N;
+    // The processor's share of each (the rest is the disk).
+    State.counters["save_cpu_ms"] = WithoutCpu / N;
+    State.counters["with_file_cpu_ms"] = WithCpu / N;
     char Label[64];
     std::snprintf(Label, sizeof Label, "goal <= %.2fx the save: %s", Goal, Ratio <= Goal ? "met" : "NOT MET");
     State.SetLabel(Label);

@@ -60,9 +60,20 @@ void ForEachTextLine(const std::string& Bytes, TEach&& Each) {
     const char* P = Bytes.data();
     const char* End = P + Bytes.size();
     if (Bytes.compare(0, 3, ByteOrderMark) == 0) P += 3;
+    // The next LF, searched again only once passed, so that lines ended by a lone CR cost no
+    // search to the file's end each.
+    const char* Lf = nullptr;
     while (P < End) {
         const char* Start = P;
-        while (P < End && *P != '\r' && *P != '\n') ++P;
+        // The line ends at the first CR or LF (both searched a block at a time: the save reads
+        // every line of a large file).
+        if (!Lf || Lf < P) {
+            const void* Found = std::memchr(P, '\n', static_cast<size_t>(End - P));
+            Lf = Found ? static_cast<const char*>(Found) : End;
+        }
+        const char* Stop = Lf;
+        const void* Cr = std::memchr(P, '\r', static_cast<size_t>(Stop - P));
+        P = Cr ? static_cast<const char*>(Cr) : Stop;
         const char* LineEnd = P;
         if (P < End) {
             if (*P == '\r' && P + 1 < End && P[1] == '\n') ++P;

@@ -111,7 +111,10 @@ void TICalendarWriter::Run() {
 
         TICalendarWrite Write;
         try {
-            Write = WriteICalendarFile(Job.FileName, ICalendarOfUidLines(Job.UidLines, Job.Stamp), Job.SourceMode);
+            static const std::vector<std::string> None;
+            const std::string Text = ICalendarOfUidLines(Job.UidLines ? *Job.UidLines : None, Job.Stamp);
+            Job.UidLines.reset();  // the list may change its lines again without a copy
+            Write = WriteICalendarFile(Job.FileName, Text, Job.SourceMode);
         } catch (const std::exception&) {
             // No room for the text: told as a write that failed, and the thread goes on.
             Write.Result = TSaveResult{TSaveStep::Write, ENOMEM};

@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -38,7 +39,8 @@ std::string ICalendarOfUidLines(const std::vector<std::string>& UidLines, const 
 struct TICalendarJob {
     std::string FileName;
     std::string Stamp;  // ICalendarStampNow() at the save
-    std::vector<std::string> UidLines;
+    // Shared with the list, which builds its next save's lines from them once the writer is done.
+    std::shared_ptr<const std::vector<std::string>> UidLines;
     int32_t SourceMode = -1;  // the data file's permission bits (CopyModeOf), -1: none known
 };
 

@@ -48,13 +48,20 @@ void TTaskList::Insert(int32_t Index, std::string Line) {
         else
             Uids_.Insert(Index, std::move(CarriedUid_));
         CarriedUid_.clear();
+        // The section line is built at the next save; the others keep their places.
+        std::vector<std::string>& Section = OwnSection();
+        if (static_cast<size_t>(Index) <= Section.size()) Section.insert(Section.begin() + Index, std::string());
     }
     if (Observer_) Observer_->TaskInserted(Index);
 }
 
 void TTaskList::Remove(int32_t Index) {
     Lines_.erase(Lines_.begin() + Index);
-    if (Calendar_) Uids_.Remove(Index);
+    if (Calendar_) {
+        Uids_.Remove(Index);
+        std::vector<std::string>& Section = OwnSection();
+        if (static_cast<size_t>(Index) < Section.size()) Section.erase(Section.begin() + Index);
+    }
     if (Observer_) Observer_->TaskRemoved(Index);
 }
 
@@ -157,6 +164,7 @@ void TTaskList::LoadTasks(bool Force) {
         if (Calendar_) {
             IniSectionOf(Bytes, TaskUidSection, UidSection);
             Uids_.Assign(Read, UidSection);
+            Section_.reset();
         }
         Lines_.swap(NewLines);
         LinesMoment_ = Moment;
@@ -167,7 +175,8 @@ void TTaskList::LoadTasks(bool Force) {
     if (Calendar_) {
         if (Section.empty()) {
             // The list stays as it was, and so do its UIDs.
-            if (ICalendarBehind(CalendarName_, DataFileName)) PostCalendar(Uids_.SectionLines(Entries(Moment)));
+            if (ICalendarBehind(CalendarName_, DataFileName))
+                PostCalendar(std::make_shared<std::vector<std::string>>(Uids_.SectionLines(Entries(Moment))));
         } else {
             KeepCalendarAfterLoad(UidSection);
         }
@@ -196,13 +205,22 @@ void TTaskList::SaveTasks() {
         Entries.push_back(Todo.TaskEntry());
     }
     Entries.insert(Entries.end(), Unread_.begin(), Unread_.end());
-    if (Calendar_) PutTaskUidSection(Ini, Uids_.SectionLines(Entries));
+    if (Calendar_) {
+        // The last save's lines, of which only the changed ones are built again, lent to the
+        // image (a failed write leaves none: the next save builds them all).
+        std::vector<std::string>& Section = OwnSection();
+        Uids_.UpdateSectionLines(Entries, Section);
+        PutTaskUidSection(Ini, std::move(Section));
+    }
     Ini.AppendSection(TodoSection, std::move(Entries));
     Ini.UpdateFile();
     Unsaved_ = false;
     // The data file is written: the calendar follows on the writer's thread, from the lines of
     // the UID section.
-    if (Calendar_) PostCalendar(Ini.TakeSection(TaskUidSection));
+    if (Calendar_) {
+        *Section_ = Ini.TakeSection(TaskUidSection);
+        PostCalendar(Section_);
+    }
 
     const bool MirrorKept = UpdateMirror();
     LastLoad = Now();
@@ -359,6 +377,7 @@ void TTaskList::KeepICalendar(bool On) {
         // The write under way completes; nothing more is written.
         Calendar_.reset();
         Uids_.Clear();
+        Section_.reset();
         CalendarName_.clear();
         return;
     }
@@ -376,6 +395,7 @@ void TTaskList::KeepICalendar(bool On) {
     }
     const std::vector<std::string> Current = Entries(CurrentMoment());
     Uids_.Assign(std::vector<std::string_view>(Current.begin(), Current.end()), Section);
+    Section_.reset();
     SaveTasks();
 }
 
@@ -385,9 +405,11 @@ void TTaskList::OnICalendarWritten(std::function<void()> Done) {
 }
 
 void TTaskList::KeepCalendarAfterLoad(const std::vector<std::string_view>& SectionLines) {
-    std::vector<std::string> Lines = Uids_.SectionLines(Entries(CurrentMoment()));
-    bool Same = Lines.size() == SectionLines.size();
-    for (size_t I = 0; Same && I < Lines.size(); ++I) Same = Lines[I] == SectionLines[I];
+    auto Lines = std::make_shared<std::vector<std::string>>(Uids_.SectionLines(Entries(CurrentMoment())));
+    bool Same = Lines->size() == SectionLines.size();
+    for (size_t I = 0; Same && I < Lines->size(); ++I) Same = (*Lines)[I] == SectionLines[I];
+    // The next save starts from these lines.
+    Section_ = Lines;
     if (!Same) {
         // A task got a new UID: the data file keeps it, so that it stays the task's.
         try {
@@ -401,7 +423,15 @@ void TTaskList::KeepCalendarAfterLoad(const std::vector<std::string_view>& Secti
     if (!Same || ICalendarBehind(CalendarName_, DataFileName)) PostCalendar(std::move(Lines));
 }
 
-void TTaskList::PostCalendar(std::vector<std::string> UidLines) {
+std::vector<std::string>& TTaskList::OwnSection() {
+    if (!Section_)
+        Section_ = std::make_shared<std::vector<std::string>>();
+    else if (Section_.use_count() > 1)
+        Section_ = std::make_shared<std::vector<std::string>>(*Section_);
+    return *Section_;
+}
+
+void TTaskList::PostCalendar(std::shared_ptr<const std::vector<std::string>> UidLines) {
     TICalendarJob Job;
     Job.FileName = CalendarName_;
     Job.Stamp = ICalendarStampNow();

@@ -172,7 +172,10 @@ private:
     // has the calendar written when it is behind the data file.
     void KeepCalendarAfterLoad(const std::vector<std::string_view>& SectionLines);
     // Hands the section's lines of a save to the writer.
-    void PostCalendar(std::vector<std::string> UidLines);
+    void PostCalendar(std::shared_ptr<const std::vector<std::string>> UidLines);
+    // The last save's UID section lines, to be changed: copied first while the writer still
+    // reads them.
+    std::vector<std::string>& OwnSection();
 
     // The lines and the moment they were built for; a new day rebuilds them, which changes no
     // date, so the readers that notice it may do it.
@@ -191,6 +194,7 @@ private:
     std::unique_ptr<TICalendarWriter> Calendar_;
     std::function<void()> CalendarDone_;
     TTaskUids Uids_;
+    std::shared_ptr<std::vector<std::string>> Section_;
     std::string CarriedUid_;
 };
 

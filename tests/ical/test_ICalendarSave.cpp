@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -311,7 +312,8 @@ TEST_F(ICalendarSave, TheWriterWritesTheNewestListAndEveryWriteAtTheEnd) {
     {
         TICalendarWriter Writer;
         for (int I = 0; I < 50; ++I) {
-            Job.UidLines = {"u" + std::to_string(I) + "=0=Teht\xE4v\xE4 " + std::to_string(I)};
+            Job.UidLines = std::make_shared<const std::vector<std::string>>(
+                std::vector<std::string>{"u" + std::to_string(I) + "=0=Teht\xE4v\xE4 " + std::to_string(I)});
             Writer.Post(Job);
         }
     }  // the last one is written before the writer goes
