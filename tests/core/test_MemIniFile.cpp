@@ -27,6 +27,7 @@ TEST(MemIniFileRead, ReadingRules) {
         {"CrLf", "[ToDo]\r\n0=a\r\n0=b\r\n", {"0=a", "0=b"}},
         {"LfOnly", "[ToDo]\n0=a\n0=b", {"0=a", "0=b"}},
         {"CrOnly", "[ToDo]\r0=a\r0=b\r", {"0=a", "0=b"}},
+        {"MixedLineEnds", "[ToDo]\n0=a\r0=b\r\n0=c\n\r0=d\r\r\n0=e", {"0=a", "0=b", "0=c", "0=d", "0=e"}},
         {"NoFinalLineEnd", "[ToDo]\r\n0=a", {"0=a"}},
         {"CommentsAndEmptyLinesSkipped", "x=before\r\n[ToDo]\r\n\r\n;c\r\n0=a\r\n \r\n", {"0=a", " "}},
         {"LinesUnchanged", "[ToDo]\r\n  0 = a \r\nno equals\r\n0=a=b\r\n", {"  0 = a ", "no equals", "0=a=b"}},
@@ -60,6 +61,16 @@ TEST(MemIniFileRead, ReadingRules) {
         std::vector<std::string_view> Views;
         EXPECT_TRUE(ReadIniSection(Dir.Write("rules.ini", C.Bytes), "ToDo", Bytes, Views)) << C.Name;
         EXPECT_EQ(Lines(Views.begin(), Views.end()), C.ToDo) << C.Name;
+        // Read with other sections left out: the same, and those not there at all.
+        const TMemIniFile Without(Dir.File("rules.ini"), {"A", "b"});
+        EXPECT_EQ(Section(Without, "ToDo"), C.ToDo) << C.Name;
+        EXPECT_EQ(Without.SectionLines("A"), nullptr) << C.Name;
+        EXPECT_EQ(Without.SectionLines("B"), nullptr) << C.Name;
+        TMemIniFile Left(Dir.File("rules.ini"), {"ToDo"});
+        EXPECT_EQ(Left.SectionLines("ToDo"), nullptr) << C.Name;
+        EXPECT_EQ(Section(Left, "A"), Section(Ini, "A")) << C.Name;
+        EXPECT_EQ(Ini.TakeSection("ToDo"), C.ToDo) << C.Name;
+        EXPECT_EQ(Ini.SectionLines("ToDo"), nullptr) << C.Name;
     }
 }
 
