@@ -12,7 +12,6 @@
 #include <string_view>
 #include <utility>
 
-#include <sys/stat.h>
 
 namespace {
 const char* const Section = "Asetukset";
@@ -28,14 +27,6 @@ bool ICalendarOn() {
 void SetICalendarOn(bool On) {
     if (ICalendarOn() == On) return;
     WriteIniString(Section, OnKey, On ? "1" : "0", SettingsFileName);
-}
-
-bool ICalendarBehind(const std::string& CalendarFile, const std::string& DataFile) {
-    struct stat Calendar, Data;
-    if (stat(CalendarFile.c_str(), &Calendar) != 0) return true;
-    if (stat(DataFile.c_str(), &Data) != 0) return false;
-    if (Calendar.st_mtim.tv_sec != Data.st_mtim.tv_sec) return Calendar.st_mtim.tv_sec < Data.st_mtim.tv_sec;
-    return Calendar.st_mtim.tv_nsec < Data.st_mtim.tv_nsec;
 }
 
 std::string ICalendarOfUidLines(const std::vector<std::string>& UidLines, const std::string& Stamp) {

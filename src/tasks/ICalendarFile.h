@@ -8,8 +8,9 @@
 // task's entry, TaskUids.h) once the data file is written; the writer builds the calendar from
 // them and writes it through the safe write when its content changed. A write still waiting
 // when a newer one comes is dropped: only the newest list matters. The data file is always
-// written first, so a crash between the two leaves a calendar older than the data file, which
-// the next start writes again (ICalendarBehind).
+// written first; a kill between the two leaves a calendar behind the data file (it may even be
+// the newer file, written late from an earlier save), so every load hands the loaded list to the
+// writer, which writes it when the file holds anything else.
 #pragma once
 
 #include "rtl/SafeWrite.h"
@@ -27,9 +28,6 @@
 bool ICalendarOn();
 // Turns it on or off; the settings file is written only when the value changes.
 void SetICalendarOn(bool On);
-
-// Whether the calendar needs writing at a load: it is missing, or older than the data file.
-bool ICalendarBehind(const std::string& CalendarFile, const std::string& DataFile);
 
 // The calendar of a list from its UID section's lines ("<uid key>=<task entry>", in list order),
 // every task stamped with Stamp. A line whose entry cannot be read is left out.

@@ -175,8 +175,7 @@ void TTaskList::LoadTasks(bool Force) {
     if (Calendar_) {
         if (Section.empty()) {
             // The list stays as it was, and so do its UIDs.
-            if (ICalendarBehind(CalendarName_, DataFileName))
-                PostCalendar(std::make_shared<std::vector<std::string>>(Uids_.SectionLines(Entries(Moment))));
+            PostCalendar(std::make_shared<std::vector<std::string>>(Uids_.SectionLines(Entries(Moment))));
         } else {
             KeepCalendarAfterLoad(UidSection);
         }
@@ -420,7 +419,9 @@ void TTaskList::KeepCalendarAfterLoad(const std::vector<std::string_view>& Secti
             Unsaved_ = false;
         }
     }
-    if (!Same || ICalendarBehind(CalendarName_, DataFileName)) PostCalendar(std::move(Lines));
+    // Written when it holds anything else (missing, older than the data file, or left behind
+    // it by a kill between the two writes, even though written later).
+    PostCalendar(std::move(Lines));
 }
 
 std::vector<std::string>& TTaskList::OwnSection() {

@@ -22,8 +22,9 @@
 // that an insert gives, a removal takes away and the dialog's edit carries to the moved line.
 // Every save writes them as the section [ToDoUID] of the data file and then hands the calendar
 // to the writer's thread; a load pairs the file's UIDs with its tasks, saves when that gave a
-// task a new UID (so that it keeps it), and otherwise has the calendar written when it is
-// missing or older than the data file (a mirror may have brought newer tasks).
+// task a new UID (so that it keeps it), and otherwise hands the loaded list to the writer, which
+// writes the calendar when it holds anything else (missing, older than the data file: a mirror
+// may have brought newer tasks, or a kill came between the two writes).
 #pragma once
 
 #include "lib/VornWin.h"
@@ -169,7 +170,7 @@ private:
     // The task entries of the lines, as a save writes them.
     std::vector<std::string> Entries(const TTaskMoment& Moment) const;
     // After a load: saves when the section differs from the UIDs (a task got a new one), else
-    // has the calendar written when it is behind the data file.
+    // hands the list to the writer.
     void KeepCalendarAfterLoad(const std::vector<std::string_view>& SectionLines);
     // Hands the section's lines of a save to the writer.
     void PostCalendar(std::shared_ptr<const std::vector<std::string>> UidLines);

@@ -221,7 +221,7 @@ TEST_F(ICalendarSave, ALoadKeepsANewUidForAnEntryChangedElsewhere) {
     EXPECT_EQ(Uids(), Now);
 }
 
-TEST_F(ICalendarSave, ALoadWritesTheFileWhenMissingOrOlderThanTheDataFile) {
+TEST_F(ICalendarSave, ALoadBringsTheFileInStepWhateverItsTime) {
     Load(ThreeTasks);
     List.KeepICalendar(true);
     Settle();
@@ -232,18 +232,21 @@ TEST_F(ICalendarSave, ALoadWritesTheFileWhenMissingOrOlderThanTheDataFile) {
     Settle();
     EXPECT_EQ(UidsBySummary(ReadCalendar()), UidsBySummary(Written)) << "missing: written";
 
-    // Newer than the data file: a load leaves it, whatever it holds.
+    // Other content, even newer than the data file (a kill after an earlier save's late write).
     Dir.Write("Ormelin.ics", "toinen\r\n");
     List.LoadTasks(true);
     Settle();
-    EXPECT_EQ(ReadCalendar(), "toinen\r\n");
+    EXPECT_EQ(UidsBySummary(ReadCalendar()), UidsBySummary(Written)) << "other content: written";
 
-    // Older: written again.
+    // The same content is not written again, however old.
     struct timespec Old[2] = {{1000000000, 0}, {1000000000, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, Calendar.c_str(), Old, 0), 0);
+    Clock.Set(2024, 6, 15, 11, 0, 0);  // other stamps
     List.LoadTasks(true);
     Settle();
-    EXPECT_EQ(UidsBySummary(ReadCalendar()), UidsBySummary(Written)) << "older: written";
+    struct stat St;
+    ASSERT_EQ(stat(Calendar.c_str(), &St), 0);
+    EXPECT_EQ(St.st_mtim.tv_sec, 1000000000) << "unchanged: not written";
 }
 
 TEST_F(ICalendarSave, AFileThatCannotBeWrittenIsToldOnceAndNeverStopsTheSave) {
