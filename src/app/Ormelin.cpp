@@ -90,12 +90,10 @@ int main(int argc, char** argv) {
 
     // What a killed run left unfinished: in-place writes are completed from their journals, and
     // temporaries beside its files removed; with the lock held none of them is in use.
-    const std::vector<std::string> OwnFiles = {DataFileName,
-                                               BackupFileName(DataFileName),
-                                               MirrorFileName,
-                                               BackupFileName(MirrorFileName),
-                                               SettingsFileName,
-                                               DataFileName.empty() ? "" : ICalendarFileName(DataFileName)};
+    const std::vector<std::string> OwnFiles = {
+        DataFileName,     BackupFileName(DataFileName),
+        MirrorFileName,   BackupFileName(MirrorFileName),
+        SettingsFileName, DataFileName.empty() ? "" : ICalendarFileName(DataFileName)};
     CompleteInterruptedWrites(OwnFiles);
     RemoveStaleTemporaries(OwnFiles);
 

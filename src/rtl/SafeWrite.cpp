@@ -94,8 +94,7 @@ mode_t CurrentUmask() {
         char Line[256];
         unsigned Mask = 0;
         bool Found = false;
-        while (!Found && std::fgets(Line, sizeof Line, Status))
-            Found = std::sscanf(Line, "Umask: %o", &Mask) == 1;
+        while (!Found && std::fgets(Line, sizeof Line, Status)) Found = std::sscanf(Line, "Umask: %o", &Mask) == 1;
         std::fclose(Status);
         if (Found) return static_cast<mode_t>(Mask & 0777);
     }

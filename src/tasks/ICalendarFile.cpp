@@ -12,7 +12,6 @@
 #include <string_view>
 #include <utility>
 
-
 namespace {
 const char* const Section = "Asetukset";
 const char* const OnKey = "iCalendar";

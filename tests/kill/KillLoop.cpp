@@ -269,7 +269,8 @@ int Loop(long Rounds, bool InPlace) {
         List.LoadTasks(true);
         List.ICalendar()->Wait();
         const std::string Text = TempDir::Read(ICalendarFileName(Data));
-        if (!WholeCalendar(ICalendarFileName(Data), Saved) || Text.find("SUMMARY:" + Cp1252ToUtf8(TaskText(Saved)) + "\r\n") == std::string::npos) {
+        if (!WholeCalendar(ICalendarFileName(Data), Saved) ||
+            Text.find("SUMMARY:" + Cp1252ToUtf8(TaskText(Saved)) + "\r\n") == std::string::npos) {
             std::fprintf(stderr, "the start did not bring the calendar to the data file's %ld tasks\n", Saved);
             return 1;
         }
@@ -281,7 +282,8 @@ int Loop(long Rounds, bool InPlace) {
     std::printf(
         "kill loop%s%s: %ld rounds, %ld tasks saved, none lost, no file torn; %ld kills after the write before the "
         "report, %ld kills left a temporary, %ld left a journal that the next start completed (seed %u)\n",
-        InPlace ? " in place" : "", KeepCalendar ? " with the iCalendar file" : "", Rounds, Saved, InFlightLanded, TornTemporaries, Completed, Seed);
+        InPlace ? " in place" : "", KeepCalendar ? " with the iCalendar file" : "", Rounds, Saved, InFlightLanded,
+        TornTemporaries, Completed, Seed);
     return 0;
 }
 
