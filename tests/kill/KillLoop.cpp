@@ -60,7 +60,9 @@ std::string FileAfter(long N) {
 }
 
 std::vector<std::string> OwnFiles(const std::string& Data, const std::string& Mirror) {
-    return {Data, BackupFileName(Data), Mirror, BackupFileName(Mirror), KeepCalendar ? ICalendarFileName(Data) : ""};
+    std::vector<std::string> Files = {Data, BackupFileName(Data), Mirror, BackupFileName(Mirror)};
+    if (KeepCalendar) Files.push_back(ICalendarFileName(Data));
+    return Files;
 }
 
 // What the program's start does before it reads a file.
