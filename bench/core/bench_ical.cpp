@@ -7,7 +7,6 @@
 #include "support/SampleTasks.h"
 #include "support/TempDir.h"
 #include "tasks/ICalendar.h"
-#include "tasks/Mirror.h"
 #include "tasks/TaskList.h"
 #include "tasks/TaskUids.h"
 #include "tasks/Todo.h"
@@ -84,10 +83,8 @@ TListWithUids& WithUids() {
 
 // The program's save of today, on a data file of the same tasks.
 TTaskList& Plain() {
-    static TTaskList List;
+    static TTaskList List(TTaskFiles{Dir().File("plain.ini"), ""});
     static bool Loaded = false;
-    DataFileName = Dir().File("plain.ini");
-    MirrorFileName.clear();
     if (!Loaded) {
         Dir().Write("plain.ini", SampleDataFile(Tasks, Head));
         List.LoadTasks(true);

@@ -13,6 +13,7 @@
 #include "forms/TodoEdit.h"
 #include "forms/TxtForm.h"
 #include "framework/VornApp.h"
+#include "lib/VornWin.h"
 
 #include <QAction>
 #include <QListView>
@@ -20,10 +21,9 @@
 
 int32_t TMainForm::ShowTodoDialog(TTodo& Todo, bool NewTask) {
     TodoForm->move(Left(), Top());
-    TodoForm->Todo = Todo;
-    const int32_t Result = TodoForm->ShowModal(NewTask);
-    Todo = TodoForm->Todo;
-    return Result;
+    const TTodoEdit Edited = TodoForm->Edit(Todo, NewTask);
+    Todo = Edited.Todo;
+    return Edited.Result;
 }
 
 void TMainForm::popAddTodoClick() {
@@ -34,7 +34,8 @@ void TMainForm::popAddTodoClick() {
 void TMainForm::popTodoClick() {
     if (!PanelTodoVisible() || SelectedIndex() < 0) return;
     // The selection is read again after the dialog: that is the line the result acts on.
-    Tasks.TodoCommand([this] { return SelectedIndex(); }, [this](TTodo& Todo) { return ShowTodoDialog(Todo, false); });
+    Tasks.TodoCommand([this] { return SelectedIndex(); }, [this](TTodo& Todo) { return ShowTodoDialog(Todo, false); },
+                      AskConfirm);
 }
 
 void TMainForm::ListBoxKeyDown(int Key, Qt::KeyboardModifiers Shift) {
@@ -44,7 +45,7 @@ void TMainForm::ListBoxKeyDown(int Key, Qt::KeyboardModifiers Shift) {
         void (*Handler)(TMainForm&);
     };
     static const TListKey ListKeys[] = {
-        {Qt::Key_Delete, [](TMainForm& F) { F.Tasks.DeleteTask(F.SelectedIndex(), false); }},
+        {Qt::Key_Delete, [](TMainForm& F) { F.Tasks.DeleteTask(F.SelectedIndex(), false, AskConfirm); }},
         {Qt::Key_Return, [](TMainForm& F) { F.popTodoClick(); }},
         {Qt::Key_Enter, [](TMainForm& F) { F.popTodoClick(); }},
     };
@@ -64,9 +65,9 @@ void TMainForm::popEropaivinaClick() { ShowDayDifference(CalendarDate()); }
 void TMainForm::popEtsiverkostaClick() {
     const int32_t Index = SelectedIndex();
     if (!PanelTodoVisible() || Index < 0 || Index >= Tasks.Count()) return;
-    SearchWeb(TodoForm->Todo, Tasks.Line(Index));
+    SearchWeb(Tasks.Line(Index));
 }
 
-void TMainForm::popArcViewClick() { TextViewForm->Show(TTaskList::ArchiveFileName(), "Arkisto", true); }
+void TMainForm::popArcViewClick() { TextViewForm->Show(Tasks.Store().ArchiveFile(), "Arkisto", true); }
 
-void TMainForm::popAboutClick() { ShowAbout(this); }
+void TMainForm::popAboutClick() { ShowAbout(this, Tasks.Store().DataFile(), Tasks.Store().MirrorFile()); }

@@ -141,9 +141,7 @@ void TMainForm::ChangeListFontSize(int32_t Delta) {
 
 void TMainForm::GoToTasksOfDay() {
     const TDateTime Day = MonthViewActive() ? CalendarDate() : Now();
-    // The dialog's record serves as the scratch record, as the other commands borrow it.
-    TTodo Scratch;
-    TTodo& Ref = TodoForm ? TodoForm->Todo : Scratch;
+    TTodo Ref;
     Ref.Date = Day;
     const TTaskMoment Moment = Tasks.CurrentMoment();
     for (int32_t I = 0; I < Tasks.Count(); ++I) {

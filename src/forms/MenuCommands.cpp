@@ -3,7 +3,6 @@
 
 #include "forms/OrmelinU.h"
 #include "framework/VornForms.h"
-#include "tasks/Mirror.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
@@ -15,9 +14,8 @@ void GoToToday(QCalendarWidget* Calendar, QAbstractItemView* List) {
     Calendar->setSelectedDate(QDateOf(Date()));
 }
 
-void ShowAbout(QWidget* Parent) {
-    QMessageBox Box(QMessageBox::Information, "Tietoja", ToQ(AboutText(DataFileName, MirrorFileName)), QMessageBox::Ok,
-                    Parent);
+void ShowAbout(QWidget* Parent, const std::string& DataFile, const std::string& MirrorFile) {
+    QMessageBox Box(QMessageBox::Information, "Tietoja", ToQ(AboutText(DataFile, MirrorFile)), QMessageBox::Ok, Parent);
     // File names are shown as they are, never read as markup.
     Box.setTextFormat(Qt::PlainText);
     Box.exec();

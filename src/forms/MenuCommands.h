@@ -16,5 +16,6 @@ class QWidget;
 // to today. List may be null.
 void GoToToday(QCalendarWidget* Calendar, QAbstractItemView* List);
 
-// "Tieto&a ohjelmasta": the about box, an information box with one OK button.
-void ShowAbout(QWidget* Parent);
+// "Tieto&a ohjelmasta": the about box for the data and mirror files, an information box with
+// one OK button.
+void ShowAbout(QWidget* Parent, const std::string& DataFile, const std::string& MirrorFile);

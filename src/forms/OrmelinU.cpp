@@ -63,7 +63,7 @@ TLabel* MakeLabel(QWidget* Parent, const char* Name, const char* Text, const cha
 }
 }  // namespace
 
-TMainForm::TMainForm(QWidget* Parent) : TVornTrayForm(Parent) {
+TMainForm::TMainForm(TTaskFiles Files, QWidget* Parent) : TVornTrayForm(Parent), Tasks(std::move(Files)) {
     setObjectName("MainForm");
     setWindowTitle("Ormelo");
     // Single fixed border with the system menu and the minimise button; no maximise.
@@ -250,7 +250,7 @@ void TMainForm::FormCreate() {
     ApplicationTitle() = Caption();
     TVornTrayForm::FormCreate();
     CloseAllowed = true;
-    SetApplicationOnActivate([this] { SafeCall([this] { AppActivate(); }); });
+    SetApplicationOnActivate(this, [this] { SafeCall([this] { AppActivate(); }); });
     SavePlacement();
     Tasks.LastLoad = 0;
     LayoutMode = lmCompact;

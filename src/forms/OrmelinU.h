@@ -31,8 +31,8 @@ class TTaskListModel;
 class TMainForm : public TVornTrayForm {
     Q_OBJECT
 public:
-    // Builds the components and runs FormCreate.
-    explicit TMainForm(QWidget* Parent = nullptr);
+    // Builds the components over the task list kept in Files and runs FormCreate.
+    explicit TMainForm(TTaskFiles Files, QWidget* Parent = nullptr);
     ~TMainForm() override;
 
     // ---- read-only queries ----
@@ -99,7 +99,8 @@ private:
     QAction* popOrder = nullptr;
     QAction* popYear = nullptr;
 
-    // The task list: the one working copy of the tasks, shown by ListBox.
+    // The task list: the one working copy of the tasks, shown by ListBox, with the store of its
+    // files (the data file, the mirror, the archive).
     TTaskList Tasks;
     TTaskListModel* ListModel = nullptr;
     QTimer* BoldAgain = nullptr;  // the calendar's bold days asked for again after list changes

@@ -230,10 +230,20 @@ TTodoForm::~TTodoForm() {
     if (TodoForm == this) TodoForm = nullptr;
 }
 
-int TTodoForm::ShowModal(bool NewTask) {
+void TTodoForm::Start(const TTodo& Todo, bool NewTask) {
+    Todo_ = Todo;
+    Given_ = Todo;
+    setResult(mrTodoCancel);
     DelBtn->setEnabled(!NewTask);
     ArchiveBtn->setEnabled(!NewTask);
-    return exec();
+}
+
+TTodoEdit TTodoForm::Outcome() const { return {result(), result() == mrTodoAccept ? Todo_ : Given_}; }
+
+TTodoEdit TTodoForm::Edit(const TTodo& Todo, bool NewTask) {
+    Start(Todo, NewTask);
+    exec();
+    return Outcome();
 }
 
 int TTodoForm::FontPixelSize() const { return font().pixelSize(); }
@@ -331,23 +341,23 @@ void TTodoForm::showEvent(QShowEvent* Event) {
 
 void TTodoForm::FormShow() {
     FitToButtons();
-    TodoEdit->setText(ToQ(Todo.Text));
+    TodoEdit->setText(ToQ(Todo_.Text));
     TodoEdit->setFocus();
     ShowDate();
 }
 
 void TTodoForm::ShowDate() {
-    const QString Text = Todo.Date == 0 ? QString() : ToQ(DateToStr(Todo.Date));
+    const QString Text = Todo_.Date == 0 ? QString() : ToQ(DateToStr(Todo_.Date));
     // Setting a different text runs DateEditChange, which takes the date back from it.
     if (DateEdit->text() != Text) DateEdit->setText(Text);
     ShowWeekday();
 }
 
 void TTodoForm::ShowWeekday() {
-    DayLabel->setText(ToQ(Todo.WeekdayName()));
+    DayLabel->setText(ToQ(Todo_.WeekdayName()));
     DayLabel->adjustSize();
     NameForReader(DayLabel,
-                  Todo.HasDate() ? ToQ("Viikonp\xe4iv\xe4 " + Todo.WeekdayName()) : ToQ("Ei p\xe4iv\xe4\xe4"));
+                  Todo_.HasDate() ? ToQ("Viikonp\xe4iv\xe4 " + Todo_.WeekdayName()) : ToQ("Ei p\xe4iv\xe4\xe4"));
 }
 
 void TTodoForm::DateEditChange() {
@@ -367,7 +377,7 @@ void TTodoForm::DateEditChange() {
     }
     // The text stays as typed: "31.01" is a date, but the user may be typing its year still.
     // The field is rewritten in full when it is left and at Enter.
-    Todo.Date = D;
+    Todo_.Date = D;
     ShowWeekday();
 }
 
@@ -387,8 +397,8 @@ void TTodoForm::DateEditReturn() {
 void TTodoForm::OkBtnClick() {
     const std::string DateText = FromQ(DateEdit->text());
     const TDateTime Date = DateText.empty() ? 0 : StrToDate(DateText);
-    Todo.Text = FromQ(TodoEdit->text());
-    Todo.Date = Date;
+    Todo_.Text = FromQ(TodoEdit->text());
+    Todo_.Date = Date;
 }
 
 void TTodoForm::OkClicked() {
@@ -407,8 +417,8 @@ void TTodoForm::OkClicked() {
 }
 
 void TTodoForm::StepDate(uint8_t Unit, int32_t Amount) {
-    if (DateEdit->text().isEmpty()) Todo.Date = Now();
-    ShiftDate(Todo.Date, Unit, Amount);
+    if (DateEdit->text().isEmpty()) Todo_.Date = Now();
+    ShiftDate(Todo_.Date, Unit, Amount);
     ShowDate();
 }
 

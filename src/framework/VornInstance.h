@@ -33,7 +33,7 @@ public:
 
     // Takes the lock of the data file, waiting a moment for a program that is just ending.
     // RuntimeDir empty: the user's runtime folder, or the private folder in the user's cache.
-    explicit TInstanceLock(const std::string& DataFileName, const QString& RuntimeDir = QString());
+    explicit TInstanceLock(const std::string& DataFile, const QString& RuntimeDir = QString());
     ~TInstanceLock() override;
 
     TState State() const { return State_; }

@@ -9,13 +9,12 @@
 #include <cstdint>
 #include <string>
 
-// The settings file (program folder, program base name, ".ini") and the log file name
-// (".log"), fixed by InitFileNames before any window exists.
+// The settings file (program folder, program base name, ".ini"), fixed by InitFileNames before
+// any window exists. It holds the windows' placements too.
 extern std::string SettingsFileName;
-extern std::string LogFileName;
 
-// Fixes LogFileName and then SettingsFileName. Called once by the program's entry point (and by
-// tests after they set the program path).
+// Fixes SettingsFileName. Called once by the program's entry point (and by tests after they set
+// the program path).
 void InitFileNames();
 
 // The running program's file (/proc/self/exe). Its folder is the program folder and its base

@@ -72,8 +72,6 @@ bool KeyIs(const std::string& Row, size_t Eq, const std::string& Key) {
 }
 }  // namespace
 
-TIniFile SharedIni;
-
 void TIniFile::Open(const std::string& AFileName) {
     FileName = AFileName.empty() ? SettingsFileName : AFileName;
     Lines.Init();
@@ -274,8 +272,8 @@ bool ReadIniString(const std::string& Section, const std::string& Key, const std
 
 bool WriteIniString(const std::string& Section, const std::string& Key, const std::string& Value,
                     const std::string& FileName) {
-    SharedIni.Open(FileName);
-    SharedIni.WriteString(Section, Key, Value);
-    SharedIni.Close();
+    TIniFile Ini(FileName);
+    Ini.WriteString(Section, Key, Value);
+    Ini.Close();
     return true;
 }

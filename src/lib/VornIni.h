@@ -59,9 +59,6 @@ private:
     bool Unreadable_ = false;
 };
 
-// The one object of the one-shot functions below.
-extern TIniFile SharedIni;
-
 // Opens FileName (empty: SettingsFileName), reads one key and closes it again.
 bool ReadIniString(const std::string& Section, const std::string& Key, const std::string& Default,
                    const std::string& FileName, std::string& Value);

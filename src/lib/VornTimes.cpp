@@ -78,16 +78,6 @@ void ShiftDate(TDateTime& Date, uint8_t Unit, int32_t Amount) {
     Date = Result;
 }
 
-void TStopwatch::Start() { StartTime = NowHundredths(); }
-
-int32_t TStopwatch::Elapsed() const {
-    int32_t Now = NowHundredths();
-    int32_t Span = Now - StartTime;
-    // Midnight has passed once.
-    if (Now < StartTime) Span += HundredthsPerDay;
-    return Span;
-}
-
 bool LeapYear(int32_t Year) { return IsLeapYear(Year); }
 
 int32_t DayNumber(int32_t Year, int32_t Month, int32_t Day) {

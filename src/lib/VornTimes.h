@@ -32,14 +32,6 @@ struct TClockTime {
     uint16_t Hundredth = 0;
 };
 
-// Hundredths of a second since a start, read from the clock seam; a day or more comes out as
-// its remainder below one day.
-struct TStopwatch {
-    int32_t StartTime = 0;
-    void Start();
-    int32_t Elapsed() const;
-};
-
 bool LeapYear(int32_t Year);
 // Days in the scale of the date serial (1.1.1980 is 29221).
 int32_t DayNumber(int32_t Year, int32_t Month, int32_t Day);

@@ -218,11 +218,6 @@ void TMemIniFile::ReadSectionValues(const std::string& Section, std::vector<std:
     if (const TSection* S = Find(Section)) Strings = S->Lines;
 }
 
-const std::vector<std::string>* TMemIniFile::SectionLines(const std::string& Section) const {
-    const TSection* S = Find(Section);
-    return S ? &S->Lines : nullptr;
-}
-
 void TMemIniFile::ReadSections(std::vector<std::string>& Names) const {
     Names.clear();
     for (const auto& S : Sections_) Names.push_back(S.Name);

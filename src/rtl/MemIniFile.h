@@ -44,8 +44,6 @@ public:
 
     // The lines of the section, unchanged and in order; none when it is missing.
     void ReadSectionValues(const std::string& Section, std::vector<std::string>& Strings) const;
-    // The same without a copy; nullptr when the section is missing.
-    const std::vector<std::string>* SectionLines(const std::string& Section) const;
     void ReadSections(std::vector<std::string>& Names) const;
     // Removes the section with all its lines.
     void EraseSection(const std::string& Section);

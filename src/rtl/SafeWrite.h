@@ -29,8 +29,8 @@ enum class TSaveStep { None, Create, Write, Sync, Rename };
 const char* SaveStepName(TSaveStep Step);
 
 // What a save came to: the step that failed and the system's error number there (errno), or
-// no step when the file now holds exactly the bytes.
-struct TSaveResult {
+// no step when the file now holds exactly the bytes. A caller acts on it or says why not.
+struct [[nodiscard]] TSaveResult {
     TSaveStep Step = TSaveStep::None;
     int Error = 0;
     bool Ok() const { return Step == TSaveStep::None; }

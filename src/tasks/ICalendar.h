@@ -57,7 +57,7 @@ bool SameCalendarContent(std::string_view A, std::string_view B);
 
 // The file beside the data file: its name with the ending ".ics" in place of its own (a data
 // file without an ending, or one that ends in ".ics" itself, gets ".ics" added).
-std::string ICalendarFileName(const std::string& DataFileName);
+std::string ICalendarFileName(const std::string& DataFile);
 
 // What a write of the calendar came to.
 struct TICalendarWrite {

@@ -4,7 +4,6 @@
 #include "lib/VornFiles.h"
 #include "lib/VornWin.h"
 #include "rtl/MemIniFile.h"
-#include "tasks/Mirror.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -31,15 +30,6 @@ int64_t MillisecondsBetween(TDateTime From, TDateTime To) { return std::llround(
 
 }  // namespace
 
-std::string TTaskList::ArchiveFileName() {
-    // Only a dot in the file's own name starts its ending: a data file without one in a folder
-    // such as ~/.config/ormelo gets tasks.log beside it, not a ".log" file in the home folder.
-    const auto Slash = DataFileName.rfind('/');
-    const auto Dot = DataFileName.rfind('.');
-    if (Dot == std::string::npos || (Slash != std::string::npos && Dot < Slash)) return DataFileName + ".log";
-    return ChangeExtension(DataFileName, ".log");
-}
-
 void TTaskList::Insert(int32_t Index, std::string Line) {
     Lines_.insert(Lines_.begin() + Index, std::move(Line));
     if (Observer_) Observer_->TaskInserted(Index);
@@ -49,8 +39,6 @@ void TTaskList::Remove(int32_t Index) {
     Lines_.erase(Lines_.begin() + Index);
     if (Observer_) Observer_->TaskRemoved(Index);
 }
-
-bool TTaskList::Confirm(const std::string& Text) { return AskConfirm(TaskTitle, Text); }
 
 void TTaskList::EndBusy(bool RunDeferred) {
     if (Busy_ > 0) --Busy_;
@@ -111,7 +99,7 @@ void TTaskList::LoadTasks(bool Force) {
     // been loaded.
     std::exception_ptr MirrorError;
     try {
-        SyncMirror();
+        Store_.SyncMirror();
     } catch (const Exception&) {
         MirrorError = std::current_exception();
     }
@@ -119,7 +107,7 @@ void TTaskList::LoadTasks(bool Force) {
     std::string Bytes;
     std::vector<std::string_view> Section;
     try {
-        ReadIniSection(DataFileName, TodoSection, Bytes, Section);
+        ReadIniSection(Store_.DataFile(), TodoSection, Bytes, Section);
     } catch (const EFOpenError&) {
         // Try again at the next reload, not at every activation before it.
         LastLoad = Now();
@@ -154,14 +142,15 @@ void TTaskList::LoadTasks(bool Force) {
 }
 
 void TTaskList::SaveTasks() {
-    if (DataFileName.empty()) return;
+    const std::string& DataFile = Store_.DataFile();
+    if (DataFile.empty()) return;
     TTaskMoment Moment = CurrentMoment();
     // Until the write has succeeded the list is the only copy of its changes.
     Unsaved_ = true;
     LastSaveTry_ = Moment.Now;
     // A data file that went away (renamed, a drive pulled) gives an empty image, and the write
     // creates the file again, as the first start does.
-    TMemIniFile Ini(DataFileName);
+    TMemIniFile Ini(DataFile);
     Ini.EraseSection(TodoSection);
 
     std::vector<std::string> Entries;
@@ -176,9 +165,9 @@ void TTaskList::SaveTasks() {
     Ini.UpdateFile();
     Unsaved_ = false;
 
-    const bool MirrorKept = UpdateMirror();
+    const bool MirrorKept = Store_.UpdateMirror();
     LastLoad = Now();
-    if (MirrorKept) ShowInfo("", MirrorKeptText(MirrorFileName, BackupFileName(MirrorFileName)));
+    if (MirrorKept) ShowInfo("", MirrorKeptText(Store_.MirrorFile(), BackupFileName(Store_.MirrorFile())));
 }
 
 void TTaskList::AppActivate() {
@@ -186,8 +175,9 @@ void TTaskList::AppActivate() {
         LoadTasks(false);
         return;
     }
-    auto CreateMissing = [] {
-        if (!DataFileName.empty() && !FileFound(DataFileName)) TMemIniFile(DataFileName).UpdateFile();
+    auto CreateMissing = [this] {
+        const std::string& DataFile = Store_.DataFile();
+        if (!DataFile.empty() && !FileFound(DataFile)) TMemIniFile(DataFile).UpdateFile();
     };
     try {
         LoadTasks(true);
@@ -211,15 +201,15 @@ void TTaskList::InsertTask(const TTodo& Task) {
     SaveTasks();
 }
 
-void TTaskList::DeleteTask(int32_t Index, bool Silent) {
+void TTaskList::DeleteTask(int32_t Index, bool Silent, const TConfirm& Confirm) {
     TTaskListBusy Guard(*this);
     // An index beyond the list counts as no selection.
-    if (ValidIndex(Index) && (Silent || Confirm(DeleteQuestion))) Remove(Index);
+    if (ValidIndex(Index) && (Silent || Confirm(TaskTitle, DeleteQuestion))) Remove(Index);
     if (!Silent) SaveTasks();
     Guard.Release();
 }
 
-void TTaskList::ArchiveTask(int32_t Index) {
+void TTaskList::ArchiveTask(int32_t Index, const TConfirm& Confirm) {
     TTaskListBusy Guard(*this);
     if (ValidIndex(Index)) {
         const TTaskMoment Moment = CurrentMoment();
@@ -227,7 +217,8 @@ void TTaskList::ArchiveTask(int32_t Index) {
         Todo.FromTaskLine(Line(Index), Moment);
         // A failed append keeps the task in the list, without a message. A new archive is no
         // more readable than the data file.
-        if (Confirm(ArchiveQuestion) && AppendLine(ArchiveFileName(), Todo.ArchiveLine(), CopyModeOf(DataFileName)))
+        if (Confirm(TaskTitle, ArchiveQuestion) &&
+            AppendLine(Store_.ArchiveFile(), Todo.ArchiveLine(), CopyModeOf(Store_.DataFile())))
             Remove(Index);
     }
     SaveTasks();
@@ -243,7 +234,8 @@ void TTaskList::AddTodoCommand(TDateTime CalendarDate, const TShowTodoDialog& Sh
     Guard.Release();
 }
 
-void TTaskList::TodoCommand(const TSelectedIndex& SelectedIndex, const TShowTodoDialog& ShowDialog) {
+void TTaskList::TodoCommand(const TSelectedIndex& SelectedIndex, const TShowTodoDialog& ShowDialog,
+                            const TConfirm& Confirm) {
     TTaskListBusy Guard(*this);
     int32_t Selected = SelectedIndex();
     if (ValidIndex(Selected)) {
@@ -257,8 +249,8 @@ void TTaskList::TodoCommand(const TSelectedIndex& SelectedIndex, const TShowTodo
                 DeleteTask(After, true);
                 InsertTask(Todo);
                 break;
-            case mrTodoDelete: DeleteTask(After, false); break;
-            case mrTodoArchive: ArchiveTask(After); break;
+            case mrTodoDelete: DeleteTask(After, false, Confirm); break;
+            case mrTodoArchive: ArchiveTask(After, Confirm); break;
             default: break;
         }
     }

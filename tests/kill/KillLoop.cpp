@@ -18,8 +18,8 @@
 #include "rtl/SafeWrite.h"
 #include "support/FixedClock.h"
 #include "support/TempDir.h"
-#include "tasks/Mirror.h"
 #include "tasks/TaskList.h"
+#include "tasks/TaskStore.h"
 
 #include <chrono>
 #include <cstdio>
@@ -62,10 +62,8 @@ void StartUp(const std::string& Data, const std::string& Mirror) {
 // Reports each saved task's number on Out.
 int Saver(int Out, const std::string& Data, const std::string& Mirror, long First) {
     FixedClock Clock;
-    DataFileName = Data;
-    MirrorFileName = Mirror;
     StartUp(Data, Mirror);
-    TTaskList List;
+    TTaskList List(TTaskFiles{Data, Mirror});
     List.AppActivate();
     for (long N = First;; ++N) {
         TTodo Task;
