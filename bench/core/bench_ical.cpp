@@ -6,7 +6,6 @@
 #include "support/SampleTasks.h"
 #include "support/TempDir.h"
 #include "tasks/ICalendar.h"
-#include "tasks/Mirror.h"
 #include "tasks/TaskList.h"
 #include "tasks/TaskUids.h"
 #include "tasks/Todo.h"
@@ -35,8 +34,6 @@ const char* const Head = "[Asetus]\r\nFont=Courier New\r\nFontSize=10\r\n\r\n";
 
 // The program's task list on a data file of the sample tasks, with the file kept or not.
 TTaskList& LoadedList(TTaskList& List, const char* Name, bool Kept) {
-    DataFileName = Dir().File(Name);
-    MirrorFileName.clear();
     Dir().Write(Name, SampleDataFile(Tasks, Head));
     List.KeepICalendar(Kept);
     List.LoadTasks(true);
@@ -45,13 +42,13 @@ TTaskList& LoadedList(TTaskList& List, const char* Name, bool Kept) {
 }
 
 TTaskList& Plain() {
-    static TTaskList List;
+    static TTaskList List(TTaskFiles{Dir().File("plain.ini"), ""});
     static TTaskList& Loaded = LoadedList(List, "plain.ini", false);
     return Loaded;
 }
 
 TTaskList& Kept() {
-    static TTaskList List;
+    static TTaskList List(TTaskFiles{Dir().File("kept.ini"), ""});
     static TTaskList& Loaded = LoadedList(List, "kept.ini", true);
     return Loaded;
 }
@@ -108,14 +105,12 @@ void BM_SaveWithICalendarAgainstSave(benchmark::State& State) {
     double WithoutMs = 0, WithMs = 0, WrittenMs = 0, WithoutCpu = 0, WithCpu = 0;
     for (auto _ : State) {
         Without.DeleteTask(5, true);
-        DataFileName = Dir().File("plain.ini");
         const double C0 = ThreadCpuMs();
         const auto T0 = TClock::now();
         Without.SaveTasks();
         const auto T1 = TClock::now();
         const double C1 = ThreadCpuMs();
         With.DeleteTask(5, true);
-        DataFileName = Dir().File("kept.ini");
         const double C2 = ThreadCpuMs();
         const auto T2 = TClock::now();
         With.SaveTasks();

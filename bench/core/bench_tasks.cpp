@@ -7,12 +7,13 @@
 #include "support/FixedClock.h"
 #include "support/SampleTasks.h"
 #include "support/TempDir.h"
-#include "tasks/Mirror.h"
 #include "tasks/TaskList.h"
+#include "tasks/TaskStore.h"
 #include "tasks/Todo.h"
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,17 +42,17 @@ std::vector<std::string> TaskLines(int Count) {
     return Result;
 }
 
-// A list loaded from a data file of Count tasks, with DataFileName pointing at it.
+// A list loaded from a data file of Count tasks.
 TTaskList& LoadedList(int Count) {
-    static TTaskList List;
+    static std::unique_ptr<TTaskList> List;
     static int Loaded = -1;
-    DataFileName = WriteDataFile(Count);
-    MirrorFileName.clear();
+    const std::string DataFile = WriteDataFile(Count);
     if (Loaded != Count) {
-        List.LoadTasks(true);
+        List = std::make_unique<TTaskList>(TTaskFiles{DataFile, ""});
+        List->LoadTasks(true);
         Loaded = Count;
     }
-    return List;
+    return *List;
 }
 
 void BM_RawReadAndSplit(benchmark::State& State) {
@@ -74,9 +75,7 @@ void BM_RawReadAndSplit(benchmark::State& State) {
 BENCHMARK(BM_RawReadAndSplit)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_LoadTasks(benchmark::State& State) {
-    DataFileName = WriteDataFile(static_cast<int>(State.range(0)));
-    MirrorFileName.clear();
-    TTaskList List;
+    TTaskList List(TTaskFiles{WriteDataFile(static_cast<int>(State.range(0))), ""});
     for (auto _ : State) {
         List.LoadTasks(true);
         benchmark::DoNotOptimize(List.Lines().data());

@@ -5,12 +5,12 @@
 #include "forms/TodoEdit.h"
 #include "framework/VornApp.h"
 #include "framework/VornForms.h"
+#include "lib/VornFiles.h"
 #include "lib/VornWin.h"
 #include "support/FixedClock.h"
 #include "support/SampleTasks.h"
 #include "support/TempDir.h"
 #include "support/WindowInput.h"
-#include "tasks/Mirror.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,11 +33,10 @@ constexpr int TaskCount = 10000;
 class Session {
 public:
     Session() {
-        DataFileName = Dir.Write("data.ini", SampleDataFile(TaskCount));
-        MirrorFileName.clear();
-        PlacementFileName = Dir.File("Ormelin.ini");
+        const std::string DataFile = Dir.Write("data.ini", SampleDataFile(TaskCount));
+        SettingsFileName = Dir.File("Ormelin.ini");
         SetMsgBoxAnswerer([](const std::string&, const std::string&, int32_t) { return IDOK; });
-        Form = std::make_unique<TMainForm>();
+        Form = std::make_unique<TMainForm>(TTaskFiles{DataFile, ""});
         TodoForm = new TTodoForm;
         ActivateWindow(Form.get());
         RunApplicationOnActivate();

@@ -1,3 +1,5 @@
+// Ormelin: the entry point: file names, application object, the three windows, the message loop.
+//
 // Entry point: the file names from the command line, the application object, the three
 // windows in their order, and the message loop.
 #include "forms/OrmelinU.h"
@@ -16,7 +18,7 @@
 #include "rtl/Cp1252.h"
 #include "rtl/SafeWrite.h"
 #include "tasks/ICalendar.h"
-#include "tasks/Mirror.h"
+#include "tasks/TaskStore.h"
 
 #include <cstdio>
 #include <string>
@@ -60,19 +62,18 @@ int main(int argc, char** argv) {
     InstallDesktopShellOpener();
 
     InitFileNames();
-    InitPlacementFileName();
-    // The data file and the mirror file, as bytes.
-    DataFileName = Line.Names.size() > 0 ? Line.Names[0] : "";
-    DataFileName = CompleteFileName(DataFileName);
-    MirrorFileName = Line.Names.size() > 1 ? CompleteFileName(Line.Names[1]) : std::string();
+    // The data file and the mirror file, as bytes; the main window's task list owns them.
+    TTaskFiles Files;
+    Files.Data = CompleteFileName(Line.Names.size() > 0 ? Line.Names[0] : "");
+    Files.Mirror = Line.Names.size() > 1 ? CompleteFileName(Line.Names[1]) : std::string();
 
     // One program per data file: a second start asks the running one to show its window and
     // ends. The lock comes before any of the program's files is read or written.
-    TInstanceLock Instance(DataFileName);
+    TInstanceLock Instance(Files.Data);
     if (Instance.State() == TInstanceLock::isRunning) {
         if (Instance.AskToShow()) return 0;
         if (Instance.State() == TInstanceLock::isRunning) {
-            std::fprintf(stderr, "Ormelin: %s is in use by a program that does not answer\n", DataFileName.c_str());
+            std::fprintf(stderr, "Ormelin: %s is in use by a program that does not answer\n", Files.Data.c_str());
             return 1;
         }
     }
@@ -91,16 +92,16 @@ int main(int argc, char** argv) {
     // What a killed run left unfinished: in-place writes are completed from their journals, and
     // temporaries beside its files removed; with the lock held none of them is in use.
     const std::vector<std::string> OwnFiles = {
-        DataFileName,     BackupFileName(DataFileName),
-        MirrorFileName,   BackupFileName(MirrorFileName),
-        SettingsFileName, DataFileName.empty() ? "" : ICalendarFileName(DataFileName)};
+        Files.Data,       BackupFileName(Files.Data),
+        Files.Mirror,     BackupFileName(Files.Mirror),
+        SettingsFileName, Files.Data.empty() ? std::string() : ICalendarFileName(Files.Data)};
     CompleteInterruptedWrites(OwnFiles);
     RemoveStaleTemporaries(OwnFiles);
 
     ApplicationTitle() = "Ormelin";
     // The desktop entry's name and the program's icon, for the window, the tray and the desktop.
     InstallDesktopIdentity();
-    MainForm = new TMainForm;
+    MainForm = new TMainForm(Files);
     TodoForm = new TTodoForm;
     TextViewForm = new TTextViewForm;
     // Without a tray the window is shown at once, so it can always be reached.

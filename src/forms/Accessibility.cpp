@@ -1,3 +1,4 @@
+// Accessibility: what a screen reader hears: Finnish names, the calendar's days, the focus holder.
 #include "forms/Accessibility.h"
 
 #include "framework/VornForms.h"

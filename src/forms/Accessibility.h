@@ -1,3 +1,5 @@
+// Accessibility: what a screen reader hears: Finnish names, the calendar's days, the focus holder.
+//
 // What a screen reader hears (AT-SPI on Linux, which Orca reads): Finnish names for the parts
 // whose texts say too little, the month calendar's day grid read as dates, the month view's
 // focus holder presented as what its keys move rather than as a text field, and the events

@@ -1,4 +1,4 @@
-// The clock tick, the due mark with its hints and the calendar's bold days.
+// OrmelinU, date panel: the clock tick, the due mark with its hints and the calendar's bold days.
 #include "forms/OrmelinU.h"
 
 #include "lib/VornTimes.h"

@@ -1,3 +1,5 @@
+// OrmelinU, notification: today's tasks as a desktop notification; the wake-up from a suspend.
+//
 // Today's tasks as a desktop notification, the menu row that turns it off, and the wake-up from a
 // suspend. What the notification says and what the settings file remembers is in the core
 // (tasks/DayNotice.h).
@@ -9,7 +11,6 @@
 #include "rtl/MemIniFile.h"
 #include "rtl/SysUtils.h"
 #include "tasks/DayNotice.h"
-#include "tasks/Mirror.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,12 +21,13 @@ void TMainForm::CheckDayNotice() {
     if (Today == NoticeDay_) return;
     NoticeDay_ = Today;
     // One on its way (the service may take up to 2 s to answer) is not sent twice.
-    if (NoticeSending_ == Today || !DayNoticeOn() || DayNoticeGiven(DataFileName, Today)) return;
+    const std::string DataFile = Tasks.Store().DataFile();
+    if (NoticeSending_ == Today || !DayNoticeOn() || DayNoticeGiven(DataFile, Today)) return;
     QPointer<TMainForm> Self(this);
     // Today's tasks are read once a service has answered (none read where nothing would show
     // them): the working copy once loaded (it may hold what the file lacks), before the first
     // load the file itself, without loading the list ahead of the first activation.
-    auto Compose = [Self, Today](TDesktopNotice& Notice) {
+    auto Compose = [Self, Today, DataFile](TDesktopNotice& Notice) {
         if (!Self || TodayText() != Today) return false;
         std::string Text;
         bool Any = false;
@@ -33,7 +35,7 @@ void TMainForm::CheckDayNotice() {
             Any = Self->Tasks.TasksOfDay(Now(), Text);
         } else {
             try {
-                Any = TodaysTasksInFile(DataFileName, Text);
+                Any = TodaysTasksInFile(DataFile, Text);
             } catch (const EFOpenError&) {
                 return false;  // the window's load tells of a file that cannot be read
             }
@@ -45,7 +47,7 @@ void TMainForm::CheckDayNotice() {
     };
     TNoticeReplies Replies;
     // Remembered once the service took it: without a service it comes at the next look at the day.
-    Replies.Shown = [Today] { MarkDayNoticeGiven(DataFileName, Today); };
+    Replies.Shown = [Today, DataFile] { MarkDayNoticeGiven(DataFile, Today); };
     Replies.Done = [Self] {
         if (Self) Self->NoticeSending_.clear();
     };

@@ -1,3 +1,5 @@
+// OrmelinU, iCalendar file: the menu row "iCalendar-tiedosto", its start and its failures.
+//
 // The iCalendar file's menu row, its start, and the message when it cannot be written. What the
 // file holds and how it is written is in the core (tasks/ICalendarFile.h, tasks/TaskList.h).
 #include "forms/OrmelinU.h"

@@ -1,3 +1,5 @@
+// OrmelinU, screen reader: the names and descriptions of the main window's parts.
+//
 // What a screen reader hears of the main window: the focus holder named for what the keys act
 // on, the date panel named in words rather than digits and dots, today's tasks as the mark's
 // description. Each name is set only when it changes, so a listener hears of real changes.

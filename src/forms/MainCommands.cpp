@@ -1,3 +1,5 @@
+// OrmelinU, commands: the task commands through the task dialog, and the other menu commands.
+//
 // The window side of the task commands and the menu commands: adding and opening tasks through
 // the task dialog, Del and Enter in the task list and its double click, and the menu items
 // that hand over to the menu command helpers and the text view window.
@@ -11,6 +13,7 @@
 #include "forms/TodoEdit.h"
 #include "forms/TxtForm.h"
 #include "framework/VornApp.h"
+#include "lib/VornWin.h"
 
 #include <QAction>
 #include <QListView>
@@ -18,10 +21,9 @@
 
 int32_t TMainForm::ShowTodoDialog(TTodo& Todo, bool NewTask) {
     TodoForm->move(Left(), Top());
-    TodoForm->Todo = Todo;
-    const int32_t Result = TodoForm->ShowModal(NewTask);
-    Todo = TodoForm->Todo;
-    return Result;
+    const TTodoEdit Edited = TodoForm->Edit(Todo, NewTask);
+    Todo = Edited.Todo;
+    return Edited.Result;
 }
 
 void TMainForm::popAddTodoClick() {
@@ -32,16 +34,26 @@ void TMainForm::popAddTodoClick() {
 void TMainForm::popTodoClick() {
     if (!PanelTodoVisible() || SelectedIndex() < 0) return;
     // The selection is read again after the dialog: that is the line the result acts on.
-    Tasks.TodoCommand([this] { return SelectedIndex(); }, [this](TTodo& Todo) { return ShowTodoDialog(Todo, false); });
+    Tasks.TodoCommand([this] { return SelectedIndex(); }, [this](TTodo& Todo) { return ShowTodoDialog(Todo, false); },
+                      AskConfirm);
 }
 
 void TMainForm::ListBoxKeyDown(int Key, Qt::KeyboardModifiers Shift) {
+    // The task list's own keys, one row each, without Shift, Ctrl or Alt.
+    struct TListKey {
+        int Key;
+        void (*Handler)(TMainForm&);
+    };
+    static const TListKey ListKeys[] = {
+        {Qt::Key_Delete, [](TMainForm& F) { F.Tasks.DeleteTask(F.SelectedIndex(), false, AskConfirm); }},
+        {Qt::Key_Return, [](TMainForm& F) { F.popTodoClick(); }},
+        {Qt::Key_Enter, [](TMainForm& F) { F.popTodoClick(); }},
+    };
     if ((Shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != Qt::NoModifier) return;
+    // Not while a mouse button is held.
     if (QGuiApplication::mouseButtons() != Qt::NoButton) return;
-    if (Key == Qt::Key_Delete)
-        Tasks.DeleteTask(SelectedIndex(), false);
-    else if (Key == Qt::Key_Return || Key == Qt::Key_Enter)
-        popTodoClick();
+    for (const TListKey& R : ListKeys)
+        if (R.Key == Key) return R.Handler(*this);
 }
 
 void TMainForm::ListBoxDblClick() { popTodoClick(); }
@@ -53,9 +65,9 @@ void TMainForm::popEropaivinaClick() { ShowDayDifference(CalendarDate()); }
 void TMainForm::popEtsiverkostaClick() {
     const int32_t Index = SelectedIndex();
     if (!PanelTodoVisible() || Index < 0 || Index >= Tasks.Count()) return;
-    SearchWeb(TodoForm->Todo, Tasks.Line(Index));
+    SearchWeb(Tasks.Line(Index));
 }
 
-void TMainForm::popArcViewClick() { TextViewForm->Show(TTaskList::ArchiveFileName(), "Arkisto", true); }
+void TMainForm::popArcViewClick() { TextViewForm->Show(Tasks.Store().ArchiveFile(), "Arkisto", true); }
 
-void TMainForm::popAboutClick() { ShowAbout(this); }
+void TMainForm::popAboutClick() { ShowAbout(this, Tasks.Store().DataFile(), Tasks.Store().MirrorFile()); }

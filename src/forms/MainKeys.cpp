@@ -1,6 +1,9 @@
+// OrmelinU, keys and mouse: the key tables, the key preview and the double clicks.
+//
 // Keyboard and mouse control of the main window: the menu's shortcuts wherever the focus is,
 // the window's own key map (FormKeyDown) seen before the focused control, the task list's font
-// size, F10 for the menu, and the double clicks and clicks that switch views.
+// size, F10 for the menu, and the double clicks that switch views. Each key map is a table of
+// rows (key, shift state, handler); the "#" mark's clicks are its own (forms/ClickLabel.h).
 //
 // Keys: an application event filter is the window's key preview. It sees a key once for every
 // object the key passes through, so it acts only where the key arrives first: at the window's
@@ -22,7 +25,6 @@
 #include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QStyleHints>
 
 #include <cmath>
 
@@ -69,33 +71,51 @@ const TDateKey* DateKeyOf(int Key, Qt::KeyboardModifiers Shift) {
 
 }  // namespace
 
-void TMainForm::ConnectCommands() { qApp->installEventFilter(this); }
+void TMainForm::ConnectCommands() {
+    qApp->installEventFilter(this);
+    connect(LabelAlarm, &TClickLabel::clicked, this, [this] { SafeCall([this] { LabelAlarmClick(); }); });
+    connect(LabelAlarm, &TClickLabel::doubleClicked, this, [this] { SafeCall([this] { LabelAlarmDblClick(); }); });
+}
 
 // ---- the key map ----
 
 void TMainForm::FormKeyDown(int Key, Qt::KeyboardModifiers Modifiers) {
+    // The window's keys besides the date keys, one row each: the key with its exact shift state,
+    // the condition under which it acts (none: always) and what it does. Tested after the date
+    // keys, in this order; the first row that matches runs.
+    struct TFormKey {
+        int Key;
+        Qt::KeyboardModifiers Shift;
+        bool (*When)(const TMainForm&);
+        void (*Handler)(TMainForm&);
+    };
+    static const TFormKey FormKeys[] = {
+        // The keypad's plus and the main keyboard's plus key (= on layouts where plus is shifted).
+        {Qt::Key_Plus, Qt::ControlModifier, [](const TMainForm& F) { return F.PanelTodoVisible(); },
+         [](TMainForm& F) { F.ChangeListFontSize(1); }},
+        {Qt::Key_Equal, Qt::ControlModifier, [](const TMainForm& F) { return F.PanelTodoVisible(); },
+         [](TMainForm& F) { F.ChangeListFontSize(1); }},
+        {Qt::Key_Minus, Qt::ControlModifier, [](const TMainForm& F) { return F.PanelTodoVisible(); },
+         [](TMainForm& F) { F.ChangeListFontSize(-1); }},
+        {Qt::Key_Escape, Qt::NoModifier, nullptr,
+         [](TMainForm& F) { F.IsYearView() ? F.ShowMonthView() : F.ShowDatePanelView(); }},
+        {Qt::Key_Return, Qt::NoModifier, [](const TMainForm& F) { return F.focusWidget() != F.ListBox; },
+         [](TMainForm& F) { F.GoToTasksOfDay(); }},
+        {Qt::Key_Enter, Qt::NoModifier, [](const TMainForm& F) { return F.focusWidget() != F.ListBox; },
+         [](TMainForm& F) { F.GoToTasksOfDay(); }},
+        {Qt::Key_Tab, Qt::ControlModifier, nullptr, [](TMainForm& F) { F.SwitchView(); }},
+        {Qt::Key_F10, Qt::NoModifier, nullptr, [](TMainForm& F) { F.PopupMenuAtKey(); }},
+    };
     const Qt::KeyboardModifiers Shift = ShiftOf(Modifiers);
-    const bool None = Shift == Qt::NoModifier;
-    const bool Ctrl = Shift == Qt::ControlModifier;
     if (const TDateKey* D = MonthViewActive() ? DateKeyOf(Key, Shift) : nullptr) {
         StepSelectedDate(D->Unit, D->Amount);
-    } else if (PanelTodoVisible() && Ctrl && (Key == Qt::Key_Plus || Key == Qt::Key_Equal)) {
-        // The keypad's plus and the main keyboard's plus key (= on layouts where plus is shifted).
-        ChangeListFontSize(1);
-    } else if (PanelTodoVisible() && Ctrl && Key == Qt::Key_Minus) {
-        ChangeListFontSize(-1);
-    } else if (Key == Qt::Key_Escape && None) {
-        if (IsYearView())
-            ShowMonthView();
-        else
-            ShowDatePanelView();
-    } else if ((Key == Qt::Key_Return || Key == Qt::Key_Enter) && None && focusWidget() != ListBox) {
-        GoToTasksOfDay();
-    } else if (Key == Qt::Key_Tab && Ctrl) {
-        SwitchView();
-    } else if (Key == Qt::Key_F10 && None) {
-        PopupMenuAtKey();
+        return;
     }
+    for (const TFormKey& R : FormKeys)
+        if (R.Key == Key && R.Shift == Shift && (!R.When || R.When(*this))) {
+            R.Handler(*this);
+            return;
+        }
 }
 
 void TMainForm::StepSelectedDate(uint8_t Unit, int32_t Amount) {
@@ -121,9 +141,7 @@ void TMainForm::ChangeListFontSize(int32_t Delta) {
 
 void TMainForm::GoToTasksOfDay() {
     const TDateTime Day = MonthViewActive() ? CalendarDate() : Now();
-    // The dialog's record serves as the scratch record, as the other commands borrow it.
-    TTodo Scratch;
-    TTodo& Ref = TodoForm ? TodoForm->Todo : Scratch;
+    TTodo Ref;
     Ref.Date = Day;
     const TTaskMoment Moment = Tasks.CurrentMoment();
     for (int32_t I = 0; I < Tasks.Count(); ++I) {
@@ -154,8 +172,7 @@ void TMainForm::LabelAlarmDblClick() { ShowTaskListView(); }
 
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
     const QEvent::Type Type = Event->type();
-    if (Type != QEvent::ShortcutOverride && Type != QEvent::KeyPress && Type != QEvent::MouseButtonDblClick &&
-        Type != QEvent::MouseButtonRelease && Type != QEvent::MouseButtonPress)
+    if (Type != QEvent::ShortcutOverride && Type != QEvent::KeyPress && Type != QEvent::MouseButtonDblClick)
         return false;
     if (!Watched->isWidgetType()) return false;
     auto* W = static_cast<QWidget*>(Watched);
@@ -200,46 +217,9 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
         return CalendarHasKey;
     }
 
-    auto* M = static_cast<QMouseEvent*>(Event);
-    if (M->button() != Qt::LeftButton) return false;
-    // A click on the alarm mark shows the task list where the mark was, so the second press of
-    // a double click on the mark lands on the list: it belongs to the mark's double click, which
-    // only shows the task list, and must neither pick a line nor open one.
-    if (Type == QEvent::MouseButtonPress) {
-        const quint64 Stamp = M->timestamp();
-        if (W == LabelAlarm) {
-            AlarmPressed_ = true;
-            AlarmPressStamp_ = Stamp;
-            return false;
-        }
-        // The same press passing on to the label's parents.
-        if (AlarmPressed_ && Stamp == AlarmPressStamp_) return false;
-        const bool Second = AlarmPressed_ && Stamp - AlarmPressStamp_ <=
-                                                 quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval());
-        if (!Second) AlarmPressed_ = false;
-        return Second;
-    }
-    if (Type == QEvent::MouseButtonDblClick && AlarmPressed_) {
-        AlarmPressed_ = false;
-        // The release that ends it on the mark itself is no click either.
-        if (W == LabelAlarm) AlarmDblClicked_ = true;
-        SafeCall([this] { LabelAlarmDblClick(); });
-        return true;
-    }
-    if (Type == QEvent::MouseButtonRelease) {
-        if (W != LabelAlarm) return false;
-        if (AlarmDblClicked_) {
-            AlarmDblClicked_ = false;
-            return false;
-        }
-        if (!LabelAlarm->rect().contains(M->position().toPoint())) return false;
-        SafeCall([this] { LabelAlarmClick(); });
-        return true;
-    }
-    if (W == LabelAlarm) {
-        AlarmDblClicked_ = true;
-        SafeCall([this] { LabelAlarmDblClick(); });
-    } else if (W == PanelDate || W == LabelDate || W == LabelDay || W == LabelTime) {
+    // The double clicks that switch views (the "#" mark's clicks are its own: TClickLabel).
+    if (static_cast<QMouseEvent*>(Event)->button() != Qt::LeftButton) return false;
+    if (W == PanelDate || W == LabelDate || W == LabelDay || W == LabelTime) {
         SafeCall([this] { PanelDateDblClick(); });
     } else if (W == MonthGrid || MonthGrid->isAncestorOf(W)) {
         SafeCall([this] { MonthCalendarDblClick(); });

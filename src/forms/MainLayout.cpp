@@ -1,3 +1,5 @@
+// OrmelinU, layouts: compact, vertical and horizontal, the views and the whole-year view.
+//
 // Layouts and views: compact (one part at a time), vertical and horizontal, the whole-year
 // view, and the rule that the window is always as small as its layout allows.
 #include "forms/OrmelinU.h"

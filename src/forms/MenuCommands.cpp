@@ -1,8 +1,8 @@
+// MenuCommands: the window side of "&Tänään", "Ero &päivinä", "Etsi &verkosta", "Tieto&a ohjelmasta".
 #include "forms/MenuCommands.h"
 
 #include "forms/OrmelinU.h"
 #include "framework/VornForms.h"
-#include "tasks/Mirror.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
@@ -14,9 +14,8 @@ void GoToToday(QCalendarWidget* Calendar, QAbstractItemView* List) {
     Calendar->setSelectedDate(QDateOf(Date()));
 }
 
-void ShowAbout(QWidget* Parent) {
-    QMessageBox Box(QMessageBox::Information, "Tietoja", ToQ(AboutText(DataFileName, MirrorFileName)), QMessageBox::Ok,
-                    Parent);
+void ShowAbout(QWidget* Parent, const std::string& DataFile, const std::string& MirrorFile) {
+    QMessageBox Box(QMessageBox::Information, "Tietoja", ToQ(AboutText(DataFile, MirrorFile)), QMessageBox::Ok, Parent);
     // File names are shown as they are, never read as markup.
     Box.setTextFormat(Qt::PlainText);
     Box.exec();

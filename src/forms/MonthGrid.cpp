@@ -1,3 +1,4 @@
+// MonthGrid: TMonthGrid, the month calendar area: one month, or as many as fit (the whole year).
 #include "forms/MonthGrid.h"
 
 #include "forms/Accessibility.h"

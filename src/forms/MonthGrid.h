@@ -1,3 +1,5 @@
+// MonthGrid: TMonthGrid, the month calendar area: one month, or as many as fit (the whole year).
+//
 // The month calendar area: one month (MonthCalendar) at the least, and as many further months
 // as fit when the area is larger (the whole-year view). All months share one selected date,
 // which MonthCalendar holds. Each month shown asks for its bold days through the handler.

@@ -1,3 +1,4 @@
+// OrmelinU, creation: the main window's parts, the menu's table of commands, showing, closing.
 #include "forms/OrmelinU.h"
 
 #include "forms/Accessibility.h"
@@ -47,9 +48,10 @@ protected:
     }
 };
 
-QLabel* MakeLabel(QWidget* Parent, const char* Name, const char* Text, const char* Family, int Pixels, bool Bold,
+template <class TLabel = QLabel>
+TLabel* MakeLabel(QWidget* Parent, const char* Name, const char* Text, const char* Family, int Pixels, bool Bold,
                   Qt::Alignment Align, QRect Geometry) {
-    auto* L = new QLabel(QString::fromUtf8(Text), Parent);
+    auto* L = new TLabel(QString::fromUtf8(Text), Parent);
     L->setObjectName(Name);
     QFont F(Family);
     F.setPixelSize(Pixels);
@@ -61,7 +63,7 @@ QLabel* MakeLabel(QWidget* Parent, const char* Name, const char* Text, const cha
 }
 }  // namespace
 
-TMainForm::TMainForm(QWidget* Parent) : TVornTrayForm(Parent) {
+TMainForm::TMainForm(TTaskFiles Files, QWidget* Parent) : TVornTrayForm(Parent), Tasks(std::move(Files)) {
     setObjectName("MainForm");
     setWindowTitle("Ormelo");
     // Single fixed border with the system menu and the minimise button; no maximise.
@@ -116,8 +118,8 @@ void TMainForm::CreateComponents() {
     LabelDay = MakeLabel(PanelDate, "LabelDay", "Keskiviikko", "Arial", 27, false, Qt::AlignCenter, {8, 67, 135, 32});
     LabelTime = MakeLabel(PanelDate, "LabelTime", "22:22:22", "Arial", 35, false, Qt::AlignRight | Qt::AlignVCenter,
                           {19, 104, 134, 40});
-    LabelAlarm = MakeLabel(PanelDate, "LabelAlarm", "#", "MS Sans Serif", 16, true, Qt::AlignLeft | Qt::AlignVCenter,
-                           {4, 117, 11, 20});
+    LabelAlarm = MakeLabel<TClickLabel>(PanelDate, "LabelAlarm", "#", "MS Sans Serif", 16, true,
+                                        Qt::AlignLeft | Qt::AlignVCenter, {4, 117, 11, 20});
     LabelAlarm->adjustSize();
     WatchDatePanelSize();
 
@@ -252,7 +254,7 @@ void TMainForm::FormCreate() {
     ApplicationTitle() = Caption();
     TVornTrayForm::FormCreate();
     CloseAllowed = true;
-    SetApplicationOnActivate([this] { SafeCall([this] { AppActivate(); }); });
+    SetApplicationOnActivate(this, [this] { SafeCall([this] { AppActivate(); }); });
     SavePlacement();
     Tasks.LastLoad = 0;
     LayoutMode = lmCompact;

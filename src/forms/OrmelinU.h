@@ -1,3 +1,5 @@
+// OrmelinU: TMainForm, the main window: calendar, date panel, task list and menu, in the tray.
+//
 // The main window: month calendar, date panel with the clock and the due mark, the task list
 // and the popup menu, living in the tray. Its parts are spread over small files:
 // OrmelinU.cpp (creation, showing, closing, the menu's table of commands), DatePanel.cpp (tick,
@@ -7,6 +9,7 @@
 // ICalendarRow.cpp (the iCalendar file's menu row and its failures).
 #pragma once
 
+#include "forms/ClickLabel.h"
 #include "framework/VornForms.h"
 #include "tasks/TaskList.h"
 
@@ -29,8 +32,8 @@ class TTaskListModel;
 class TMainForm : public TVornTrayForm {
     Q_OBJECT
 public:
-    // Builds the components and runs FormCreate.
-    explicit TMainForm(QWidget* Parent = nullptr);
+    // Builds the components over the task list kept in Files and runs FormCreate.
+    explicit TMainForm(TTaskFiles Files, QWidget* Parent = nullptr);
     ~TMainForm() override;
 
     // ---- read-only queries ----
@@ -84,7 +87,7 @@ private:
     QLabel* LabelDate = nullptr;
     QLabel* LabelDay = nullptr;
     QLabel* LabelTime = nullptr;
-    QLabel* LabelAlarm = nullptr;
+    TClickLabel* LabelAlarm = nullptr;  // the "#" mark
     QFrame* PanelTodo = nullptr;
     QListView* ListBox = nullptr;
     QLineEdit* EditBox = nullptr;
@@ -97,7 +100,8 @@ private:
     QAction* popOrder = nullptr;
     QAction* popYear = nullptr;
 
-    // The task list: the one working copy of the tasks, shown by ListBox.
+    // The task list: the one working copy of the tasks, shown by ListBox, with the store of its
+    // files (the data file, the mirror, the archive).
     TTaskList Tasks;
     TTaskListModel* ListModel = nullptr;
     QTimer* BoldAgain = nullptr;  // the calendar's bold days asked for again after list changes
@@ -221,9 +225,6 @@ private:
     // The task dialog at the window's corner, shown modally for the record; gives its result.
     // A new task (NewTask) cannot be deleted or archived there.
     int32_t ShowTodoDialog(TTodo& Todo, bool NewTask);
-    bool AlarmDblClicked_ = false;  // the release that ends a double click is no click
-    bool AlarmPressed_ = false;     // the last left press was on the alarm mark
-    quint64 AlarmPressStamp_ = 0;   // its time stamp
 
     QGridLayout* Grid_ = nullptr;
     std::string AimDay_;  // the day (compact date text) on which a slow tick was last aimed

@@ -1,3 +1,4 @@
+// TaskListModel: TTaskListModel, the task list view's model over the core's task lines.
 #include "forms/TaskListModel.h"
 
 #include "forms/Accessibility.h"

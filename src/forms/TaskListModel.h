@@ -1,3 +1,5 @@
+// TaskListModel: TTaskListModel, the task list view's model over the core's task lines.
+//
 // The task list view's model: a read-only view of the core's task lines (one working copy),
 // told of changes through the core's observer.
 #pragma once

@@ -1,3 +1,5 @@
+// OrmelinU, tick timing: when the clock tick runs.
+//
 // When the clock tick runs. What a tick does is in DatePanel.cpp; here is only its timing.
 // Shown with the date panel in view the clock needs a tick a second. Hidden, nothing the user
 // can see changes but the tray picture, once a day at midnight: the tick sleeps until then, and

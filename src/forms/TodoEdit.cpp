@@ -1,3 +1,4 @@
+// TodoEdit: TTodoForm, the task dialog "Tehtävä": one task's text and date, and its four ways out.
 #include "forms/TodoEdit.h"
 
 #include "forms/Accessibility.h"
@@ -229,10 +230,20 @@ TTodoForm::~TTodoForm() {
     if (TodoForm == this) TodoForm = nullptr;
 }
 
-int TTodoForm::ShowModal(bool NewTask) {
+void TTodoForm::Start(const TTodo& Todo, bool NewTask) {
+    Todo_ = Todo;
+    Given_ = Todo;
+    setResult(mrTodoCancel);
     DelBtn->setEnabled(!NewTask);
     ArchiveBtn->setEnabled(!NewTask);
-    return exec();
+}
+
+TTodoEdit TTodoForm::Outcome() const { return {result(), result() == mrTodoAccept ? Todo_ : Given_}; }
+
+TTodoEdit TTodoForm::Edit(const TTodo& Todo, bool NewTask) {
+    Start(Todo, NewTask);
+    exec();
+    return Outcome();
 }
 
 int TTodoForm::FontPixelSize() const { return font().pixelSize(); }
@@ -330,23 +341,23 @@ void TTodoForm::showEvent(QShowEvent* Event) {
 
 void TTodoForm::FormShow() {
     FitToButtons();
-    TodoEdit->setText(ToQ(Todo.Text));
+    TodoEdit->setText(ToQ(Todo_.Text));
     TodoEdit->setFocus();
     ShowDate();
 }
 
 void TTodoForm::ShowDate() {
-    const QString Text = Todo.Date == 0 ? QString() : ToQ(DateToStr(Todo.Date));
+    const QString Text = Todo_.Date == 0 ? QString() : ToQ(DateToStr(Todo_.Date));
     // Setting a different text runs DateEditChange, which takes the date back from it.
     if (DateEdit->text() != Text) DateEdit->setText(Text);
     ShowWeekday();
 }
 
 void TTodoForm::ShowWeekday() {
-    DayLabel->setText(ToQ(Todo.WeekdayName()));
+    DayLabel->setText(ToQ(Todo_.WeekdayName()));
     DayLabel->adjustSize();
     NameForReader(DayLabel,
-                  Todo.HasDate() ? ToQ("Viikonp\xe4iv\xe4 " + Todo.WeekdayName()) : ToQ("Ei p\xe4iv\xe4\xe4"));
+                  Todo_.HasDate() ? ToQ("Viikonp\xe4iv\xe4 " + Todo_.WeekdayName()) : ToQ("Ei p\xe4iv\xe4\xe4"));
 }
 
 void TTodoForm::DateEditChange() {
@@ -366,7 +377,7 @@ void TTodoForm::DateEditChange() {
     }
     // The text stays as typed: "31.01" is a date, but the user may be typing its year still.
     // The field is rewritten in full when it is left and at Enter.
-    Todo.Date = D;
+    Todo_.Date = D;
     ShowWeekday();
 }
 
@@ -386,8 +397,8 @@ void TTodoForm::DateEditReturn() {
 void TTodoForm::OkBtnClick() {
     const std::string DateText = FromQ(DateEdit->text());
     const TDateTime Date = DateText.empty() ? 0 : StrToDate(DateText);
-    Todo.Text = FromQ(TodoEdit->text());
-    Todo.Date = Date;
+    Todo_.Text = FromQ(TodoEdit->text());
+    Todo_.Date = Date;
 }
 
 void TTodoForm::OkClicked() {
@@ -406,8 +417,8 @@ void TTodoForm::OkClicked() {
 }
 
 void TTodoForm::StepDate(uint8_t Unit, int32_t Amount) {
-    if (DateEdit->text().isEmpty()) Todo.Date = Now();
-    ShiftDate(Todo.Date, Unit, Amount);
+    if (DateEdit->text().isEmpty()) Todo_.Date = Now();
+    ShiftDate(Todo_.Date, Unit, Amount);
     ShowDate();
 }
 
@@ -419,16 +430,26 @@ void TTodoForm::SpinButtonKkUpClick() { StepDate(suMonths, 1); }
 void TTodoForm::SpinButtonKkDownClick() { StepDate(suMonths, -1); }
 
 void TTodoForm::FormKeyDown(int Key, Qt::KeyboardModifiers Shift) {
-    if (Key != Qt::Key_PageUp && Key != Qt::Key_PageDown) return;
+    // PgUp/PgDn step the date, one row each: tested in order, the first row whose key and exact
+    // shift state match runs; AnyShift matches every shift state (none, Alt, Ctrl+Shift, ...).
+    constexpr Qt::KeyboardModifiers AnyShift = Qt::KeyboardModifierMask;
+    struct TStepKey {
+        int Key;
+        Qt::KeyboardModifiers Shift;
+        void (TTodoForm::*Handler)();
+    };
+    static const TStepKey StepKeys[] = {
+        {Qt::Key_PageUp, Qt::ControlModifier, &TTodoForm::SpinButtonKkUpClick},
+        {Qt::Key_PageDown, Qt::ControlModifier, &TTodoForm::SpinButtonKkDownClick},
+        {Qt::Key_PageUp, Qt::ShiftModifier, &TTodoForm::SpinButtonVkUpClick},
+        {Qt::Key_PageDown, Qt::ShiftModifier, &TTodoForm::SpinButtonVkDownClick},
+        {Qt::Key_PageUp, AnyShift, &TTodoForm::SpinButtonPvUpClick},
+        {Qt::Key_PageDown, AnyShift, &TTodoForm::SpinButtonPvDownClick},
+    };
     // The keypad's PgUp/PgDn carry the keypad flag, which is no shift state.
     Shift &= Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-    const bool Up = Key == Qt::Key_PageUp;
-    if (Shift == Qt::ControlModifier)
-        Up ? SpinButtonKkUpClick() : SpinButtonKkDownClick();
-    else if (Shift == Qt::ShiftModifier)
-        Up ? SpinButtonVkUpClick() : SpinButtonVkDownClick();
-    else
-        Up ? SpinButtonPvUpClick() : SpinButtonPvDownClick();
+    for (const TStepKey& R : StepKeys)
+        if (R.Key == Key && (R.Shift == AnyShift || R.Shift == Shift)) return (this->*R.Handler)();
 }
 
 void TTodoForm::reject() { done(mrTodoCancel); }

@@ -1,8 +1,9 @@
+// TodoEdit: TTodoForm, the task dialog "Tehtävä": one task's text and date, and its four ways out.
+//
 // The task dialog "Tehtävä": the text and the date of one task, the date typed or stepped by a
 // day, a week or a month, and the four ways out (OK, Peru, Poista, Arkistoi: the task commands'
-// dialog results in tasks/TaskList.h). One instance lives for the whole run; its record Todo is
-// filled by the caller before showing and read after mrTodoAccept, and other commands borrow it
-// as a scratch record.
+// dialog results in tasks/TaskList.h). One instance lives for the whole run; a caller hands it a
+// task with Edit and gets the result and the task back. Its record is its own.
 #pragma once
 
 #include "tasks/TaskList.h"
@@ -44,19 +45,31 @@ private:
     QToolButton* Down_;
 };
 
+// What the task dialog came to.
+struct TTodoEdit {
+    // mrTodoAccept, mrTodoCancel, mrTodoDelete or mrTodoArchive (tasks/TaskList.h).
+    int32_t Result = mrTodoCancel;
+    // After mrTodoAccept the edited task; after any other result the task as it was given.
+    TTodo Todo;
+};
+
 class TTodoForm : public QDialog {
     Q_OBJECT
 public:
     explicit TTodoForm(QWidget* Parent = nullptr);
     ~TTodoForm() override;
 
-    // The task being edited. Date 0: no date. Only after mrTodoAccept does it hold the edited task.
-    TTodo Todo;
-
-    // Shows the dialog modally and gives its result (tasks/TaskList.h: mrTodoAccept,
-    // mrTodoCancel, mrTodoDelete or mrTodoArchive). A new task (NewTask) has nothing to delete
-    // or archive: "Poista" and "Arkistoi" are disabled for it.
-    int ShowModal(bool NewTask = false);
+    // Shows Todo (Date 0: no date) in the dialog modally, where the caller placed it, and gives
+    // the result with the task. A new task (NewTask) has nothing to delete or archive: "Poista"
+    // and "Arkistoi" are disabled for it.
+    TTodoEdit Edit(const TTodo& Todo, bool NewTask = false);
+    // Edit in its steps, for a test that shows the dialog without a loop of its own: Start
+    // takes the task (shown at the next showing), Outcome gives what the dialog came to.
+    void Start(const TTodo& Todo, bool NewTask = false);
+    TTodoEdit Outcome() const;
+    // The task as the dialog holds it now: its date follows the date field, its text is taken
+    // at OK.
+    const TTodo& Current() const { return Todo_; }
     // The controls' font, in pixels of character height (13 as designed).
     int FontPixelSize() const;
     // Grows or shrinks the font by Delta (never below 1 pixel); the controls follow.
@@ -116,6 +129,10 @@ private:
     QLabel* VkLb;
     QLabel* KkLb;
     QLabel* DayLabel;
+
+    // The task being edited, and as it was given.
+    TTodo Todo_;
+    TTodo Given_;
 };
 
 // The one task dialog, made by the program's entry point.

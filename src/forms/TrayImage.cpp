@@ -1,4 +1,4 @@
-// The tray picture: a white page with today's day in bold over the two-letter weekday.
+// TrayImage: the tray icon's day picture, today's day over its weekday, drawn at any size.
 #include "forms/TrayImage.h"
 
 #include "forms/OrmelinU.h"
@@ -157,7 +157,5 @@ TTrayPainter TMainForm::TrayPicture() {
     std::string Day = Today.substr(6, 2);
     if (Day[0] == '0') Day.erase(0, 1);
     const std::string Weekday = DayNameShort(static_cast<uint16_t>(WeekdayOfText(Today)));
-    // The day text is kept for the tip, which stays the title (TipText is not shown).
-    TipText = Weekday + " " + Today.substr(6, 2) + "." + Today.substr(4, 2) + ".";
     return [Day, Weekday](QImage& Image) { DrawDayPicture(Image, Day, Weekday); };
 }

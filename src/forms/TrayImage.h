@@ -1,3 +1,5 @@
+// TrayImage: the tray icon's day picture, today's day over its weekday, drawn at any size.
+//
 // The day picture of the tray icon: today's day in bold over the two-letter weekday on a white
 // page, with a blue strip along the left and bottom edges (the strip becomes transparent in the
 // tray). One layout rule draws it at any size, placing both texts from the font's own ink so that

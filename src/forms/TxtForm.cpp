@@ -1,3 +1,4 @@
+// TxtForm: TTextViewForm, the text view window (the archive view) with its font and placement.
 #include "forms/TxtForm.h"
 
 #include "forms/Accessibility.h"
@@ -91,7 +92,7 @@ void TTextViewForm::Show(const std::string& FileName, const std::string& Title, 
     LoadPlacement();
 
     TIniFile Ini;
-    Ini.Open(PlacementFileName);
+    Ini.Open(SettingsFileName);
     if (!Ini.ReadString(SettingsSection, "Font", FromQ(StringGrid->font().family()), FontName))
         Ini.WriteString(SettingsSection, "Font", FontName);
     Ini.ReadInteger(SettingsSection, "FontSize", 0, FontSize);

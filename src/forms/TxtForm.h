@@ -1,3 +1,5 @@
+// TxtForm: TTextViewForm, the text view window (the archive view) with its font and placement.
+//
 // The text view window: a read-only view of a text file, as a one-column grid (one row per
 // line) or as a text box, every line cleaned for viewing first. Its font and its placement are
 // kept in the settings file under [Raportti], whatever the caption shows. One instance lives for

@@ -1,3 +1,4 @@
+// VornApp: the application object (the general error report), message boxes, Finnish texts, fonts.
 #include "framework/VornApp.h"
 
 #include "framework/VornForms.h"

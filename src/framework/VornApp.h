@@ -1,3 +1,5 @@
+// VornApp: the application object (the general error report), message boxes, Finnish texts, fonts.
+//
 // The application object: its notify() is the general error report. An exception that an
 // event handler lets out is shown in a message box with its text, and the program goes on.
 #pragma once

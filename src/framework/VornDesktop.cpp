@@ -1,3 +1,4 @@
+// VornDesktop: the program's identity on the desktop: its desktop entry's name and its icon.
 #include "framework/VornDesktop.h"
 
 #include <QGuiApplication>

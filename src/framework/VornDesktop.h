@@ -1,4 +1,4 @@
-// The program's identity on the desktop: the name of its desktop entry and its icon.
+// VornDesktop: the program's identity on the desktop: its desktop entry's name and its icon.
 #pragma once
 
 #include <QIcon>

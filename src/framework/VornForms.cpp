@@ -1,3 +1,4 @@
+// VornForms: the base windows TVornForm (placement kept between runs) and TVornTrayForm (tray).
 #include "framework/VornForms.h"
 
 #include "framework/VornScreen.h"
@@ -22,12 +23,8 @@
 
 #include <algorithm>
 
-std::string PlacementFileName;
-
 QString ToQ(const std::string& Text) { return QString::fromStdString(Cp1252ToUtf8(Text)); }
 std::string FromQ(const QString& Text) { return Utf8ToCp1252(Text.toStdString()); }
-
-void InitPlacementFileName() { PlacementFileName = SettingsFileName; }
 
 // ---- the application's activation handler ----
 namespace {
@@ -35,11 +32,13 @@ TNotifyHandler& ActivateHandler() {
     static TNotifyHandler Handler;
     return Handler;
 }
+const QObject* ActivateOwner = nullptr;
 bool ActivateConnected = false;
 }  // namespace
 
-void SetApplicationOnActivate(TNotifyHandler Handler) {
+void SetApplicationOnActivate(const QObject* Owner, TNotifyHandler Handler) {
     ActivateHandler() = std::move(Handler);
+    ActivateOwner = Owner;
     if (!ActivateConnected && qApp) {
         ActivateConnected = true;
         QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, qGuiApp, [](Qt::ApplicationState S) {
@@ -80,7 +79,10 @@ int CaptionClientWidth(const QString& Caption) {
 
 // ---- TVornForm ----
 TVornForm::TVornForm(QWidget* Parent) : QWidget(Parent) {}
-TVornForm::~TVornForm() = default;
+TVornForm::~TVornForm() {
+    // A later activation must not reach a handler of a window that is gone.
+    if (ActivateOwner == this) SetApplicationOnActivate(nullptr, nullptr);
+}
 
 std::string TVornForm::Caption() const { return FromQ(windowTitle()); }
 void TVornForm::SetCaption(const std::string& Text) { setWindowTitle(ToQ(Text)); }
@@ -102,9 +104,7 @@ void TVornForm::FormActivate() { KeepOnScreen(); }
 bool TVornForm::FormCloseQuery() { return true; }
 
 void TVornForm::FormCreate() {
-    SetApplicationOnActivate([this] { FormActivate(); });
-    Stopwatch.Start();
-    MaxElapsed = 0;
+    SetApplicationOnActivate(this, [this] { FormActivate(); });
     LoadPlacement();
 }
 
@@ -146,7 +146,7 @@ bool TVornForm::ApplyPlacement(const std::string& Text) {
 bool TVornForm::LoadPlacement() {
     SavedCaption = Caption();
     std::string Value;
-    bool Found = ReadIniString(SavedCaption, "Paikka", "", PlacementFileName, Value);
+    bool Found = ReadIniString(SavedCaption, "Paikka", "", SettingsFileName, Value);
     ApplyPlacement(Value);
     // A window placed while it is on screen is showing now with that placement.
     if (isVisible()) KeepReachable();
@@ -160,13 +160,13 @@ void TVornForm::SavePlacement() {
     // stays (nothing written moves the window at the next start elsewhere), only the size is new.
     if (CompositorPlacesWindows()) {
         std::string Stored;
-        if (!ReadIniString(SavedCaption, "Paikka", "", PlacementFileName, Stored) ||
+        if (!ReadIniString(SavedCaption, "Paikka", "", SettingsFileName, Stored) ||
             !StartsWithNumber(NthField(Stored, ',', 1)) || !StartsWithNumber(NthField(Stored, ',', 2)))
             return;
         Text = NthField(Stored, ',', 1) + "," + NthField(Stored, ',', 2) + "," + std::to_string(Width()) + "," +
                std::to_string(Height());
     }
-    if (IsNormalState()) WriteIniString(SavedCaption, "Paikka", Text, PlacementFileName);
+    if (IsNormalState()) WriteIniString(SavedCaption, "Paikka", Text, SettingsFileName);
 }
 
 void TVornForm::MoveClientTo(int X, int Y) { setGeometry(QRect(QPoint(X, Y), size())); }
@@ -210,15 +210,6 @@ void TVornForm::KeepOnScreen() {
     if (CompositorPlacesWindows()) return;  // the compositor keeps its windows on its screens
     if (Left() > ScreenWidth() - 10) SetLeft(ScreenWidth() - Width() - 2);
     if (Top() > ScreenHeight() - 10) SetTop(ScreenHeight() - Height() - 2);
-}
-
-int32_t TVornForm::MeasureTime(bool Measure) {
-    if (!Measure) {
-        Stopwatch.Start();
-        return -1;
-    }
-    if (Stopwatch.Elapsed() > MaxElapsed) MaxElapsed = Stopwatch.Elapsed();
-    return Stopwatch.Elapsed();
 }
 
 namespace {
@@ -360,7 +351,6 @@ bool TVornTrayForm::XEmbedTrayAvailable() const {
 void TVornTrayForm::FormCreate() {
     TVornForm::FormCreate();
     // The application's minimise handler is changeEvent() below.
-    TipText = ApplicationTitle();
     // A D-Bus tray host shows the application's name as the item's title: the title, as the tip.
     QCoreApplication::setApplicationName(ToQ(ApplicationTitle()));
     TrayBitmap = QImage(16, 16, QImage::Format_RGB32);
@@ -493,8 +483,6 @@ TTrayPainter TVornTrayForm::TrayPicture() {
         P.fillRect(2 * Unit, Unit, Side - 3 * Unit, Side - 2 * Unit, QColor(255, 255, 0));
     };
 }
-
-void TVornTrayForm::DrawTrayImage(QImage& Bitmap) { TrayPicture()(Bitmap); }
 
 void TVornTrayForm::RefreshTrayIcon() {
     const TTrayPainter Painter = TrayPicture();

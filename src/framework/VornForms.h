@@ -1,6 +1,8 @@
-// Base windows: TVornForm keeps a window's placement in the settings file between runs;
-// TVornTrayForm lives in the system tray with a picture drawn by the derived form at any size.
-// Also the unit's global: the placement file name.
+// VornForms: the base windows TVornForm (placement kept between runs) and TVornTrayForm (tray).
+//
+// Base windows: TVornForm keeps a window's placement in the settings file (SettingsFileName)
+// between runs; TVornTrayForm lives in the system tray with a picture drawn by the derived form
+// at any size.
 #pragma once
 
 #include <QIconEngine>
@@ -17,16 +19,11 @@
 class QTimer;
 class TStatusNotifierItem;
 
-// The placement file's full name, fixed at start: SettingsFileName, copied in by
-// InitPlacementFileName() once the file names are fixed and before the first window is made.
-// (DataFileName and MirrorFileName live beside the mirror routines in the core, tasks/Mirror.h.)
-extern std::string PlacementFileName;
-void InitPlacementFileName();
-
-// The application's single activation handler: the form that installed it last holds it.
-// It runs whenever the application becomes active (QGuiApplication::applicationStateChanged).
+// The application's single activation handler: the form that installed it last holds it, until
+// that form is destroyed. It runs whenever the application becomes active
+// (QGuiApplication::applicationStateChanged).
 using TNotifyHandler = std::function<void()>;
-void SetApplicationOnActivate(TNotifyHandler Handler);
+void SetApplicationOnActivate(const QObject* Owner, TNotifyHandler Handler);
 // Runs the installed activation handler now, as the application's activation does.
 void RunApplicationOnActivate();
 
@@ -34,11 +31,13 @@ void RunApplicationOnActivate();
 QString ToQ(const std::string& Text);
 std::string FromQ(const QString& Text);
 
-// Whether a tray host is there: -1 asks Qt, 0 or 1 fixes the answer (a seam, as the clock is).
+// Whether a tray host is there: -1 (the program's default) asks Qt; 0 or 1 fixes the answer. A
+// hook for tests, as the clock seam is: the program never sets it.
 void SetTrayAvailability(int State);
 
 // Whether the compositor places the windows (Wayland): a window there cannot place itself, so
-// the placement keeps only its size. -1 asks Qt, 0 or 1 fixes the answer (a seam).
+// the placement keeps only its size. -1 (the program's default) asks Qt; 0 or 1 fixes the
+// answer, a hook that only tests set.
 bool CompositorPlacesWindows();
 void SetCompositorPlacement(int State);
 
@@ -93,12 +92,8 @@ public:
     // has framed the window).
     QRect ReachableArea() const;
     QMargins FrameMargins() const;
-    // Restarts the stopwatch (false, gives -1) or gives its hundredths (true).
-    virtual int32_t MeasureTime(bool Measure);
 
     std::string SavedCaption;
-    int32_t MaxElapsed = 0;
-    TStopwatch Stopwatch;
 
 protected:
     // Sets the client size; SetWidth and SetHeight go through here (a form with a fixed
@@ -154,8 +149,6 @@ public:
     void FormShow() override;
     // The picture of this moment, as a painter that draws it at any size later on.
     virtual TTrayPainter TrayPicture();
-    // Paints the picture of this moment into Bitmap at Bitmap's size.
-    void DrawTrayImage(QImage& Bitmap);
     // Redraws the picture; hands it to the tray only when it differs from the last one.
     virtual void RefreshTrayIcon();
     // A press on the icon: Trigger (left) shows and raises the window, Context (right) hides it.
@@ -185,7 +178,6 @@ public:
     QImage TrayBitmap;  // 16 x 16: the picture of each refresh, compared with the last one
     // Qt's icon, for the XEmbed trays; made once no watcher is on the bus (see MakeQtTrayIcon).
     QSystemTrayIcon* TrayIcon = nullptr;
-    std::string TipText;
 
 protected:
     void changeEvent(QEvent* Event) override;

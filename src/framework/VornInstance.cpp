@@ -1,3 +1,4 @@
+// VornInstance: one program per data file: a lock, and a local socket that takes over a second start.
 #include "framework/VornInstance.h"
 
 #include <QCryptographicHash>
@@ -120,10 +121,10 @@ std::string RealDataPath(const std::string& FileName) {
     return (Dir == "/" ? std::string() : Dir) + "/" + Folded.substr(Folded.rfind('/') + 1);
 }
 
-TInstanceLock::TInstanceLock(const std::string& DataFileName, const QString& RuntimeDir) {
+TInstanceLock::TInstanceLock(const std::string& DataFile, const QString& RuntimeDir) {
     bool Usable = true;
     const QString Dir = RuntimeDir.isEmpty() ? LockFolder(Usable) : RuntimeDir;
-    const std::string Real = RealDataPath(DataFileName);
+    const std::string Real = RealDataPath(DataFile);
     const QByteArray Key = QCryptographicHash::hash(QByteArray(Real.data(), static_cast<qsizetype>(Real.size())),
                                                     QCryptographicHash::Sha256)
                                .toHex()

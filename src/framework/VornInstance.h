@@ -1,3 +1,5 @@
+// VornInstance: one program per data file: a lock, and a local socket that takes over a second start.
+//
 // One program per data file. The first start on a data file holds a lock in the user's runtime
 // folder, keyed by the file's real path (links resolved), and listens on a local socket beside
 // it. A second start on the same file finds the lock held, asks the running program over the
@@ -31,7 +33,7 @@ public:
 
     // Takes the lock of the data file, waiting a moment for a program that is just ending.
     // RuntimeDir empty: the user's runtime folder, or the private folder in the user's cache.
-    explicit TInstanceLock(const std::string& DataFileName, const QString& RuntimeDir = QString());
+    explicit TInstanceLock(const std::string& DataFile, const QString& RuntimeDir = QString());
     ~TInstanceLock() override;
 
     TState State() const { return State_; }

@@ -1,3 +1,4 @@
+// VornLog: the core's log through Qt's logging categories.
 #include "framework/VornLog.h"
 
 #include "rtl/Cp1252.h"

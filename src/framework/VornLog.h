@@ -1,3 +1,5 @@
+// VornLog: the core's log through Qt's logging categories.
+//
 // The core's log (rtl/Log.h) through Qt's logging categories, so that a warning is written as
 // Qt writes its own and QT_LOGGING_RULES can switch a category off ("ormelo.save.warning=false").
 #pragma once

@@ -1,3 +1,4 @@
+// VornNotify: desktop notifications over D-Bus, and the sender seam that tests replace.
 #include "framework/VornNotify.h"
 
 #include "framework/VornDesktop.h"

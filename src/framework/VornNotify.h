@@ -1,3 +1,5 @@
+// VornNotify: desktop notifications over D-Bus, and the sender seam that tests replace.
+//
 // Desktop notifications through the desktop's notification service (org.freedesktop.Notifications
 // over QtDBus), asynchronously: a service that is missing or does not answer within 2 s never
 // holds up the window, and nothing is reported then.

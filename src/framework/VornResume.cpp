@@ -1,3 +1,4 @@
+// VornResume: the machine's wake-up from a suspend, as logind tells it.
 #include "framework/VornResume.h"
 
 #include <QDBusConnection>

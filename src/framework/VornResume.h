@@ -1,3 +1,5 @@
+// VornResume: the machine's wake-up from a suspend, as logind tells it.
+//
 // The machine's wake-up from a suspend, as logind tells it (PrepareForSleep(false) on the system
 // bus). Where there is no system bus or no logind nothing is told: the clock's coarse check (once
 // a minute) catches the new moment then.

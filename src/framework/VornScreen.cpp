@@ -1,3 +1,4 @@
+// VornScreen: the screen seam: the primary screen's size and the screens a window may use.
 #include "framework/VornScreen.h"
 
 #include <QGuiApplication>

@@ -1,3 +1,5 @@
+// VornScreen: the screen seam: the primary screen's size and the screens a window may use.
+//
 // The screen seam: the primary screen's size in pixels, and the screens a window may be placed
 // on. The program asks Qt; tests fix them.
 #pragma once

@@ -1,3 +1,4 @@
+// VornShellQt: the desktop's opener behind ShellOpen.
 #include "framework/VornShellQt.h"
 
 #include "lib/VornFilW32.h"

@@ -1,3 +1,5 @@
+// VornShellQt: the desktop's opener behind ShellOpen.
+//
 // The desktop's opener behind ShellOpen: a document goes to the desktop's default handler,
 // a program is started with its arguments as a list, never through a shell.
 #pragma once

@@ -1,3 +1,4 @@
+// VornSignals: SIGTERM and SIGHUP end the program as a close of its window does.
 #include "framework/VornSignals.h"
 
 #include <QCoreApplication>

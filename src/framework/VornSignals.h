@@ -1,3 +1,5 @@
+// VornSignals: SIGTERM and SIGHUP end the program as a close of its window does.
+//
 // The signals by which a session ends its programs (SIGTERM, and SIGHUP at logout) end this one
 // as a close of its window does. The handler only writes the signal's number into a socket pair;
 // the event loop reads it once it is back, so a save under way completes first.

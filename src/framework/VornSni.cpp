@@ -1,3 +1,4 @@
+// VornSni: the tray icon as a StatusNotifierItem of our own, over D-Bus.
 #include "framework/VornSni.h"
 
 #include "framework/VornForms.h"

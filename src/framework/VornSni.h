@@ -1,3 +1,5 @@
+// VornSni: the tray icon as a StatusNotifierItem of our own, over D-Bus.
+//
 // The tray icon as a StatusNotifierItem of our own, over QtDBus: the D-Bus tray of KDE Plasma,
 // Xfce, LXQt, waybar and GNOME's AppIndicator extension. Qt picks its kind of tray once, at the
 // first tray icon, and never looks again: a panel that starts after the program would never get

@@ -1,3 +1,4 @@
+// VornFilW32: the shell opener seam (ShellOpen), program detection, arguments and the environment.
 #include "lib/VornFilW32.h"
 
 #include "lib/VornVakiot.h"

@@ -1,3 +1,5 @@
+// VornFilW32: the shell opener seam (ShellOpen), program detection, arguments and the environment.
+//
 // The shell seam and the environment. ShellOpen hands a document or program to one
 // replaceable opener: the program's own opener starts programs with an argument list and
 // documents through the desktop's handler (xdg-open), never through a shell.

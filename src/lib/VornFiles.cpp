@@ -1,3 +1,4 @@
+// VornFiles: file names after the program, path pieces, file stamps, copying, deleting, appending.
 #include "lib/VornFiles.h"
 
 #include "lib/VornFilW32.h"
@@ -20,7 +21,6 @@
 #include <unistd.h>
 
 std::string SettingsFileName;
-std::string LogFileName;
 
 namespace {
 
@@ -74,10 +74,7 @@ std::string ProgramPath() {
 
 void SetProgramPath(const std::string& Path) { ProgramPathOverride() = Path; }
 
-void InitFileNames() {
-    LogFileName = CompleteFileName(".log");
-    SettingsFileName = CompleteFileName("");
-}
+void InitFileNames() { SettingsFileName = CompleteFileName(""); }
 
 namespace {
 std::string FilesDir(bool Create) {
@@ -221,7 +218,8 @@ void CopyFileContents(const std::string& Source, const std::string& Dest) {
             Bytes.append(Buf, static_cast<size_t>(N));
         }
         close(Fd);
-        SafeWriteFile(Dest, Bytes, static_cast<uint32_t>(St.st_mode & 0777));
+        // Not reported: a copy tells nothing, and a failed write leaves the destination whole.
+        (void)SafeWriteFile(Dest, Bytes, static_cast<uint32_t>(St.st_mode & 0777));
     } catch (const std::exception&) {
         // Nothing is reported; the destination is replaced whole or not at all.
     }

@@ -1,3 +1,5 @@
+// VornFiles: file names after the program, path pieces, file stamps, copying, deleting, appending.
+//
 // The file unit: file names completed after the program, path pieces, file stamps, copying,
 // deleting and appending, and the command splitter that starts programs through the shell seam.
 // Paths use "/"; a name beginning with "." is hidden; a root folder counts as a folder.
@@ -7,13 +9,12 @@
 #include <cstdint>
 #include <string>
 
-// The settings file (program folder, program base name, ".ini") and the log file name
-// (".log"), fixed by InitFileNames before any window exists.
+// The settings file (program folder, program base name, ".ini"), fixed by InitFileNames before
+// any window exists. It holds the windows' placements too.
 extern std::string SettingsFileName;
-extern std::string LogFileName;
 
-// Fixes LogFileName and then SettingsFileName. Called once by the program's entry point (and by
-// tests after they set the program path).
+// Fixes SettingsFileName. Called once by the program's entry point (and by tests after they set
+// the program path).
 void InitFileNames();
 
 // The running program's file (/proc/self/exe). Its folder is the program folder and its base

@@ -1,3 +1,4 @@
+// VornIni: the program's own INI reader and writer, which keeps every line it does not touch.
 #include "lib/VornIni.h"
 
 #include "lib/VornFiles.h"
@@ -70,8 +71,6 @@ bool KeyIs(const std::string& Row, size_t Eq, const std::string& Key) {
     return Eq == Key.size() && SameTextNoCase(Row.substr(0, Eq), Key);
 }
 }  // namespace
-
-TIniFile SharedIni;
 
 void TIniFile::Open(const std::string& AFileName) {
     FileName = AFileName.empty() ? SettingsFileName : AFileName;
@@ -273,8 +272,8 @@ bool ReadIniString(const std::string& Section, const std::string& Key, const std
 
 bool WriteIniString(const std::string& Section, const std::string& Key, const std::string& Value,
                     const std::string& FileName) {
-    SharedIni.Open(FileName);
-    SharedIni.WriteString(Section, Key, Value);
-    SharedIni.Close();
+    TIniFile Ini(FileName);
+    Ini.WriteString(Section, Key, Value);
+    Ini.Close();
     return true;
 }

@@ -1,3 +1,5 @@
+// VornIni: the program's own INI reader and writer, which keeps every line it does not touch.
+//
 // The program's own INI reader and writer. The whole file is kept as a list of lines, so a write
 // keeps comments, blank lines, order and the exact text of everything it does not touch.
 //
@@ -56,9 +58,6 @@ private:
     // The file exists but Load could not open it: its contents are unknown, so it is not rewritten.
     bool Unreadable_ = false;
 };
-
-// The one object of the one-shot functions below.
-extern TIniFile SharedIni;
 
 // Opens FileName (empty: SettingsFileName), reads one key and closes it again.
 bool ReadIniString(const std::string& Section, const std::string& Key, const std::string& Default,

@@ -1,3 +1,4 @@
+// VornNumber: numbers: sign, power, minimum and rounding half away from zero.
 #include "lib/VornNumber.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-// Number unit: sign, power, minimum and rounding half away from zero.
+// VornNumber: numbers: sign, power, minimum and rounding half away from zero.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// VornStrNum: number texts: integers read out of texts, integer texts and the decimal formatter.
 #include "lib/VornStrNum.h"
 
 #include "lib/VornNumber.h"

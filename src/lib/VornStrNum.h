@@ -1,4 +1,4 @@
-// Number text unit: reading integers out of texts, integer texts and the decimal formatter.
+// VornStrNum: number texts: integers read out of texts, integer texts and the decimal formatter.
 #pragma once
 
 #include <cstdint>

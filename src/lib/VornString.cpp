@@ -1,3 +1,4 @@
+// VornString: strings: Nordic upper case, comparison, searching and cutting, fields, first words.
 #include "lib/VornString.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+// VornString: strings: Nordic upper case, comparison, searching and cutting, fields, first words.
+//
 // String routines of the utility library: upper-casing that knows the Nordic letters of both the
 // Windows (1252) and the DOS (437/850) code page, comparison without case, searching and cutting
 // with positions that may count from the end, separated fields with double quotes, first words.

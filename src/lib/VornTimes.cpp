@@ -1,3 +1,4 @@
+// VornTimes: dates and times: moving dates, day numbers, times of day, compact texts, day names.
 #include "lib/VornTimes.h"
 
 #include "lib/VornNumber.h"
@@ -75,16 +76,6 @@ void ShiftDate(TDateTime& Date, uint8_t Unit, int32_t Amount) {
         default: return;
     }
     Date = Result;
-}
-
-void TStopwatch::Start() { StartTime = NowHundredths(); }
-
-int32_t TStopwatch::Elapsed() const {
-    int32_t Now = NowHundredths();
-    int32_t Span = Now - StartTime;
-    // Midnight has passed once.
-    if (Now < StartTime) Span += HundredthsPerDay;
-    return Span;
 }
 
 bool LeapYear(int32_t Year) { return IsLeapYear(Year); }

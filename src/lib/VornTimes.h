@@ -1,3 +1,5 @@
+// VornTimes: dates and times: moving dates, day numbers, times of day, compact texts, day names.
+//
 // Date and time unit: moving dates, whole day numbers, times of day in hundredths of a second,
 // the compact date and time texts, the date-time stamp, Finnish day names and a stopwatch.
 #pragma once
@@ -28,14 +30,6 @@ struct TClockTime {
     uint16_t Minute = 0;
     uint16_t Second = 0;
     uint16_t Hundredth = 0;
-};
-
-// Hundredths of a second since a start, read from the clock seam; a day or more comes out as
-// its remainder below one day.
-struct TStopwatch {
-    int32_t StartTime = 0;
-    void Start();
-    int32_t Elapsed() const;
 };
 
 bool LeapYear(int32_t Year);

@@ -1,3 +1,4 @@
+// VornTxtCnv: a text file's lines, and one line cleaned for viewing (tabs, DOS letters, escapes).
 #include "lib/VornTxtCnv.h"
 
 #include "rtl/SysUtils.h"

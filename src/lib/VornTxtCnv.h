@@ -1,3 +1,5 @@
+// VornTxtCnv: a text file's lines, and one line cleaned for viewing (tabs, DOS letters, escapes).
+//
 // Reading a text file's lines, and cleaning of one line for viewing: tabs expanded, DOS letters
 // turned into code page 1252, and Epson ESC/P, HP PCL and ANSI terminal escape sequences removed.
 // Each cleaning routine works on one line and keeps no state, so a sequence never continues into

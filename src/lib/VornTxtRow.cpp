@@ -1,3 +1,4 @@
+// VornTxtRow: TRowList, a doubly linked list of text rows with a cursor.
 #include "lib/VornTxtRow.h"
 
 #include <utility>

@@ -1,3 +1,5 @@
+// VornTxtRow: TRowList, a doubly linked list of text rows with a cursor.
+//
 // A doubly linked list of text rows with a current-row cursor. The list owns its rows: Append and
 // Insert create them, Done (and the destructor) frees them. Users read First, Last, Current and the
 // rows' fields directly, and set Current to nullptr to begin a new pass over the rows:

@@ -1,4 +1,4 @@
-// Constants shared by the utility units.
+// VornVakiot: a few constants shared by the utility units (the line end, the shell's show modes).
 #pragma once
 
 #include <cstdint>

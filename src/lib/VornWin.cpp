@@ -1,3 +1,4 @@
+// VornWin: the message-box seam (ShowMsgBox, ShowInfo, AskConfirm) and the application title.
 #include "lib/VornWin.h"
 
 #include <utility>

@@ -1,3 +1,5 @@
+// VornWin: the message-box seam (ShowMsgBox, ShowInfo, AskConfirm) and the application title.
+//
 // Message boxes. The window layer installs the real box (QMessageBox); tests install a
 // scripted answerer that fails on a question nobody expected.
 #pragma once

@@ -1,3 +1,4 @@
+// Clock: the clock seam, through which every read of the current local date and time goes.
 #include "rtl/Clock.h"
 
 #include <ctime>

@@ -1,3 +1,5 @@
+// Clock: the clock seam, through which every read of the current local date and time goes.
+//
 // The clock seam: every read of the current local date and time goes through here.
 // The program uses the system clock; tests fix and move it (tests/support/FixedClock.h).
 #pragma once

@@ -1,3 +1,4 @@
+// CommandLine: the command line (--help, --version, Qt's options, the file names) and the version.
 #include "rtl/CommandLine.h"
 
 namespace {

@@ -1,3 +1,5 @@
+// CommandLine: the command line (--help, --version, Qt's options, the file names) and the version.
+//
 // The program's command line: the options --help and --version, the standard options of Qt, and
 // the file names; and the program's version, which CMake's project() gives. Texts are code page
 // 1252; the program prints them as UTF-8.

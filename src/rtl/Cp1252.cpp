@@ -1,3 +1,4 @@
+// Cp1252: conversion between code page 1252 (the core and the files) and UTF-8 (Qt).
 #include "rtl/Cp1252.h"
 
 #include <cstdint>

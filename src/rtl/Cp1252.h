@@ -1,4 +1,4 @@
-// Conversion between code page 1252 (the texts of the core and the files) and UTF-8 (Qt's side).
+// Cp1252: conversion between code page 1252 (the core and the files) and UTF-8 (Qt).
 #pragma once
 
 #include <string>

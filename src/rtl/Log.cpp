@@ -1,3 +1,4 @@
+// Log: the program's log of warnings, one line to stderr unless the window layer takes it.
 #include "rtl/Log.h"
 
 #include <cstdio>

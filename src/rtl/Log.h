@@ -1,3 +1,5 @@
+// Log: the program's log of warnings, one line to stderr unless the window layer takes it.
+//
 // The program's log: warnings that the user is not shown but that say why something failed.
 // The core writes one line to stderr, "<category>: <text>"; the window layer replaces the sink
 // with one that goes through Qt's logging categories.

@@ -1,3 +1,4 @@
+// MemIniFile: the in-memory INI image of the data file, read whole and written back whole.
 #include "rtl/MemIniFile.h"
 
 #include "rtl/SafeWrite.h"
@@ -244,11 +245,6 @@ void TMemIniFile::SetStrings(const std::vector<std::string>& List) {
 void TMemIniFile::ReadSectionValues(const std::string& Section, std::vector<std::string>& Strings) const {
     Strings.clear();
     if (const TSection* S = Find(Section)) Strings = S->Lines;
-}
-
-const std::vector<std::string>* TMemIniFile::SectionLines(const std::string& Section) const {
-    const TSection* S = Find(Section);
-    return S ? &S->Lines : nullptr;
 }
 
 void TMemIniFile::ReadSections(std::vector<std::string>& Names) const {

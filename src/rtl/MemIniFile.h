@@ -1,3 +1,5 @@
+// MemIniFile: the in-memory INI image of the data file, read whole and written back whole.
+//
 // The in-memory INI image of the data file: the whole file read into sections of lines, changed
 // in memory and written back whole.
 //
@@ -45,8 +47,6 @@ public:
 
     // The lines of the section, unchanged and in order; none when it is missing.
     void ReadSectionValues(const std::string& Section, std::vector<std::string>& Strings) const;
-    // The same without a copy; nullptr when the section is missing.
-    const std::vector<std::string>* SectionLines(const std::string& Section) const;
     void ReadSections(std::vector<std::string>& Names) const;
     // Removes the section with all its lines.
     void EraseSection(const std::string& Section);

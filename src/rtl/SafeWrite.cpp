@@ -1,3 +1,4 @@
+// SafeWrite: replacing a file whole through a temporary file, and the file writer seam of the saves.
 #include "rtl/SafeWrite.h"
 
 #include "rtl/Log.h"

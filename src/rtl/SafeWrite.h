@@ -1,3 +1,5 @@
+// SafeWrite: replacing a file whole through a temporary file, and the file writer seam of the saves.
+//
 // Replacing a file whole without ever leaving it half written: the bytes go to a temporary
 // file in the same folder, which is flushed, synced and renamed over the old file. A file that
 // is a symbolic link keeps its link (the file behind it is replaced) and its permissions.
@@ -27,8 +29,8 @@ enum class TSaveStep { None, Create, Write, Sync, Rename };
 const char* SaveStepName(TSaveStep Step);
 
 // What a save came to: the step that failed and the system's error number there (errno), or
-// no step when the file now holds exactly the bytes.
-struct TSaveResult {
+// no step when the file now holds exactly the bytes. A caller acts on it or says why not.
+struct [[nodiscard]] TSaveResult {
     TSaveStep Step = TSaveStep::None;
     int Error = 0;
     bool Ok() const { return Step == TSaveStep::None; }

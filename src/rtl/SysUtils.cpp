@@ -1,3 +1,4 @@
+// SysUtils: the run-time layer: date serials, the error types and the short date form.
 #include "rtl/SysUtils.h"
 
 #include "rtl/Clock.h"

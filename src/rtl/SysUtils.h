@@ -1,3 +1,5 @@
+// SysUtils: the run-time layer: date serials, the error types and the short date form.
+//
 // Run-time layer: date serials, the error types and the short date form.
 // A date serial counts days from 30.12.1899 (day 0); its fraction is the time of day.
 #pragma once

@@ -1,3 +1,4 @@
+// DayNotice (core): today's tasks as a notification's text, and the settings that keep it to one a day.
 #include "tasks/DayNotice.h"
 
 #include "lib/VornFiles.h"

@@ -1,3 +1,5 @@
+// DayNotice (core): today's tasks as a notification's text, and the settings that keep it to one a day.
+//
 // Today's tasks told by a desktop notification: the texts and the settings behind it, without the
 // windows. At the first start of a day and at each change of day, when today has tasks (the ones
 // that give the date panel's "#"), one notification tells them; at most one a day per data file,

@@ -1,3 +1,4 @@
+// ICalendar: the iCalendar file of the tasks: one VTODO per task, escaped, folded, written only on a change.
 #include "tasks/ICalendar.h"
 
 #include "rtl/Clock.h"
@@ -243,16 +244,16 @@ bool SameCalendarContent(std::string_view A, std::string_view B) {
     return I == A.size() && J == B.size();
 }
 
-std::string ICalendarFileName(const std::string& DataFileName) {
-    if (DataFileName.empty()) return {};
+std::string ICalendarFileName(const std::string& DataFile) {
+    if (DataFile.empty()) return {};
     // Only a dot inside the file's own name, not its first character, starts its ending.
-    const size_t Slash = DataFileName.rfind('/');
+    const size_t Slash = DataFile.rfind('/');
     const size_t NameStart = Slash == std::string::npos ? 0 : Slash + 1;
-    const size_t Dot = DataFileName.rfind('.');
-    if (Dot == std::string::npos || Dot <= NameStart) return DataFileName + ".ics";
-    std::string Name = DataFileName.substr(0, Dot) + ".ics";
+    const size_t Dot = DataFile.rfind('.');
+    if (Dot == std::string::npos || Dot <= NameStart) return DataFile + ".ics";
+    std::string Name = DataFile.substr(0, Dot) + ".ics";
     // Never the data file itself.
-    return Name == DataFileName ? DataFileName + ".ics" : Name;
+    return Name == DataFile ? DataFile + ".ics" : Name;
 }
 
 TICalendarWrite WriteICalendarFile(const std::string& FileName, const std::string& Text, int32_t SourceMode) {

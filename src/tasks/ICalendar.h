@@ -1,3 +1,5 @@
+// ICalendar: the iCalendar file of the tasks: one VTODO per task, escaped, folded, written only on a change.
+//
 // The iCalendar file of the tasks (RFC 5545): one VTODO per task of the list, in list order, so
 // that other calendars, and a CalDAV server through a sync tool, see the tasks. The data file
 // stays the one truth; this file is made from the list and written beside it.
@@ -55,7 +57,7 @@ bool SameCalendarContent(std::string_view A, std::string_view B);
 
 // The file beside the data file: its name with the ending ".ics" in place of its own (a data
 // file without an ending, or one that ends in ".ics" itself, gets ".ics" added).
-std::string ICalendarFileName(const std::string& DataFileName);
+std::string ICalendarFileName(const std::string& DataFile);
 
 // What a write of the calendar came to.
 struct TICalendarWrite {

@@ -1,3 +1,5 @@
+// ICalendarFile: the iCalendar file kept beside the data file: its setting, and the writer's thread that writes it
+// after each save.
 #include "tasks/ICalendarFile.h"
 
 #include "lib/VornFiles.h"

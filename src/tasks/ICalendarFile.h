@@ -1,3 +1,6 @@
+// ICalendarFile: the iCalendar file kept beside the data file: its setting, and the writer's thread that writes it
+// after each save.
+//
 // The iCalendar file kept beside the data file: the setting that turns it on and the writer that
 // writes it on a thread of its own, so that a save waits only for the data file.
 //

@@ -1,3 +1,4 @@
+// MenuTexts: what the menu commands say and write: day difference, web search page, about box.
 #include "tasks/MenuTexts.h"
 
 #include "lib/VornFilW32.h"
@@ -54,13 +55,14 @@ std::string SearchPageText(const std::string& Text) {
 
 std::string SearchPageFileName() { return CompleteFileName(".htm"); }
 
-void SearchWeb(TTodo& Todo, const std::string& TaskLine) {
+void SearchWeb(const std::string& TaskLine) {
+    TTodo Todo;
     Todo.FromTaskLine(TaskLine);
     const std::string Page = SearchPageFileName();
-    // A page that cannot be written is not reported; the old one is gone, so the browser never
-    // shows an earlier search instead.
+    // A page that cannot be written is not reported, and opened all the same: the old one is
+    // gone, so the browser tells of a missing page and never shows an earlier search instead.
     EraseFile(Page);
-    SafeWriteFile(Page, SearchPageText(Todo.Text));
+    (void)SafeWriteFile(Page, SearchPageText(Todo.Text));
     // Opened directly, not through a command line, so a folder with a space in it works.
     ShellOpen(Page, "", smNormal);
 }

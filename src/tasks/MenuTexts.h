@@ -1,3 +1,5 @@
+// MenuTexts: what the menu commands say and write: day difference, web search page, about box.
+//
 // What the menu commands "Ero &päivinä", "Etsi &verkosta" and "Tieto&a ohjelmasta" say and
 // write, without the windows: the day difference and its box, the web search page and its
 // address, and the about box's text. The window layer (forms/MenuCommands.h) shows them.
@@ -24,10 +26,10 @@ std::string SearchAddress(const std::string& Text);
 std::string SearchPageText(const std::string& Text);
 // The page's file: the program's folder, its base name and ".htm".
 std::string SearchPageFileName();
-// "Etsi &verkosta" for the selected task line: Todo (the dialog's record, borrowed) is set from
-// the line, the page is rewritten for its text and opened in the default browser. A line whose
-// date cannot be read raises EConvertError before anything is written.
-void SearchWeb(TTodo& Todo, const std::string& TaskLine);
+// "Etsi &verkosta" for the selected task line: the page is rewritten for the line's text and
+// opened in the default browser. A line whose date cannot be read raises EConvertError before
+// anything is written.
+void SearchWeb(const std::string& TaskLine);
 
 // The about box's text for the data and mirror file names.
 std::string AboutText(const std::string& DataFile, const std::string& MirrorFile);

@@ -1,10 +1,10 @@
+// TaskList: TTaskList, the one working copy of the tasks, with its load, save and task commands.
 #include "tasks/TaskList.h"
 
 #include "lib/VornFiles.h"
 #include "lib/VornWin.h"
 #include "rtl/MemIniFile.h"
 #include "tasks/ICalendar.h"
-#include "tasks/Mirror.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -31,18 +31,9 @@ int64_t MillisecondsBetween(TDateTime From, TDateTime To) { return std::llround(
 
 }  // namespace
 
-std::string TTaskList::ArchiveFileName() {
-    // Only a dot in the file's own name starts its ending: a data file without one in a folder
-    // such as ~/.config/ormelo gets tasks.log beside it, not a ".log" file in the home folder.
-    const auto Slash = DataFileName.rfind('/');
-    const auto Dot = DataFileName.rfind('.');
-    if (Dot == std::string::npos || (Slash != std::string::npos && Dot < Slash)) return DataFileName + ".log";
-    return ChangeExtension(DataFileName, ".log");
-}
-
 void TTaskList::Insert(int32_t Index, std::string Line) {
     Lines_.insert(Lines_.begin() + Index, std::move(Line));
-    if (Calendar_) {
+    if (Store_.CalendarKept()) {
         if (CarriedUid_.empty())
             Uids_.Insert(Index);
         else
@@ -57,15 +48,13 @@ void TTaskList::Insert(int32_t Index, std::string Line) {
 
 void TTaskList::Remove(int32_t Index) {
     Lines_.erase(Lines_.begin() + Index);
-    if (Calendar_) {
+    if (Store_.CalendarKept()) {
         Uids_.Remove(Index);
         std::vector<std::string>& Section = OwnSection();
         if (static_cast<size_t>(Index) < Section.size()) Section.erase(Section.begin() + Index);
     }
     if (Observer_) Observer_->TaskRemoved(Index);
 }
-
-bool TTaskList::Confirm(const std::string& Text) { return AskConfirm(TaskTitle, Text); }
 
 void TTaskList::EndBusy(bool RunDeferred) {
     if (Busy_ > 0) --Busy_;
@@ -126,7 +115,7 @@ void TTaskList::LoadTasks(bool Force) {
     // been loaded.
     std::exception_ptr MirrorError;
     try {
-        SyncMirror();
+        Store_.SyncMirror();
     } catch (const Exception&) {
         MirrorError = std::current_exception();
     }
@@ -134,7 +123,7 @@ void TTaskList::LoadTasks(bool Force) {
     std::string Bytes;
     std::vector<std::string_view> Section, UidSection;
     try {
-        ReadIniSection(DataFileName, TodoSection, Bytes, Section);
+        ReadIniSection(Store_.DataFile(), TodoSection, Bytes, Section);
     } catch (const EFOpenError&) {
         // Try again at the next reload, not at every activation before it.
         LastLoad = Now();
@@ -147,7 +136,7 @@ void TTaskList::LoadTasks(bool Force) {
         std::vector<std::string> NewUnread;
         std::vector<std::string_view> Read;
         NewLines.reserve(Section.size());
-        if (Calendar_) Read.reserve(Section.size());
+        if (Store_.CalendarKept()) Read.reserve(Section.size());
         TTodo Todo;
         for (std::string_view Entry : Section) {
             try {
@@ -159,9 +148,9 @@ void TTaskList::LoadTasks(bool Force) {
                 continue;
             }
             NewLines.push_back(Todo.TaskLine(Moment));
-            if (Calendar_) Read.push_back(Entry);
+            if (Store_.CalendarKept()) Read.push_back(Entry);
         }
-        if (Calendar_) {
+        if (Store_.CalendarKept()) {
             IniSectionOf(Bytes, TaskUidSection, UidSection);
             Uids_.Assign(Read, UidSection);
             Section_.reset();
@@ -172,10 +161,10 @@ void TTaskList::LoadTasks(bool Force) {
         if (Observer_) Observer_->TasksReset();
     }
     LastLoad = Now();
-    if (Calendar_) {
+    if (Store_.CalendarKept()) {
         if (Section.empty()) {
             // The list stays as it was, and so do its UIDs.
-            PostCalendar(std::make_shared<std::vector<std::string>>(Uids_.SectionLines(Entries(Moment))));
+            Store_.WriteCalendar(std::make_shared<std::vector<std::string>>(Uids_.SectionLines(Entries(Moment))));
         } else {
             KeepCalendarAfterLoad(UidSection);
         }
@@ -185,7 +174,8 @@ void TTaskList::LoadTasks(bool Force) {
 }
 
 void TTaskList::SaveTasks() {
-    if (DataFileName.empty()) return;
+    const std::string& DataFile = Store_.DataFile();
+    if (DataFile.empty()) return;
     TTaskMoment Moment = CurrentMoment();
     // Until the write has succeeded the list is the only copy of its changes.
     Unsaved_ = true;
@@ -193,8 +183,9 @@ void TTaskList::SaveTasks() {
     // A data file that went away (renamed, a drive pulled) gives an empty image, and the write
     // creates the file again, as the first start does.
     // The sections the save replaces are not read into the image.
-    TMemIniFile Ini(DataFileName, Calendar_ ? std::vector<std::string>{TodoSection, TaskUidSection}
-                                            : std::vector<std::string>{TodoSection});
+    const bool Kept = Store_.CalendarKept();
+    TMemIniFile Ini(
+        DataFile, Kept ? std::vector<std::string>{TodoSection, TaskUidSection} : std::vector<std::string>{TodoSection});
 
     std::vector<std::string> Entries;
     Entries.reserve(Lines_.size() + Unread_.size());
@@ -204,7 +195,7 @@ void TTaskList::SaveTasks() {
         Entries.push_back(Todo.TaskEntry());
     }
     Entries.insert(Entries.end(), Unread_.begin(), Unread_.end());
-    if (Calendar_) {
+    if (Store_.CalendarKept()) {
         // The last save's lines, of which only the changed ones are built again, lent to the
         // image (a failed write leaves none: the next save builds them all).
         std::vector<std::string>& Section = OwnSection();
@@ -216,14 +207,14 @@ void TTaskList::SaveTasks() {
     Unsaved_ = false;
     // The data file is written: the calendar follows on the writer's thread, from the lines of
     // the UID section.
-    if (Calendar_) {
+    if (Store_.CalendarKept()) {
         *Section_ = Ini.TakeSection(TaskUidSection);
-        PostCalendar(Section_);
+        Store_.WriteCalendar(Section_);
     }
 
-    const bool MirrorKept = UpdateMirror();
+    const bool MirrorKept = Store_.UpdateMirror();
     LastLoad = Now();
-    if (MirrorKept) ShowInfo("", MirrorKeptText(MirrorFileName, BackupFileName(MirrorFileName)));
+    if (MirrorKept) ShowInfo("", MirrorKeptText(Store_.MirrorFile(), BackupFileName(Store_.MirrorFile())));
 }
 
 void TTaskList::AppActivate() {
@@ -231,8 +222,9 @@ void TTaskList::AppActivate() {
         LoadTasks(false);
         return;
     }
-    auto CreateMissing = [] {
-        if (!DataFileName.empty() && !FileFound(DataFileName)) TMemIniFile(DataFileName).UpdateFile();
+    auto CreateMissing = [this] {
+        const std::string& DataFile = Store_.DataFile();
+        if (!DataFile.empty() && !FileFound(DataFile)) TMemIniFile(DataFile).UpdateFile();
     };
     try {
         LoadTasks(true);
@@ -256,15 +248,15 @@ void TTaskList::InsertTask(const TTodo& Task) {
     SaveTasks();
 }
 
-void TTaskList::DeleteTask(int32_t Index, bool Silent) {
+void TTaskList::DeleteTask(int32_t Index, bool Silent, const TConfirm& Confirm) {
     TTaskListBusy Guard(*this);
     // An index beyond the list counts as no selection.
-    if (ValidIndex(Index) && (Silent || Confirm(DeleteQuestion))) Remove(Index);
+    if (ValidIndex(Index) && (Silent || Confirm(TaskTitle, DeleteQuestion))) Remove(Index);
     if (!Silent) SaveTasks();
     Guard.Release();
 }
 
-void TTaskList::ArchiveTask(int32_t Index) {
+void TTaskList::ArchiveTask(int32_t Index, const TConfirm& Confirm) {
     TTaskListBusy Guard(*this);
     if (ValidIndex(Index)) {
         const TTaskMoment Moment = CurrentMoment();
@@ -272,7 +264,8 @@ void TTaskList::ArchiveTask(int32_t Index) {
         Todo.FromTaskLine(Line(Index), Moment);
         // A failed append keeps the task in the list, without a message. A new archive is no
         // more readable than the data file.
-        if (Confirm(ArchiveQuestion) && AppendLine(ArchiveFileName(), Todo.ArchiveLine(), CopyModeOf(DataFileName)))
+        if (Confirm(TaskTitle, ArchiveQuestion) &&
+            AppendLine(Store_.ArchiveFile(), Todo.ArchiveLine(), CopyModeOf(Store_.DataFile())))
             Remove(Index);
     }
     SaveTasks();
@@ -288,7 +281,8 @@ void TTaskList::AddTodoCommand(TDateTime CalendarDate, const TShowTodoDialog& Sh
     Guard.Release();
 }
 
-void TTaskList::TodoCommand(const TSelectedIndex& SelectedIndex, const TShowTodoDialog& ShowDialog) {
+void TTaskList::TodoCommand(const TSelectedIndex& SelectedIndex, const TShowTodoDialog& ShowDialog,
+                            const TConfirm& Confirm) {
     TTaskListBusy Guard(*this);
     int32_t Selected = SelectedIndex();
     if (ValidIndex(Selected)) {
@@ -300,7 +294,7 @@ void TTaskList::TodoCommand(const TSelectedIndex& SelectedIndex, const TShowTodo
         switch (Result) {
             case mrTodoAccept: {
                 // The edited task keeps its UID where it moves.
-                if (Calendar_ && ValidIndex(After)) CarriedUid_ = Uids_.Uid(After);
+                if (Store_.CalendarKept() && ValidIndex(After)) CarriedUid_ = Uids_.Uid(After);
                 struct TDropCarry {
                     std::string& Uid;
                     ~TDropCarry() { Uid.clear(); }
@@ -309,8 +303,8 @@ void TTaskList::TodoCommand(const TSelectedIndex& SelectedIndex, const TShowTodo
                 InsertTask(Todo);
                 break;
             }
-            case mrTodoDelete: DeleteTask(After, false); break;
-            case mrTodoArchive: ArchiveTask(After); break;
+            case mrTodoDelete: DeleteTask(After, false, Confirm); break;
+            case mrTodoArchive: ArchiveTask(After, Confirm); break;
             default: break;
         }
     }
@@ -372,23 +366,19 @@ std::vector<std::string> TTaskList::Entries(const TTaskMoment& Moment) const {
 
 void TTaskList::KeepICalendar(bool On) {
     if (On == ICalendarKept()) return;
-    if (!On) {
-        // The write under way completes; nothing more is written.
-        Calendar_.reset();
+    Store_.KeepCalendar(On);
+    if (!ICalendarKept()) {
         Uids_.Clear();
         Section_.reset();
-        CalendarName_.clear();
         return;
     }
-    CalendarName_ = ICalendarFileName(DataFileName);
-    Calendar_ = std::make_unique<TICalendarWriter>();
-    Calendar_->SetOnDone(CalendarDone_);
     // Before the first load the list is not the file's: that load pairs and writes.
-    if (LastLoad == 0 || DataFileName.empty()) return;
+    const std::string& DataFile = Store_.DataFile();
+    if (LastLoad == 0 || DataFile.empty()) return;
     std::string Bytes;
     std::vector<std::string_view> Section;
     try {
-        ReadIniSection(DataFileName, TaskUidSection, Bytes, Section);
+        ReadIniSection(DataFile, TaskUidSection, Bytes, Section);
     } catch (const EFOpenError&) {
         Section.clear();  // the save below tells of the file
     }
@@ -396,11 +386,6 @@ void TTaskList::KeepICalendar(bool On) {
     Uids_.Assign(std::vector<std::string_view>(Current.begin(), Current.end()), Section);
     Section_.reset();
     SaveTasks();
-}
-
-void TTaskList::OnICalendarWritten(std::function<void()> Done) {
-    CalendarDone_ = std::move(Done);
-    if (Calendar_) Calendar_->SetOnDone(CalendarDone_);
 }
 
 void TTaskList::KeepCalendarAfterLoad(const std::vector<std::string_view>& SectionLines) {
@@ -421,7 +406,7 @@ void TTaskList::KeepCalendarAfterLoad(const std::vector<std::string_view>& Secti
     }
     // Written when it holds anything else (missing, older than the data file, or left behind
     // it by a kill between the two writes, even though written later).
-    PostCalendar(std::move(Lines));
+    Store_.WriteCalendar(std::move(Lines));
 }
 
 std::vector<std::string>& TTaskList::OwnSection() {
@@ -430,13 +415,4 @@ std::vector<std::string>& TTaskList::OwnSection() {
     else if (Section_.use_count() > 1)
         Section_ = std::make_shared<std::vector<std::string>>(*Section_);
     return *Section_;
-}
-
-void TTaskList::PostCalendar(std::shared_ptr<const std::vector<std::string>> UidLines) {
-    TICalendarJob Job;
-    Job.FileName = CalendarName_;
-    Job.Stamp = ICalendarStampNow();
-    Job.UidLines = std::move(UidLines);
-    Job.SourceMode = CopyModeOf(DataFileName);
-    Calendar_->Post(std::move(Job));
 }

@@ -1,9 +1,13 @@
+// TaskList: TTaskList, the one working copy of the tasks, with its load, save and task commands.
+//
 // The task list: the one working copy of the tasks, as task lines (code page 1252), loaded from
-// and written to the [ToDo] section of the data file (DataFileName, Mirror.h), with the task
-// commands, today's tasks and the bold days of a month.
+// and written to the [ToDo] section of the data file of its store (TaskStore.h, which it owns:
+// the data file, the mirror and the archive), with the task commands, today's tasks and the
+// bold days of a month.
 //
 // The window layer shows Lines() through a list model that follows the observer's calls, and
-// passes in what only it knows: the selected index, the calendar's date and the task dialog.
+// passes in what only it and the user know: the selected index, the calendar's date, the task
+// dialog and the answers to the questions. The list itself asks nobody.
 //
 // Reload guard: while a command waits for the task dialog or a question (Busy() is true),
 // LoadTasks does not touch the list; it remembers the request and runs it when the command ends.
@@ -18,11 +22,11 @@
 // A failed save: until a save succeeds the list holds the only copy of its changes (Unsaved).
 // A load then does not replace it but tries the save again, and so does every task command.
 //
-// The iCalendar file (ICalendarFile.h), while kept: each task has a UID beside its line (TaskUids.h)
-// that an insert gives, a removal takes away and the dialog's edit carries to the moved line.
-// Every save writes them as the section [ToDoUID] of the data file and then hands the calendar
-// to the writer's thread; a load pairs the file's UIDs with its tasks, saves when that gave a
-// task a new UID (so that it keeps it), and otherwise hands the loaded list to the writer, which
+// The iCalendar file of the store (TaskStore.h), while kept: each task has a UID beside its line
+// (TaskUids.h) that an insert gives, a removal takes away and the dialog's edit carries to the
+// moved line. Every save writes them as the section [ToDoUID] of the data file and then has the
+// store hand the calendar to its writer's thread (ICalendarFile.h); a load pairs the file's UIDs with its tasks, saves
+// when that gave a task a new UID (so that it keeps it), and otherwise hands the loaded list to the writer, which
 // writes the calendar when it holds anything else (missing, older than the data file: a mirror
 // may have brought newer tasks, or a kill came between the two writes).
 #pragma once
@@ -30,6 +34,7 @@
 #include "lib/VornWin.h"
 #include "rtl/SysUtils.h"
 #include "tasks/ICalendarFile.h"
+#include "tasks/TaskStore.h"
 #include "tasks/TaskUids.h"
 #include "tasks/Todo.h"
 
@@ -63,9 +68,17 @@ constexpr int32_t mrTodoArchive = 5;
 using TShowTodoDialog = std::function<int32_t(TTodo& Todo)>;
 // The list's selected index, -1 when none, read at the moment it is needed.
 using TSelectedIndex = std::function<int32_t()>;
+// A question to the user (title, text) with OK and Cancel: true for OK.
+using TConfirm = std::function<bool(const std::string& Title, const std::string& Text)>;
 
 class TTaskList {
 public:
+    // The list over the files, empty until the first load.
+    explicit TTaskList(TTaskFiles Files) : Store_(std::move(Files)) {}
+
+    // The files the list is kept in.
+    const TTaskStore& Store() const { return Store_; }
+
     // Moment of the last completed load or save; 0 until the first load.
     TDateTime LastLoad = 0;
 
@@ -81,20 +94,21 @@ public:
     bool Unsaved() const { return Unsaved_; }
 
     // Loads [ToDo] into the list unless Force is false and the last load or save lies at most a
-    // minute back. Runs SyncMirror first; a mirror that it does not copy because it cannot be
-    // read, or its tasks cannot, raises SyncMirror's error after the load completed. An empty or
-    // missing section leaves the list as it is. Entries that cannot be read are kept aside
-    // (UnreadLines); the load completes, sets LastLoad and then raises EConvertError "'<key>' is
-    // not a valid date" for the first of them. A data file that cannot be read raises EFOpenError
-    // and leaves the list as it is. With unsaved changes it tries the save instead (at most once
-    // within a few seconds, so that the showing and the activation of one press give one message).
+    // minute back. Runs the store's SyncMirror first; a mirror that it does not copy because it
+    // cannot be read, or its tasks cannot, raises SyncMirror's error after the load completed.
+    // An empty or missing section leaves the list as it is. Entries that cannot be read are kept
+    // aside (UnreadLines); the load completes, sets LastLoad and then raises EConvertError
+    // "'<key>' is not a valid date" for the first of them. A data file that cannot be read raises
+    // EFOpenError and leaves the list as it is. With unsaved changes it tries the save instead (at
+    // most once within a few seconds, so that the showing and the activation of one press give
+    // one message).
     void LoadTasks(bool Force);
     // Writes the list into [ToDo] of the data file: other sections stay in their order, [ToDo]
-    // goes last; a missing data file is created. Then UpdateMirror and LastLoad; when the mirror
-    // held other content, which UpdateMirror kept as its backup, an information box tells the
-    // user that it held other tasks and names the backup. A failed write raises EFCreateError
-    // "Cannot create file <name>", leaves the file, the mirror and LastLoad, and leaves the list
-    // Unsaved.
+    // goes last; a missing data file is created. Then the store's UpdateMirror and LastLoad; when
+    // the mirror held other content, which UpdateMirror kept as its backup, an information box
+    // tells the user that it held other tasks and names the backup. A failed write raises
+    // EFCreateError "Cannot create file <name>", leaves the file, the mirror and LastLoad, and
+    // leaves the list Unsaved.
     void SaveTasks();
     // The application's activation: a reload at most once a minute, and at the first
     // activation a forced load and a zero-byte data file when none exists.
@@ -104,19 +118,20 @@ public:
     // a dated one after the tasks of its own day), then saves. The task is placed and its line
     // built by the date the line stands for (ListedDate), so list, order and file agree.
     void InsertTask(const TTodo& Task);
-    // Removes the line at Index (-1: none). Unless Silent, asks first and saves afterwards in
-    // every case (also after Cancel and with no line).
-    void DeleteTask(int32_t Index, bool Silent);
-    // Asks, appends the task's archive line to the archive file and removes its line when the
-    // append succeeded; saves in every case.
-    void ArchiveTask(int32_t Index);
+    // Removes the line at Index (-1: none). Unless Silent, asks first through Confirm (needed
+    // then) and saves afterwards in every case (also after Cancel and with no line).
+    void DeleteTask(int32_t Index, bool Silent, const TConfirm& Confirm = {});
+    // Asks through Confirm, appends the task's archive line to the archive file and removes its
+    // line when the append succeeded; saves in every case.
+    void ArchiveTask(int32_t Index, const TConfirm& Confirm);
 
     // "Lisää tehtävä": the dialog with an empty text and the calendar's date; accept inserts.
     void AddTodoCommand(TDateTime CalendarDate, const TShowTodoDialog& ShowDialog);
     // "Näytä tehtävä": the selected task in the dialog, then by its result (with the selection as
     // it is after the dialog): accept moves the changed task to its place, delete asks and
-    // deletes, archive asks and archives. The caller checks that the task panel is visible.
-    void TodoCommand(const TSelectedIndex& SelectedIndex, const TShowTodoDialog& ShowDialog);
+    // deletes, archive asks and archives (both through Confirm). The caller checks that the
+    // task panel is visible.
+    void TodoCommand(const TSelectedIndex& SelectedIndex, const TShowTodoDialog& ShowDialog, const TConfirm& Confirm);
 
     // Whether a line falls on the day of Date (undated lines never), and the texts of those
     // lines in list order joined by LF.
@@ -138,28 +153,23 @@ public:
     // meanwhile (which may raise).
     void EndBusy(bool RunDeferred = true);
 
-    // The archive file: the data file's name with the ending ".log".
-    static std::string ArchiveFileName();
-
-    // Keeps the iCalendar file beside the data file (ICalendarFileName), or stops keeping it.
+    // Keeps the iCalendar file of the store (TTaskStore::CalendarFile), or stops keeping it.
     // Turned on after a load, the UIDs are paired with the data file's section and the list is
     // saved (raising as SaveTasks does); before the first load, that load does it. Turned off,
     // a write under way completes and nothing more is written; [ToDoUID] stays as it is.
     void KeepICalendar(bool On);
-    bool ICalendarKept() const { return Calendar_ != nullptr; }
-    // The calendar's name and its writer while kept (nullptr otherwise).
-    const std::string& ICalendarName() const { return CalendarName_; }
-    TICalendarWriter* ICalendar() const { return Calendar_.get(); }
+    bool ICalendarKept() const { return Store_.CalendarKept(); }
+    // The calendar's writer while kept (nullptr otherwise).
+    TICalendarWriter* ICalendar() const { return Store_.CalendarWriter(); }
     // The tasks' UIDs beside their lines while the calendar is kept (none otherwise).
     const TTaskUids& Uids() const { return Uids_; }
     // Called on the writer's thread after each write of the calendar (TICalendarWriter::SetOnDone).
-    void OnICalendarWritten(std::function<void()> Done);
+    void OnICalendarWritten(std::function<void()> Done) { Store_.OnCalendarWritten(std::move(Done)); }
 
 private:
     void Insert(int32_t Index, std::string Line);
     void Remove(int32_t Index);
     bool ValidIndex(int32_t Index) const { return Index >= 0 && Index < Count(); }
-    bool Confirm(const std::string& Text);
     // TasksOfDay against a moment the caller already read.
     bool TasksOfDay(TDateTime Date, std::string& Text, const TTaskMoment& Moment) const;
 
@@ -172,12 +182,11 @@ private:
     // After a load: saves when the section differs from the UIDs (a task got a new one), else
     // hands the list to the writer.
     void KeepCalendarAfterLoad(const std::vector<std::string_view>& SectionLines);
-    // Hands the section's lines of a save to the writer.
-    void PostCalendar(std::shared_ptr<const std::vector<std::string>> UidLines);
     // The last save's UID section lines, to be changed: copied first while the writer still
     // reads them.
     std::vector<std::string>& OwnSection();
 
+    TTaskStore Store_;
     // The lines and the moment they were built for; a new day rebuilds them, which changes no
     // date, so the readers that notice it may do it.
     mutable std::vector<std::string> Lines_;
@@ -189,11 +198,9 @@ private:
     bool DeferredForce_ = false;
     bool Unsaved_ = false;
     TDateTime LastSaveTry_ = 0;
-    // The iCalendar file: its name and writer while kept, the UIDs, and the UID that the
-    // dialog's edit carries from the removed line to the inserted one.
-    std::string CalendarName_;
-    std::unique_ptr<TICalendarWriter> Calendar_;
-    std::function<void()> CalendarDone_;
+    // While the iCalendar file is kept: the UIDs, the last save's lines of their section (shared
+    // with the writer), and the UID that the dialog's edit carries from the removed line to the
+    // inserted one.
     TTaskUids Uids_;
     std::shared_ptr<std::vector<std::string>> Section_;
     std::string CarriedUid_;

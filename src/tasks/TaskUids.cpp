@@ -1,3 +1,4 @@
+// TaskUids: the tasks' UIDs for the iCalendar file, kept in a section of the data file while a task lives.
 #include "tasks/TaskUids.h"
 
 #include "rtl/MemIniFile.h"

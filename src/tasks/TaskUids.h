@@ -1,3 +1,5 @@
+// TaskUids: the tasks' UIDs for the iCalendar file, kept in a section of the data file while a task lives.
+//
 // The tasks' UIDs for the iCalendar file: one per task, kept while the task lives, so that a
 // calendar server sees an edited task as the same item changed, not as one deleted and one new.
 //

@@ -1,3 +1,4 @@
+// Todo: TTodo, the task record, with its task line, task entry and archive line.
 #include "tasks/Todo.h"
 
 #include "lib/VornTimes.h"

@@ -1,3 +1,5 @@
+// Todo: TTodo, the task record, with its task line, task entry and archive line.
+//
 // The task record and its three text forms: the task line shown in the task list (date column
 // in year dots, weekday, ":", text), the task entry of the data file (date or "0", "=", text) and
 // the archive line (date, tab, weekday, tab, text).

@@ -5,7 +5,6 @@
 #include "lib/VornFiles.h"
 #include "support/FixedClock.h"
 #include "support/TempDir.h"
-#include "tasks/Mirror.h"
 
 #include <gtest/gtest.h>
 
@@ -38,17 +37,13 @@ class DayNoticeFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         SavedSettings = SettingsFileName;
-        SavedData = DataFileName;
         SettingsFileName = Dir.File("Ormelin.ini");
-        DataFileName = Dir.File("data.ini");
     }
-    void TearDown() override {
-        SettingsFileName = SavedSettings;
-        DataFileName = SavedData;
-    }
+    void TearDown() override { SettingsFileName = SavedSettings; }
     TempDir Dir;
     FixedClock Clock{2024, 6, 15, 10, 0};
-    std::string SavedSettings, SavedData;
+    std::string SavedSettings;
+    const std::string DataFile = Dir.File("data.ini");
 };
 
 // The tasks that give the "#" mark and its tip: today's in file order, whatever their year dots
@@ -58,10 +53,10 @@ TEST_F(DayNoticeFiles, TodaysTasksAreTheMarksTasks) {
               "[Muu]\r\nx=1\r\n[ToDo]\r\n14.06.2024=Eilen\r\n15.06.2024=Kokous 14:00\r\n0=Ilman\r\n"
               "15.13.2024=Rikki\r\n15.06.2024=\r\n15.06.2024=Soita\r\n15.06.2025=Ensi vuonna\r\n");
     std::string Text;
-    EXPECT_TRUE(TodaysTasksInFile(DataFileName, Text));
+    EXPECT_TRUE(TodaysTasksInFile(DataFile, Text));
     EXPECT_EQ(Text, "Kokous 14:00\nSoita");
     Dir.Write("data.ini", "[ToDo]\r\n14.06.2024=Eilen\r\n0=Ilman\r\n");
-    EXPECT_FALSE(TodaysTasksInFile(DataFileName, Text));
+    EXPECT_FALSE(TodaysTasksInFile(DataFile, Text));
     EXPECT_EQ(Text, "");
     EXPECT_FALSE(TodaysTasksInFile(Dir.File("puuttuu.ini"), Text));
 }

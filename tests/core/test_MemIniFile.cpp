@@ -18,6 +18,14 @@ Lines Section(const TMemIniFile& Ini, const std::string& Name) {
     return L;
 }
 
+bool HasSection(const TMemIniFile& Ini, const std::string& Name) {
+    Lines Names;
+    Ini.ReadSections(Names);
+    for (const std::string& N : Names)
+        if (TMemIniFile::SameSectionName(N, Name)) return true;
+    return false;
+}
+
 TEST(MemIniFileRead, ReadingRules) {
     struct {
         const char* Name;
@@ -64,13 +72,13 @@ TEST(MemIniFileRead, ReadingRules) {
         // Read with other sections left out: the same, and those not there at all.
         const TMemIniFile Without(Dir.File("rules.ini"), {"A", "b"});
         EXPECT_EQ(Section(Without, "ToDo"), C.ToDo) << C.Name;
-        EXPECT_EQ(Without.SectionLines("A"), nullptr) << C.Name;
-        EXPECT_EQ(Without.SectionLines("B"), nullptr) << C.Name;
+        EXPECT_FALSE(HasSection(Without, "A")) << C.Name;
+        EXPECT_FALSE(HasSection(Without, "B")) << C.Name;
         TMemIniFile Left(Dir.File("rules.ini"), {"ToDo"});
-        EXPECT_EQ(Left.SectionLines("ToDo"), nullptr) << C.Name;
+        EXPECT_FALSE(HasSection(Left, "ToDo")) << C.Name;
         EXPECT_EQ(Section(Left, "A"), Section(Ini, "A")) << C.Name;
         EXPECT_EQ(Ini.TakeSection("ToDo"), C.ToDo) << C.Name;
-        EXPECT_EQ(Ini.SectionLines("ToDo"), nullptr) << C.Name;
+        EXPECT_FALSE(HasSection(Ini, "ToDo")) << C.Name;
     }
 }
 

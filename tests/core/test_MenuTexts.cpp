@@ -74,15 +74,13 @@ protected:
 
     FixedClock Clock;
     TempDir Dir;
-    TTodo Scratch;
     std::vector<OpenCall> Opened;
 };
 
 TEST_F(SearchWebTest, PageForAnUndatedTaskWithAColonInItsText) {
-    SearchWeb(Scratch, "   :kokous 14:00");
+    SearchWeb("   :kokous 14:00");
     const std::string Page = Dir.File("Ormelin.htm");
     EXPECT_EQ(SearchPageFileName(), Page);
-    EXPECT_EQ(Scratch.Text, "kokous 14:00");
     EXPECT_EQ(TempDir::Read(Page),
               "<HTML><HEAD>\r\n"
               "<META HTTP-EQUIV=\"refresh\" CONTENT=\"0; URL=https://duckduckgo.com/?q=kokous%2014%3A00\">\r\n"
@@ -94,9 +92,8 @@ TEST_F(SearchWebTest, PageForAnUndatedTaskWithAColonInItsText) {
 }
 
 TEST_F(SearchWebTest, PageOfADatedTaskSearchesItsTextAndReplacesTheLastPage) {
-    SearchWeb(Scratch, "   :vanha haku");
-    SearchWeb(Scratch, "17.06. Ma:Hammasl\xe4\xe4k\xe4ri");
-    EXPECT_EQ(Scratch.Date, EncodeDate(2024, 6, 17));
+    SearchWeb("   :vanha haku");
+    SearchWeb("17.06. Ma:Hammasl\xe4\xe4k\xe4ri");
     const std::string Page = TempDir::Read(Dir.File("Ormelin.htm"));
     EXPECT_NE(Page.find("?q=Hammasl%C3%A4%C3%A4k%C3%A4ri\">\r\n"), std::string::npos) << Page;
     EXPECT_EQ(Page.find("vanha"), std::string::npos);
@@ -105,7 +102,7 @@ TEST_F(SearchWebTest, PageOfADatedTaskSearchesItsTextAndReplacesTheLastPage) {
 
 TEST_F(SearchWebTest, ProgramFolderWithASpaceStillOpensThePage) {
     ActAsProgram(Dir.Write("oma kansio/Ormelin", ""));
-    SearchWeb(Scratch, "   :x");
+    SearchWeb("   :x");
     const std::string Page = Dir.File("oma kansio/Ormelin.htm");
     EXPECT_TRUE(TempDir::Exists(Page));
     ASSERT_EQ(Opened.size(), 1u);

@@ -1,7 +1,10 @@
-#include "tasks/Mirror.h"
+#include "tasks/TaskStore.h"
 
 #include "lib/VornFiles.h"
+#include "lib/VornWin.h"
 #include "rtl/MemIniFile.h"
+#include "support/ScriptedMsgBox.h"
+#include "support/ScriptedWriter.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +15,7 @@
 
 #include <ctime>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -40,10 +44,16 @@ protected:
         DataFileName = Data;
         MirrorFileName = Mirror;
     }
-    void TearDown() override {
-        DataFileName.clear();
-        MirrorFileName.clear();
+    // The store over the names as they stand: the same one while they stay, so that it
+    // remembers what it left in the mirror; other names, a new store that knows nothing.
+    TTaskStore& Store() {
+        if (!Store_ || Store_->DataFile() != DataFileName || Store_->MirrorFile() != MirrorFileName)
+            Store_.emplace(TTaskFiles{DataFileName, MirrorFileName});
+        return *Store_;
     }
+    int32_t MirrorDirection() { return Store().MirrorDirection(); }
+    void SyncMirror() { Store().SyncMirror(); }
+    bool UpdateMirror() { return Store().UpdateMirror(); }
     void MakeData(const std::string& Bytes, time_t When) {
         Dir.Write("data/Ormelin.ini", Bytes);
         SetFileTime(Data, When);
@@ -55,6 +65,10 @@ protected:
 
     TempDir Dir;
     std::string Data, Mirror;
+    std::string DataFileName, MirrorFileName;
+
+private:
+    std::optional<TTaskStore> Store_;
 };
 
 TEST_F(MirrorTest, DecisionTable) {
@@ -178,9 +192,13 @@ TEST_F(MirrorTest, MirrorInAFolderThatCannotBeWrittenKeepsTheDataFileAsUser) {
     MakeData("[ToDo]\r\n0=data\r\n", T0 + 60);
     MakeMirror("[ToDo]\r\n0=peili\r\n", T0);
     chmod(Dir.File("usb").c_str(), 0555);
+    ScriptedMsgBox Box;
+    Box.Answer(IDOK);
     SyncMirror();
     EXPECT_EQ(TempDir::Read(Mirror), "[ToDo]\r\n0=peili\r\n");
     EXPECT_EQ(TempDir::Read(Data), "[ToDo]\r\n0=data\r\n");
+    ASSERT_EQ(Box.Shown().size(), 1u);
+    EXPECT_EQ(Box.Shown()[0].Text, MirrorNotWrittenText(Mirror, Data));
 }
 
 // --- A save is the newest truth; an empty or unreadable file never wins ------------------
@@ -397,8 +415,45 @@ TEST_F(MirrorTest, SaveLeavesAMirrorWhoseContentCannotBeKept) {
     MakeMirror("[ToDo]\r\n0=muualla\r\n", T0);
     // The backup's place is taken by a folder.
     mkdir((Mirror + ".bak").c_str(), 0755);
+    ScriptedMsgBox Box;
+    Box.Answer(IDOK);
     EXPECT_FALSE(UpdateMirror());
     EXPECT_EQ(TempDir::Read(Mirror), "[ToDo]\r\n0=muualla\r\n");
+    EXPECT_EQ(Box.Shown().size(), 1u);
+}
+
+// A stick that takes no write (read-only, full): the user is told once, not at every save and
+// load after it, and again only once a write has reached the stick in between.
+TEST_F(MirrorTest, MirrorThatCannotBeWrittenIsToldOnceUntilAWriteSucceeds) {
+    MakeData("[ToDo]\r\n0=a\r\n", T0 + 60);
+    MakeMirror("[ToDo]\r\n0=a\r\n", T0);
+    ScriptedMsgBox Box;
+    ScriptedWriter Writer;
+    const struct {
+        const char* Name;
+        bool Fails, Save;
+        size_t Told;  // boxes shown so far
+    } Steps[] = {
+        {"LoadFails", true, false, 1},    {"SaveFails", true, true, 1},        {"LoadFailsAgain", true, false, 1},
+        {"SaveSucceeds", false, true, 1}, {"SaveFailsAfterIt", true, true, 2}, {"SaveFailsOnceMore", true, true, 2},
+    };
+    for (const auto& S : Steps) {
+        const std::string Before = TempDir::Read(Mirror);
+        MakeData("[ToDo]\r\n0=" + std::string(S.Name) + "\r\n", T0 + 60);
+        Writer.FailStep(S.Fails ? TSaveStep::Write : TSaveStep::None, EROFS);
+        if (Box.Shown().size() < S.Told) Box.Answer(IDOK);
+        if (S.Save)
+            UpdateMirror();
+        else
+            SyncMirror();
+        EXPECT_EQ(Box.Shown().size(), S.Told) << S.Name;
+        EXPECT_EQ(TempDir::Read(Mirror), S.Fails ? Before : TempDir::Read(Data)) << S.Name;
+    }
+    for (const ShownBox& B : Box.Shown()) {
+        EXPECT_EQ(B.Text, "Peilitiedostoon\n" + Mirror +
+                              "\nei voitu kirjoittaa. Uusimmat teht\xE4v\xE4t ovat vain tiedostossa\n" + Data);
+        EXPECT_EQ(B.Flags, MB_OK | MB_ICONINFORMATION);
+    }
 }
 
 TEST_F(MirrorTest, CopiesAreNoMoreReadableThanTheirSource) {

@@ -298,7 +298,7 @@ TEST_F(SafeWrite, InPlaceWriteKilledMidwayIsCompletedAtTheNextStartAsUser) {
         ASSERT_GE(Child, 0);
         if (Child == 0) {
             KillingWriter Killer(F, R.KillAfter);
-            SafeWriteFile(F, New);
+            (void)SafeWriteFile(F, New);  // killed within it: no result comes
             _exit(0);
         }
         int Status = 0;

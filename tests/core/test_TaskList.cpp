@@ -6,7 +6,6 @@
 #include "support/ScriptedMsgBox.h"
 #include "support/ScriptedWriter.h"
 #include "support/TempDir.h"
-#include "tasks/Mirror.h"
 
 #include <gtest/gtest.h>
 
@@ -46,15 +45,13 @@ struct Recorder : TTaskListObserver {
 
 class TaskListTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Data = Dir.File("Ormelin.ini");
-        DataFileName = Data;
-        MirrorFileName.clear();
+    void SetUp() override { List.SetObserver(&Seen); }
+    // The files of a list over the data file with a mirror (none when empty).
+    TTaskFiles Files(const std::string& Mirror = "") const { return {Data, Mirror}; }
+    // The list over the data file and a mirror, as a start with a second argument makes it.
+    void WithMirror(const std::string& Mirror) {
+        List = TTaskList(Files(Mirror));
         List.SetObserver(&Seen);
-    }
-    void TearDown() override {
-        DataFileName.clear();
-        MirrorFileName.clear();
     }
     void WriteData(const std::string& Bytes) { Dir.Write("Ormelin.ini", Bytes); }
     std::string ReadData() const { return TempDir::Read(Data); }
@@ -71,8 +68,8 @@ protected:
     ScriptedMsgBox Boxes;
     ScriptedWriter Writer;  // writes through to the files until a test makes it fail
     TempDir Dir;
-    std::string Data;
-    TTaskList List;
+    std::string Data = Dir.File("Ormelin.ini");
+    TTaskList List{Files()};
     Recorder Seen;
 };
 
@@ -163,7 +160,8 @@ TEST_F(TaskListTest, FirstActivationCreatesAZeroByteFile) {
 }
 
 TEST_F(TaskListTest, DataFileInAMissingFolder) {
-    DataFileName = Dir.File("ei/Ormelin.ini");
+    const std::string DataFileName = Dir.File("ei/Ormelin.ini");
+    List = TTaskList({DataFileName, ""});
     try {
         List.AppActivate();
         ADD_FAILURE() << "no error";
@@ -186,10 +184,10 @@ TEST_F(TaskListTest, DataFileInAMissingFolder) {
 }
 
 TEST_F(TaskListTest, SaveThatFindsNoDataFileCreatesIt) {
-    MirrorFileName = Dir.File("usb/Ormelin.ini");
+    const std::string MirrorFileName = Dir.File("usb/Ormelin.ini");
     mkdir(Dir.File("usb").c_str(), 0755);
     for (const char* Gone : {"renamed", "never there"}) {
-        TTaskList Fresh;
+        TTaskList Fresh(Files(MirrorFileName));
         if (std::string(Gone) == "renamed") {
             WriteData("[Asetus]\r\na=1\r\n[ToDo]\r\n0=a\r\n");
             Fresh.LoadTasks(true);
@@ -238,7 +236,7 @@ TEST_F(TaskListTest, AfterAFailedSaveTheListWaitsForASaveThatSucceeds) {
     Clock.Advance(2 * Minute);
     EXPECT_THROW(List.LoadTasks(true), EFCreateError);
     Clock.Advance(2 * Minute);
-    EXPECT_THROW(List.TodoCommand([] { return 0; }, [](TTodo&) { return mrTodoCancel; }), EFCreateError);
+    EXPECT_THROW(List.TodoCommand([] { return 0; }, [](TTodo&) { return mrTodoCancel; }, AskConfirm), EFCreateError);
     EXPECT_EQ(List.Lines(), Kept);
     EXPECT_EQ(ReadData(), "[ToDo]\r\n0=vanha\r\n");
     EXPECT_TRUE(List.Unsaved());
@@ -268,7 +266,8 @@ TEST_F(TaskListTest, LinkedDataFileKeepsItsLink) {
 }
 
 TEST_F(TaskListTest, SaveAndLoadKeepTheMirrorInStep) {
-    MirrorFileName = Dir.File("usb/Ormelin.ini");
+    const std::string MirrorFileName = Dir.File("usb/Ormelin.ini");
+    WithMirror(MirrorFileName);
     mkdir(Dir.File("usb").c_str(), 0755);
     Load("[ToDo]\r\n0=a\r\n");
     EXPECT_EQ(TempDir::Read(MirrorFileName), "[ToDo]\r\n0=a\r\n");  // the load synchronised first
@@ -277,7 +276,8 @@ TEST_F(TaskListTest, SaveAndLoadKeepTheMirrorInStep) {
 }
 
 TEST_F(TaskListTest, SaveReachesAMirrorStampedAhead) {
-    MirrorFileName = Dir.Write("usb/Ormelin.ini", "[ToDo]\r\n0=a\r\n");
+    const std::string MirrorFileName = Dir.Write("usb/Ormelin.ini", "[ToDo]\r\n0=a\r\n");
+    WithMirror(MirrorFileName);
     const time_t Ahead = time(nullptr) + 2 * 3600;
     timespec Times[2] = {{Ahead, 0}, {Ahead, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, MirrorFileName.c_str(), Times, 0), 0);
@@ -290,7 +290,8 @@ TEST_F(TaskListTest, SaveReachesAMirrorStampedAhead) {
 }
 
 TEST_F(TaskListTest, MirrorThatCannotBeReadIsReportedAfterTheDataFileLoaded) {
-    MirrorFileName = Dir.Write("usb/Ormelin.ini", std::string("[ToDo]\r\n0=\0x\r\n", 14));
+    const std::string MirrorFileName = Dir.Write("usb/Ormelin.ini", std::string("[ToDo]\r\n0=\0x\r\n", 14));
+    WithMirror(MirrorFileName);
     WriteData("[ToDo]\r\n0=a\r\n");
     const time_t Older = time(nullptr) - 3600;
     timespec Times[2] = {{Older, 0}, {Older, 0}};
@@ -307,7 +308,7 @@ TEST_F(TaskListTest, MirrorThatCannotBeReadIsReportedAfterTheDataFileLoaded) {
 
     // At a first start without a data file, the error comes and the data file is made all the same.
     unlink(Data.c_str());
-    TTaskList First;
+    TTaskList First(Files(MirrorFileName));
     EXPECT_THROW(First.AppActivate(), EFOpenError);
     EXPECT_TRUE(TempDir::Exists(Data));
     EXPECT_EQ(ReadData(), "");
@@ -316,7 +317,8 @@ TEST_F(TaskListTest, MirrorThatCannotBeReadIsReportedAfterTheDataFileLoaded) {
 // A stick pulled in the middle of a copy: the newer mirror is cut short inside a line.
 TEST_F(TaskListTest, MirrorCutShortIsReportedAfterTheDataFileLoadedAndReplacesNothing) {
     const std::string Cut = "[ToDo]\r\n0=a\r\n0=b\r\n12.11.20";
-    MirrorFileName = Dir.Write("usb/Ormelin.ini", Cut);
+    const std::string MirrorFileName = Dir.Write("usb/Ormelin.ini", Cut);
+    WithMirror(MirrorFileName);
     WriteData("[ToDo]\r\n0=a\r\n");
     const time_t Older = time(nullptr) - 3600;
     timespec Times[2] = {{Older, 0}, {Older, 0}};
@@ -334,7 +336,7 @@ TEST_F(TaskListTest, MirrorCutShortIsReportedAfterTheDataFileLoadedAndReplacesNo
 
     // At a first start without a data file the same: the error, and an empty data file.
     unlink(Data.c_str());
-    TTaskList First;
+    TTaskList First(Files(MirrorFileName));
     EXPECT_THROW(First.AppActivate(), EConvertError);
     EXPECT_EQ(ReadData(), "");
     EXPECT_EQ(TempDir::Read(MirrorFileName), Cut);
@@ -343,7 +345,8 @@ TEST_F(TaskListTest, MirrorCutShortIsReportedAfterTheDataFileLoadedAndReplacesNo
 // The stick is out at the start and plugged in while the window is open: the first save keeps
 // what the stick held as its backup and says where, once.
 TEST_F(TaskListTest, StickPluggedInWhileRunningIsKeptAndTheUserToldOnce) {
-    MirrorFileName = Dir.File("usb/Ormelin.ini");
+    const std::string MirrorFileName = Dir.File("usb/Ormelin.ini");
+    WithMirror(MirrorFileName);
     List.AppActivate();
     EXPECT_EQ(ReadData(), "");
     const std::string Stick =
@@ -365,6 +368,33 @@ TEST_F(TaskListTest, StickPluggedInWhileRunningIsKeptAndTheUserToldOnce) {
     EXPECT_EQ(Boxes.Shown().size(), 1u);
     EXPECT_EQ(TempDir::Read(MirrorFileName), ReadData());
     EXPECT_EQ(TempDir::Read(MirrorFileName + ".bak"), Stick);
+}
+
+// A mirror that takes no write: the data file is saved all the same, and the user hears of the
+// mirror once, not at every command; again only after a save has reached the mirror.
+TEST_F(TaskListTest, MirrorThatCannotBeWrittenIsToldOnceAndTheSaveStands) {
+    const std::string MirrorFileName = Dir.File("usb/Ormelin.ini");
+    WithMirror(MirrorFileName);
+    Load("[ToDo]\r\n0=a\r\n");
+    // The mirror's place is taken by what no copy can replace.
+    ASSERT_EQ(mkdir(Dir.File("usb").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(MirrorFileName.c_str(), 0755), 0);
+    Boxes.Answer(IDOK);
+    List.InsertTask(Task(0, "b"));
+    List.InsertTask(Task(0, "c"));
+    EXPECT_EQ(ReadData(), "[ToDo]\r\n0=c\r\n0=b\r\n0=a\r\n\r\n");
+    ASSERT_EQ(Boxes.Shown().size(), 1u);
+    EXPECT_EQ(Boxes.Shown()[0].Text, "Peilitiedostoon\n" + MirrorFileName +
+                                         "\nei voitu kirjoittaa. Uusimmat teht\xE4v\xE4t ovat vain tiedostossa\n" +
+                                         Data);
+    ASSERT_EQ(rmdir(MirrorFileName.c_str()), 0);
+    List.InsertTask(Task(0, "d"));
+    EXPECT_EQ(TempDir::Read(MirrorFileName), ReadData());
+    ASSERT_EQ(unlink(MirrorFileName.c_str()), 0);
+    ASSERT_EQ(mkdir(MirrorFileName.c_str(), 0755), 0);
+    Boxes.Answer(IDOK);
+    List.InsertTask(Task(0, "e"));
+    EXPECT_EQ(Boxes.Shown().size(), 2u);
 }
 
 // --- Bad entries and bad input --------------------------------------------------------------
@@ -432,7 +462,7 @@ TEST_F(TaskListTest, BadInputFiles) {
          "[A]\r\na=1\r\n\r\n[B]\r\nb=2\r\n\r\n[ToDo]\r\n0=uusi\r\n0=a\r\n\r\n"},
     };
     for (const auto& C : Cases) {
-        TTaskList Fresh;
+        TTaskList Fresh(Files());
         WriteData(C.Bytes);
         Fresh.LoadTasks(true);
         EXPECT_EQ(Fresh.Lines(), C.Loaded) << C.Name;
@@ -497,7 +527,7 @@ TEST_F(TaskListTest, InsertPlacesAndShowsTheDateTheFileWillHold) {
         EXPECT_EQ(ReadData(), "[ToDo]\r\n" + Entries + "\r\n") << C.Name;
         EXPECT_NE(Entries.find(C.Entry), std::string::npos) << C.Name;
         // What a restart reads gives the same lines in the same order.
-        TTaskList Again;
+        TTaskList Again(Files());
         Again.LoadTasks(true);
         EXPECT_EQ(Again.Lines(), After) << C.Name;
     }
@@ -507,7 +537,8 @@ TEST_F(TaskListTest, InsertPlacesAndShowsTheDateTheFileWillHold) {
                      [](TTodo& T) {
                          T.Date = StrToDate("5.3");
                          return mrTodoAccept;
-                     });
+                     },
+                     AskConfirm);
     EXPECT_EQ(List.Lines(), (Lines{"01.09. Ti:W", "08.01.. Pe:Y", "05.03.. Pe:X"}));
     EXPECT_EQ(ReadData(), "[ToDo]\r\n01.09.2026=W\r\n08.01.2027=Y\r\n05.03.2027=X\r\n\r\n");
 }
@@ -536,7 +567,7 @@ TEST_F(TaskListTest, DeleteAsksAndAlwaysSaves) {
         Load("[ToDo]\r\n0=a\r\n12.11.2024=b\r\n12.11.2024=c\r\n");
         MarkFile();
         if (C.Answer) Box.Answer(C.Answer);
-        List.DeleteTask(C.Index, false);
+        List.DeleteTask(C.Index, false, AskConfirm);
         EXPECT_EQ(List.Lines(), C.After) << C.Name;
         EXPECT_TRUE(Rewritten()) << C.Name;
         ASSERT_EQ(Box.Shown().size(), C.Answer ? 1u : 0u) << C.Name;
@@ -548,7 +579,6 @@ TEST_F(TaskListTest, DeleteAsksAndAlwaysSaves) {
 }
 
 TEST(TaskListArchiveName, EndingOfTheDataFileReplacedOnlyInItsOwnName) {
-    const std::string Saved = DataFileName;
     const struct {
         const char* Data;
         const char* Archive;
@@ -559,11 +589,7 @@ TEST(TaskListArchiveName, EndingOfTheDataFileReplacedOnlyInItsOwnName) {
         {"/home/u/.config/ormelo/work.dat", "/home/u/.config/ormelo/work.log"},
         {"/a.b/c.d.ini", "/a.b/c.d.log"},
     };
-    for (const auto& C : Cases) {
-        DataFileName = C.Data;
-        EXPECT_EQ(TTaskList::ArchiveFileName(), C.Archive) << C.Data;
-    }
-    DataFileName = Saved;
+    for (const auto& C : Cases) EXPECT_EQ(TTaskStore({C.Data, ""}).ArchiveFile(), C.Archive) << C.Data;
 }
 
 TEST_F(TaskListTest, SilentDeleteNeitherAsksNorSaves) {
@@ -577,10 +603,10 @@ TEST_F(TaskListTest, SilentDeleteNeitherAsksNorSaves) {
 TEST_F(TaskListTest, ArchiveWithOkAppendsTheLineRemovesTheTaskAndSaves) {
     Load("[ToDo]\r\n0=Soita\r\n12.11.2024=Kokous 14:00\r\n");
     Boxes.Answer(IDOK);
-    List.ArchiveTask(1);
+    List.ArchiveTask(1, AskConfirm);
     EXPECT_EQ(TempDir::Read(Dir.File("Ormelin.log")), "12.11.2024\tTi\tKokous 14:00\r\n");
     Boxes.Answer(IDOK);
-    List.ArchiveTask(0);
+    List.ArchiveTask(0, AskConfirm);
     EXPECT_EQ(TempDir::Read(Dir.File("Ormelin.log")), "12.11.2024\tTi\tKokous 14:00\r\n\t\tSoita\r\n");
     EXPECT_EQ(List.Count(), 0);
     EXPECT_EQ(ReadData(), "[ToDo]\r\n\r\n");
@@ -593,7 +619,7 @@ TEST_F(TaskListTest, ArchiveIsNoMoreReadableThanTheDataFile) {
     Load("[ToDo]\r\n0=a\r\n");
     ASSERT_EQ(chmod(Data.c_str(), 0600), 0);
     Boxes.Answer(IDOK);
-    List.ArchiveTask(0);
+    List.ArchiveTask(0, AskConfirm);
     struct stat St;
     ASSERT_EQ(stat(Dir.File("Ormelin.log").c_str(), &St), 0);
     EXPECT_EQ(St.st_mode & 0777, 0600u);
@@ -603,7 +629,7 @@ TEST_F(TaskListTest, ArchiveWithCancelOrAFailedAppendKeepsTheTaskAndStillSaves) 
     Load("[ToDo]\r\n0=a\r\n");
     MarkFile();
     Boxes.Answer(IDCANCEL);
-    List.ArchiveTask(0);
+    List.ArchiveTask(0, AskConfirm);
     EXPECT_EQ(List.Lines(), Lines{"   :a"});
     EXPECT_TRUE(Rewritten());
     EXPECT_FALSE(TempDir::Exists(Dir.File("Ormelin.log")));
@@ -612,13 +638,13 @@ TEST_F(TaskListTest, ArchiveWithCancelOrAFailedAppendKeepsTheTaskAndStillSaves) 
     mkdir(Dir.File("Ormelin.log").c_str(), 0755);
     MarkFile();
     Boxes.Answer(IDOK);
-    List.ArchiveTask(0);
+    List.ArchiveTask(0, AskConfirm);
     EXPECT_EQ(List.Lines(), Lines{"   :a"});
     EXPECT_TRUE(Rewritten());
 
     // No selection: no question, still a save.
     MarkFile();
-    List.ArchiveTask(-1);
+    List.ArchiveTask(-1, AskConfirm);
     EXPECT_TRUE(Rewritten());
     EXPECT_EQ(Boxes.Shown().size(), 2u);
 }
@@ -688,7 +714,8 @@ TEST_F(TaskListTest, OpenCommandByDialogResult) {
                              if (C.NewDate >= 0) T.Date = C.NewDate;
                              if (*C.NewText) T.Text = C.NewText;
                              return C.Result;
-                         });
+                         },
+                         AskConfirm);
         EXPECT_EQ(ShownText, Selected == 1 ? "b" : "c") << C.Name;
         EXPECT_EQ(List.Lines(), C.After) << C.Name;
         EXPECT_EQ(TempDir::Read(Dir.File("Ormelin.log")), C.Archive) << C.Name;
@@ -703,7 +730,8 @@ TEST_F(TaskListTest, OpenCommandWithoutASelectionShowsNoDialog) {
                      [&](TTodo&) {
                          Shown = true;
                          return mrTodoAccept;
-                     });
+                     },
+                     AskConfirm);
     EXPECT_FALSE(Shown);
     EXPECT_EQ(List.Lines(), Lines{"   :a"});
 }
@@ -720,7 +748,8 @@ TEST_F(TaskListTest, ReloadWhileTheDialogIsOpenWaitsUntilTheCommandEnds) {
                          EXPECT_EQ(List.Count(), 2);  // the list stays as the dialog saw it
                          T.Text = "b2";
                          return mrTodoAccept;
-                     });
+                     },
+                     AskConfirm);
     // The right line was replaced, not a second copy added; the save came before the reload.
     EXPECT_EQ(List.Lines(), (Lines{"   :a", "12.11. Ti:b2"}));
     EXPECT_EQ(ReadData(), "[ToDo]\r\n0=a\r\n12.11.2024=b2\r\n\r\n");
@@ -735,7 +764,8 @@ TEST_F(TaskListTest, DeferredReloadRunsAfterACancelledDialog) {
                          Clock.Advance(2 * Minute);
                          List.AppActivate();
                          return mrTodoCancel;
-                     });
+                     },
+                     AskConfirm);
     EXPECT_EQ(List.Lines(), Lines{"   :muualla"});
 }
 
@@ -778,7 +808,8 @@ TEST_F(TaskListTest, NewYearKeepsEveryTasksDate) {
                               [&](TTodo&) {
                                   AfterMidnight();
                                   return mrTodoAccept;
-                              });
+                              },
+                              AskConfirm);
          },
          "[ToDo]\r\n0=ilman\r\n10.01.2025=kokous\r\n31.12.2025=vanha\r\n01.01.2025=uusi vuosi\r\n"
          "15.03.2025=maaliskuu\r\n\r\n"},
@@ -807,7 +838,7 @@ TEST_F(TaskListTest, DayChangeRebuildsTheLinesAsALoadWould) {
     Clock.Set(2025, 1, 1, 0, 0, 1);
     std::string Caption, Hint;
     List.DueMark(Caption, Hint);  // the first look at the new day
-    TTaskList Reloaded;
+    TTaskList Reloaded(Files());
     EXPECT_THROW(Reloaded.LoadTasks(true), EConvertError);
     EXPECT_EQ(List.Lines(), Reloaded.Lines());
     EXPECT_EQ(List.Lines(), (Lines{"   :ilman", "31.12. Ti:vanha", "01.01. Ke:uusi vuosi", "10.01. Pe:kokous",

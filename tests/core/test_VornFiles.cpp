@@ -195,7 +195,7 @@ TEST_F(VornFilesNames, RelativeNamesAgainstTheCurrentFolder) {
 TEST_F(VornFilesNames, InitFixesSettingsAndLogNames) {
     InitFileNames();
     EXPECT_EQ(SettingsFileName, Prog + "Ormelin.ini");
-    EXPECT_EQ(LogFileName, Prog + "Ormelin.log");
+    EXPECT_EQ(CompleteFileName(".log"), Prog + "Ormelin.log");
 }
 
 // The program folder cannot be written: the settings file, the default data file, the files

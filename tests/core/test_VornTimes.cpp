@@ -1,6 +1,7 @@
 #include "lib/VornTimes.h"
 
 #include "support/FixedClock.h"
+#include "support/Stopwatch.h"
 
 #include <gtest/gtest.h>
 
@@ -343,5 +344,17 @@ TEST_P(StopwatchCases_, CountsHundredthsSinceStart) {
 
 INSTANTIATE_TEST_SUITE_P(Spans, StopwatchCases_, ::testing::ValuesIn(StopwatchCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST(VornFormStopwatch, MeasureTimeReportsHundredthsAndKeepsTheLargest) {
+    FixedClock Clock(2024, 6, 15, 10, 0, 0);
+    TMeasuredTime Form;
+    EXPECT_EQ(Form.MeasureTime(false), -1);
+    Clock.Advance(1500);
+    EXPECT_EQ(Form.MeasureTime(true), 150);
+    Form.MeasureTime(false);
+    Clock.Advance(200);
+    EXPECT_EQ(Form.MeasureTime(true), 20);
+    EXPECT_EQ(Form.MaxElapsed, 150);
+}
 
 }  // namespace

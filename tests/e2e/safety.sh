@@ -19,6 +19,10 @@
 # 6. A save that fails (no room for a byte): the user is told "Cannot create file", the log says
 #    which step failed and why (ormelo.save), and the data file keeps its tasks. Until then no
 #    save failed.
+# 7. A mirror that takes no write (while the window is open its place is taken by a folder, as
+#    a stick that takes nothing): the save writes the data file and a box names the mirror and
+#    the data file, once; the next save writes the data file without another box; once the
+#    mirror can be written again a save reaches it.
 #
 # Usage: safety.sh PROGRAM
 # ORMELO_E2E_SHOTS=DIR keeps screenshots there.
@@ -209,5 +213,32 @@ shot 06-save-failed
 waitfor grep -qF "ormelo.save: Cannot save $DATA: write failed: File too large (errno 27)" "$WORK/app.log" ||
     fail "the log does not say why the save failed"
 cmp -s "$DATA" "$WORK/before.ini" || fail "the data file changed"
+kill -KILL "$APP"
+wait "$APP" 2>/dev/null
+
+STEP="a mirror that takes no write"
+DATA="$WORK/files/lukittu.ini"
+MIRROR="$WORK/readonly/lukittu.ini"
+printf '[ToDo]\r\n0=Vanha\r\n\r\n' >"$DATA"
+mkdir -p "$WORK/readonly"
+start_program
+expect_file "$MIRROR" '[ToDo]\r\n0=Vanha\r\n\r\n' "mirror at the start"
+rm "$MIRROR"
+mkdir "$MIRROR"
+insert_task "Vain tiedostossa"
+waitfor other_box || fail "no box told that the mirror could not be written"
+shot 07-mirror-not-written
+expect_file "$DATA" '[ToDo]\r\n0=Vain tiedostossa\r\n0=Vanha\r\n\r\n' "data file"
+BOX=$(other_box)
+key Return
+waitfor box_gone || fail "the box stayed open"
+focus "$MAIN"
+insert_task "Taas"
+expect_file "$DATA" '[ToDo]\r\n0=Taas\r\n0=Vain tiedostossa\r\n0=Vanha\r\n\r\n' "data file"
+sleep 1
+other_box >/dev/null && fail "a second box about the mirror"
+rmdir "$MIRROR"
+insert_task "Peiliin"
+expect_file "$MIRROR" '[ToDo]\r\n0=Peiliin\r\n0=Taas\r\n0=Vain tiedostossa\r\n0=Vanha\r\n\r\n' "mirror written again"
 kill -KILL "$APP"
 echo "e2e safety: ok"

@@ -16,7 +16,6 @@
 #include "support/FixedClock.h"
 #include "tasks/ICalendar.h"
 #include "tasks/ICalendarFile.h"
-#include "tasks/Mirror.h"
 #include "tasks/TaskList.h"
 
 #include <cstdio>
@@ -29,12 +28,10 @@ namespace {
 // The list's load and save (and the edit before it, when Index is not negative); false when
 // the calendar could not be written.
 bool Run(const std::string& DataFile, int32_t Index, const std::string& Text) {
-    DataFileName = DataFile;
-    MirrorFileName.clear();
     const std::string Calendar = ICalendarFileName(DataFile);
     std::string Before;
     ReadWholeFile(Calendar, Before);
-    TTaskList List;
+    TTaskList List(TTaskFiles{DataFile, ""});
     List.KeepICalendar(true);
     List.LoadTasks(true);
     if (Index >= 0)
@@ -42,7 +39,8 @@ bool Run(const std::string& DataFile, int32_t Index, const std::string& Text) {
                          [&Text](TTodo& Todo) {
                              Todo.Text = Text;
                              return mrTodoAccept;
-                         });
+                         },
+                         [](const std::string&, const std::string&) { return true; });
     else
         List.SaveTasks();
     List.ICalendar()->Wait();

@@ -9,7 +9,6 @@
 #include "support/ScriptedMsgBox.h"
 #include "support/TempDir.h"
 #include "tasks/ICalendar.h"
-#include "tasks/Mirror.h"
 #include "tasks/TaskList.h"
 #include "tasks/TaskUids.h"
 
@@ -39,6 +38,9 @@ TTodo Task(TDateTime Date, const std::string& Text) {
 const char* const ThreeTasks =
     "[Asetus]\r\nFont=Arial\r\n\r\n[ToDo]\r\n0=Soita\r\n20.06.2024=Kokous\r\n01.07.2024=Loma\r\n\r\n";
 
+// The user's answer to every question: OK.
+bool Yes(const std::string&, const std::string&) { return true; }
+
 // The UID of each SUMMARY in a calendar's text, by the summary.
 std::map<std::string, std::string> UidsBySummary(const std::string& Calendar) {
     std::map<std::string, std::string> Result;
@@ -58,16 +60,10 @@ std::map<std::string, std::string> UidsBySummary(const std::string& Calendar) {
 class ICalendarSave : public ::testing::Test {
 protected:
     void SetUp() override {
-        Data = Dir.File("Ormelin.ini");
-        Calendar = Dir.File("Ormelin.ics");
-        DataFileName = Data;
-        MirrorFileName.clear();
+        Saved = SettingsFileName;
         SettingsFileName = Dir.File("Ormelin.cfg");
     }
-    void TearDown() override {
-        DataFileName.clear();
-        SettingsFileName.clear();
-    }
+    void TearDown() override { SettingsFileName = Saved; }
     void Load(const std::string& Bytes) {
         Dir.Write("Ormelin.ini", Bytes);
         List.LoadTasks(true);
@@ -91,8 +87,10 @@ protected:
     FixedClock Clock;  // 15.06.2024 10:00
     ScriptedMsgBox Boxes;
     TempDir Dir;
-    std::string Data, Calendar;
-    TTaskList List;
+    std::string Data = Dir.File("Ormelin.ini");
+    std::string Calendar = Dir.File("Ormelin.ics");
+    std::string Saved;
+    TTaskList List{TTaskFiles{Data, ""}};
 };
 
 TEST_F(ICalendarSave, SettingOffWhenMissingOrZeroOnWhenOneWrittenOnlyWhenChanged) {
@@ -165,7 +163,8 @@ TEST_F(ICalendarSave, EveryTaskKeepsItsUidThroughTheCommands) {
                          T.Text = "Uusi muutettu";
                          T.Date = D(2024, 7, 5);
                          return mrTodoAccept;
-                     });
+                     },
+                     Yes);
     Settle();
     Now = Uids();
     ASSERT_EQ(Now.size(), 4u);
@@ -173,16 +172,14 @@ TEST_F(ICalendarSave, EveryTaskKeepsItsUidThroughTheCommands) {
     EXPECT_EQ(List.Line(3).substr(0, 6), "05.07.");
     for (const char* T : {"Soita", "Kokous", "Loma"}) EXPECT_EQ(Now.at(T), First.at(T)) << "edit: " << T;
 
-    Boxes.Answer(IDOK);
-    List.DeleteTask(1, false);  // Kokous
+    List.DeleteTask(1, false, Yes);  // Kokous
     Settle();
     Now = Uids();
     EXPECT_EQ(Now.count("Kokous"), 0u);
     EXPECT_EQ(Now.at("Loma"), First.at("Loma"));
     EXPECT_EQ(Now.at("Uusi muutettu"), New);
 
-    Boxes.Answer(IDOK);
-    List.ArchiveTask(0);  // Soita
+    List.ArchiveTask(0, Yes);  // Soita
     Settle();
     Now = Uids();
     EXPECT_EQ(Now.size(), 2u);
@@ -192,7 +189,7 @@ TEST_F(ICalendarSave, EveryTaskKeepsItsUidThroughTheCommands) {
     List.LoadTasks(true);
     Settle();
     EXPECT_EQ(Uids(), Now);
-    TTaskList Restarted;
+    TTaskList Restarted{TTaskFiles{Data, ""}};
     Restarted.KeepICalendar(true);
     Restarted.LoadTasks(true);
     Restarted.ICalendar()->Wait();
@@ -296,8 +293,7 @@ TEST_F(ICalendarSave, TurnedOffNothingMoreIsWritten) {
     List.KeepICalendar(false);
     EXPECT_EQ(List.ICalendar(), nullptr);
     List.InsertTask(Task(0, "Uusi"));
-    Boxes.Answer(IDOK);
-    List.DeleteTask(1, false);
+    List.DeleteTask(1, false, Yes);
     EXPECT_EQ(ReadCalendar(), Before);
     EXPECT_EQ(SectionOfData(), Section) << "the section stays as it was";
     // On again: the tasks that stayed keep their UIDs.

@@ -25,8 +25,8 @@
 #include "support/TempDir.h"
 #include "tasks/ICalendar.h"
 #include "tasks/ICalendarFile.h"
-#include "tasks/Mirror.h"
 #include "tasks/TaskList.h"
+#include "tasks/TaskStore.h"
 
 #include <chrono>
 #include <cstdio>
@@ -74,10 +74,8 @@ void StartUp(const std::string& Data, const std::string& Mirror) {
 // Reports each saved task's number on Out.
 int Saver(int Out, const std::string& Data, const std::string& Mirror, long First) {
     FixedClock Clock;
-    DataFileName = Data;
-    MirrorFileName = Mirror;
     StartUp(Data, Mirror);
-    TTaskList List;
+    TTaskList List(TTaskFiles{Data, Mirror});
     List.KeepICalendar(KeepCalendar);
     List.AppActivate();
     for (long N = First;; ++N) {
@@ -264,9 +262,7 @@ int Loop(long Rounds, bool InPlace) {
     }
     if (KeepCalendar) {
         // The last start's load writes the calendar when a kill left it behind the data file.
-        DataFileName = Data;
-        MirrorFileName = Mirror;
-        TTaskList List;
+        TTaskList List(TTaskFiles{Data, Mirror});
         List.KeepICalendar(true);
         List.LoadTasks(true);
         List.ICalendar()->Wait();

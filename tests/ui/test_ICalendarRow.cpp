@@ -10,7 +10,6 @@
 #include "support/ui/MainFormFixture.h"
 #include "support/ui/dialogs_Input.h"
 #include "tasks/ICalendar.h"
-#include "tasks/Mirror.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +29,7 @@ const char* const TwoTasks = "[ToDo]\r\n0=Soita\r\n20.06.2024=Kokous\r\n";
 class ICalendarRowTest : public MainFormFixture {
 protected:
     std::string Settings() const { return TempDir::Exists(SettingsFileName) ? TempDir::Read(SettingsFileName) : ""; }
-    std::string Calendar() const { return TempDir::Read(ICalendarFileName(DataFileName)); }
+    std::string Calendar() const { return TempDir::Read(Dir.File("data.ics")); }
     bool CalendarHas(const std::string& Text) const { return Calendar().find(Text) != std::string::npos; }
     // "Lisää tehtävä" with the text, accepted.
     void AddTask(const char* Text) {
@@ -50,14 +49,14 @@ TEST_F(ICalendarRowTest, TheRowTurnsTheFileOnAndOff) {
     EXPECT_TRUE(Item("popICalendar")->isCheckable());
     EXPECT_FALSE(Item("popICalendar")->isChecked()) << "off by default";
     AddTask("Ilman");
-    EXPECT_FALSE(TempDir::Exists(ICalendarFileName(DataFileName)));
-    EXPECT_EQ(TempDir::Read(DataFileName).find("[ToDoUID]"), std::string::npos);
+    EXPECT_FALSE(TempDir::Exists(Dir.File("data.ics")));
+    EXPECT_EQ(TempDir::Read(Dir.File("data.ini")).find("[ToDoUID]"), std::string::npos);
 
     Command("popICalendar");  // on: the file at once
     EXPECT_NE(Settings().find("iCalendar=1\r\n"), std::string::npos) << Settings();
     EXPECT_TRUE(WaitUntil([&] { return CalendarHas("SUMMARY:Kokous\r\n"); })) << Calendar();
     EXPECT_TRUE(CalendarHas("SUMMARY:Soita\r\n"));
-    EXPECT_NE(TempDir::Read(DataFileName).find("[ToDoUID]"), std::string::npos);
+    EXPECT_NE(TempDir::Read(Dir.File("data.ini")).find("[ToDoUID]"), std::string::npos);
     AddTask("Uusi");
     EXPECT_TRUE(WaitUntil([&] { return CalendarHas("SUMMARY:Uusi\r\n"); })) << Calendar();
     emit PopupMenu()->aboutToShow();
@@ -67,7 +66,7 @@ TEST_F(ICalendarRowTest, TheRowTurnsTheFileOnAndOff) {
     EXPECT_NE(Settings().find("iCalendar=0\r\n"), std::string::npos) << Settings();
     const std::string Before = Calendar();
     AddTask("Kolmas");
-    EXPECT_NE(TempDir::Read(DataFileName).find("=Kolmas\r\n"), std::string::npos);
+    EXPECT_NE(TempDir::Read(Dir.File("data.ini")).find("=Kolmas\r\n"), std::string::npos);
     EXPECT_EQ(Calendar(), Before);
     emit PopupMenu()->aboutToShow();
     EXPECT_FALSE(Item("popICalendar")->isChecked());
@@ -94,7 +93,7 @@ TEST_F(ICalendarRowTest, AFileThatCannotBeWrittenIsToldOnceAsAFailedSave) {
     EXPECT_EQ(Boxes.Shown()[0].Text, "Cannot create file " + Name);
     AddTask("Uusi");  // the data file is saved; no second box while the file fails
     WaitUntil([] { return false; }, 300);
-    EXPECT_NE(TempDir::Read(DataFileName).find("=Uusi\r\n"), std::string::npos);
+    EXPECT_NE(TempDir::Read(Dir.File("data.ini")).find("=Uusi\r\n"), std::string::npos);
     EXPECT_EQ(Boxes.Shown().size(), 1u);
     ASSERT_EQ(rmdir(Name.c_str()), 0);
     AddTask("Toinen");

@@ -1,6 +1,7 @@
 // The main window's keyboard and mouse: the date keys of the month view, the keys that switch
 // views, the menu's shortcuts wherever the focus is (a disabled item's key consumed until the
-// menu opens again with it enabled), the list's font size, F10 and the double clicks.
+// menu opens again with it enabled), the list's font size, F10, the double clicks and the alarm
+// mark's clicks.
 #include "forms/MonthGrid.h"
 #include "forms/OrmelinU.h"
 #include "forms/TaskListModel.h"
@@ -23,6 +24,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyleHints>
 
 #include <vector>
 
@@ -227,6 +229,23 @@ TEST_F(KeyMapTest, EnterOutsideTheMonthViewGoesFromToday) {
     EXPECT_EQ(F.SelectedIndex(), 1);
 }
 
+TEST_F(KeyMapTest, TheOtherSpellingsOfPlusAndEnter) {
+    TMainForm& F = MakeActiveForm("[ToDo]\r\n14.06.2024=A\r\n15.06.2024=B\r\n");
+    // Ctrl and the key that gives plus with Shift on the main keyboard.
+    ShowTaskList();
+    Key(Qt::Key_Equal, Qt::ControlModifier, "=");
+    EXPECT_EQ(F.ListFontSize(), 11);
+    // The keypad's Enter: the day's tasks outside the list, the selected task in the list.
+    ShowDatePanel();
+    Key(Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(PanelTodoShown());
+    EXPECT_EQ(F.SelectedIndex(), 1);
+    ModalAnswer Close([](QWidget* Modal) { SendKey(Modal->focusWidget(), Qt::Key_Escape); });
+    Key(Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(Close.Answered());
+    EXPECT_EQ(F.SelectedIndex(), 1);
+}
+
 TEST_F(KeyMapTest, CtrlFFollowsTheItemStateOfTheLastOpening) {
     TMainForm& F = MakeActiveForm("[ToDo]\r\n0=kokous 14:00\r\n");
     ShowTaskList();
@@ -340,6 +359,45 @@ TEST_F(KeyMapTest, DoubleClickOnTheAlarmMarkOnlyShowsTheTaskList) {
     Mouse(List, QEvent::MouseButtonDblClick, 5150, Second);
     Mouse(List, QEvent::MouseButtonRelease, 5210, Second);
     EXPECT_TRUE(Close.Answered());
+}
+
+TEST_F(KeyMapTest, AClickOnTheAlarmMarkIsAPressAndAReleaseOnIt) {
+    TMainForm& F = MakeActiveForm("[ToDo]\r\n15.06.2024=A\r\n15.06.2024=B\r\n");
+    Tick();
+    ASSERT_EQ(Label("LabelAlarm")->text(), "#");
+    // A release off the mark is no click.
+    Mouse(Label("LabelAlarm"), QEvent::MouseButtonPress, 1000);
+    Mouse(Label("LabelAlarm"), QEvent::MouseButtonRelease, 1060, QPointF(Label("LabelAlarm")->width() + 5.0, 2.0));
+    EXPECT_TRUE(PanelDateShown());
+    EXPECT_FALSE(PanelTodoShown());
+
+    // Where the mark stays in view (the vertical layout), a double click on it is one click
+    // and the double click, whose release is no second click.
+    Command("popOrder");
+    ASSERT_TRUE(PanelDateShown() && PanelTodoShown());
+    Mouse(Label("LabelAlarm"), QEvent::MouseButtonPress, 5000);
+    Mouse(Label("LabelAlarm"), QEvent::MouseButtonRelease, 5060);
+    EXPECT_EQ(F.SelectedIndex(), 0);
+    ListBox()->setCurrentIndex(ListBox()->model()->index(1, 0));
+    Mouse(Label("LabelAlarm"), QEvent::MouseButtonPress, 5150);
+    Mouse(Label("LabelAlarm"), QEvent::MouseButtonDblClick, 5150);
+    Mouse(Label("LabelAlarm"), QEvent::MouseButtonRelease, 5210);
+    EXPECT_TRUE(PanelTodoShown());
+    EXPECT_EQ(F.SelectedIndex(), 1);
+}
+
+TEST_F(KeyMapTest, APressLongAfterAClickOnTheAlarmMarkIsTheListsOwn) {
+    TMainForm& F = MakeActiveForm("[ToDo]\r\n0=A\r\n15.06.2024=B\r\n");
+    Tick();
+    Mouse(Label("LabelAlarm"), QEvent::MouseButtonPress, 1000);
+    Mouse(Label("LabelAlarm"), QEvent::MouseButtonRelease, 1060);
+    ASSERT_TRUE(PanelTodoShown());
+    ASSERT_EQ(F.SelectedIndex(), 0);
+    const QPointF Second = ListBox()->visualRect(ListBox()->model()->index(1, 0)).center();
+    const quint64 Late = 1000 + quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval()) + 500;
+    Mouse(ListBox()->viewport(), QEvent::MouseButtonPress, Late, Second);
+    Mouse(ListBox()->viewport(), QEvent::MouseButtonRelease, Late + 60, Second);
+    EXPECT_EQ(F.SelectedIndex(), 1);
 }
 
 }  // namespace

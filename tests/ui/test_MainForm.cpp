@@ -4,12 +4,12 @@
 #include "forms/OrmelinU.h"
 #include "forms/TodoEdit.h"
 #include "framework/VornApp.h"
+#include "lib/VornFiles.h"
 #include "lib/VornWin.h"
 #include "support/ScriptedMsgBox.h"
 #include "support/TempDir.h"
 #include "support/ui/MainFormFixture.h"
 #include "support/ui/dialogs_Input.h"
-#include "tasks/Mirror.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ TEST_F(MainFormTest, CloseCancelKeepsWindowAndIconThenLaterCloseGoesWithoutQuest
     EXPECT_TRUE(F.close());  // the title bar's close: no question
     EXPECT_EQ(Boxes.Shown().size(), 1u);
     EXPECT_FALSE(F.TrayIcon->isVisible());
-    EXPECT_NE(TempDir::Read(PlacementFileName).find("[Ormelo]\r\nPaikka="), std::string::npos);
+    EXPECT_NE(TempDir::Read(SettingsFileName).find("[Ormelo]\r\nPaikka="), std::string::npos);
 }
 
 // A start, a show and a close that change no setting write no file: the settings file keeps its
@@ -63,7 +63,7 @@ TEST_F(MainFormTest, StartShowAndCloseThatChangeNothingLeaveTheSettingsFileUntou
         bool SettingsInData;
     } Cases[] = {{"settings file of its own", false}, {"settings file is the data file", true}};
     for (const auto& C : Cases) {
-        PlacementFileName = C.SettingsInData ? DataFileName : Dir.File("Ormelin.ini");
+        SettingsFileName = C.SettingsInData ? Dir.File("data.ini") : Dir.File("Ormelin.ini");
         const std::string Data = "[ToDo]\r\n15.06.2024=Kokous\r\n0=Soita\r\n";
         auto Session = [&] {
             TMainForm& F = MakeForm(C.SettingsInData ? std::string() : Data);
@@ -74,17 +74,17 @@ TEST_F(MainFormTest, StartShowAndCloseThatChangeNothingLeaveTheSettingsFileUntou
         };
         Dir.Write("data.ini", Data);
         Session();  // the first start stores the placement
-        const std::string Bytes = TempDir::Read(PlacementFileName);
+        const std::string Bytes = TempDir::Read(SettingsFileName);
         ASSERT_NE(Bytes.find("[Ormelo]\r\nPaikka="), std::string::npos) << C.Name;
         const timespec Past[2] = {{1577836800, 0}, {1577836800, 0}};  // 1.1.2020
-        ASSERT_EQ(utimensat(AT_FDCWD, PlacementFileName.c_str(), Past, 0), 0);
+        ASSERT_EQ(utimensat(AT_FDCWD, SettingsFileName.c_str(), Past, 0), 0);
         struct stat Before {};
-        ASSERT_EQ(stat(PlacementFileName.c_str(), &Before), 0);
+        ASSERT_EQ(stat(SettingsFileName.c_str(), &Before), 0);
 
         Session();
         struct stat After {};
-        ASSERT_EQ(stat(PlacementFileName.c_str(), &After), 0);
-        EXPECT_EQ(TempDir::Read(PlacementFileName), Bytes) << C.Name;
+        ASSERT_EQ(stat(SettingsFileName.c_str(), &After), 0);
+        EXPECT_EQ(TempDir::Read(SettingsFileName), Bytes) << C.Name;
         EXPECT_EQ(After.st_mtim.tv_sec, Past[1].tv_sec) << C.Name;
         EXPECT_EQ(After.st_mtim.tv_nsec, 0) << C.Name;
         EXPECT_EQ(After.st_ino, Before.st_ino) << C.Name;

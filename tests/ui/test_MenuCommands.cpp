@@ -5,7 +5,6 @@
 #include "framework/VornForms.h"
 #include "support/FixedClock.h"
 #include "support/ui/dialogs_Input.h"
-#include "tasks/Mirror.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +18,7 @@
 namespace {
 
 TEST(AboutTest, BoxShowsTheTextPlainWithOneOkButton) {
-    const std::string SavedData = DataFileName, SavedMirror = MirrorFileName;
-    DataFileName = "/tmp/<b>teht\xe4v\xe4t</b>.ini";
-    MirrorFileName = "";
+    const std::string DataFile = "/tmp/<b>teht\xe4v\xe4t</b>.ini";
     QString Text, Title;
     int Buttons = 0;
     Qt::TextFormat Format = Qt::AutoText;
@@ -35,13 +32,11 @@ TEST(AboutTest, BoxShowsTheTextPlainWithOneOkButton) {
         EXPECT_EQ(Box->icon(), QMessageBox::Information);
         Box->button(QMessageBox::Ok)->click();
     });
-    ShowAbout(nullptr);
-    EXPECT_EQ(FromQ(Text), AboutText(DataFileName, ""));
+    ShowAbout(nullptr, DataFile, "");
+    EXPECT_EQ(FromQ(Text), AboutText(DataFile, ""));
     EXPECT_EQ(Title, "Tietoja");
     EXPECT_EQ(Format, Qt::PlainText);
     EXPECT_EQ(Buttons, 1);
-    DataFileName = SavedData;
-    MirrorFileName = SavedMirror;
 }
 
 TEST(TodayTest, SelectsTodayAndTheFirstLineOnlyWhenTheListHasTheFocus) {

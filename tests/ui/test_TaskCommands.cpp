@@ -9,7 +9,6 @@
 #include "support/TempDir.h"
 #include "support/ui/MainFormFixture.h"
 #include "support/ui/dialogs_Input.h"
-#include "tasks/Mirror.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +41,7 @@ protected:
         ListBox()->setCurrentIndex(ListBox()->model()->index(Index, 0));
         ASSERT_EQ(Form->SelectedIndex(), Index);
     }
-    std::string Data() const { return TempDir::Read(DataFileName); }
+    std::string Data() const { return TempDir::Read(Dir.File("data.ini")); }
     static void Accept(TTodoForm& D, const char* Text, const char* Date) {
         Part<QLineEdit>(&D, "TodoEdit")->setText(QString::fromUtf8(Text));
         Part<QLineEdit>(&D, "DateEdit")->setText(Date);

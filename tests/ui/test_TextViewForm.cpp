@@ -4,6 +4,7 @@
 
 #include "framework/VornForms.h"
 #include "framework/VornScreen.h"
+#include "lib/VornFiles.h"
 #include "lib/VornIni.h"
 #include "support/FixedClock.h"
 #include "support/ScriptedMsgBox.h"
@@ -32,16 +33,16 @@ class TextViewFormTest : public ::testing::Test {
 protected:
     TextViewFormTest() {
         SetScreenSize(1920, 1080);
-        SavedPlacementFile_ = PlacementFileName;
-        PlacementFileName = Dir.File("Ormelin.ini");
+        SavedPlacementFile_ = SettingsFileName;
+        SettingsFileName = Dir.File("Ormelin.ini");
     }
     ~TextViewFormTest() override {
-        PlacementFileName = SavedPlacementFile_;
+        SettingsFileName = SavedPlacementFile_;
         SetScreenSize(0, 0);
     }
     std::string Setting(const std::string& Key) {
         std::string Value;
-        ReadIniString("Raportti", Key, "(none)", PlacementFileName, Value);
+        ReadIniString("Raportti", Key, "(none)", SettingsFileName, Value);
         return Value;
     }
 
@@ -87,7 +88,7 @@ TEST_F(TextViewFormTest, FontSettingsAreRepairedWhenMissingOrTooSmall) {
     Dir.Write("Ormelin.ini", "[Ormelo]\r\nPaikka=1,2,3,4\r\n");
     Form.Show(Dir.File("puuttuu.log"), "", true);
     std::string Other;
-    ReadIniString("Ormelo", "Paikka", "", PlacementFileName, Other);
+    ReadIniString("Ormelo", "Paikka", "", SettingsFileName, Other);
     EXPECT_EQ(Other, "1,2,3,4");
     EXPECT_EQ(Setting("FontSize"), "9");
 }

@@ -31,10 +31,12 @@ protected:
     ScriptedMsgBox Boxes;
     TTodoForm Form;
 
-    // Fills the record as a caller does and shows the dialog (non-modally, so the test can type).
+    // Hands the task over as Edit does and shows the dialog (non-modally, so the test can type).
     void Open(const std::string& Text, TDateTime Date) {
-        Form.Todo.Text = Text;
-        Form.Todo.Date = Date;
+        TTodo Task;
+        Task.Text = Text;
+        Task.Date = Date;
+        Form.Start(Task);
         Form.show();
         QApplication::setActiveWindow(&Form);
     }
@@ -147,7 +149,7 @@ TEST_P(TodoFormStepTest, PageKeysStepTheDate) {
     EXPECT_EQ(DateField(), R.Expected);
     EXPECT_EQ(DayName(), R.Weekday);
     // The record follows the field as a whole day; the text field is untouched by the key.
-    EXPECT_EQ(Form.Todo.Date, StrToDate(R.Expected));
+    EXPECT_EQ(Form.Current().Date, StrToDate(R.Expected));
     EXPECT_EQ(FromQ(Part<QLineEdit>(&Form, "TodoEdit")->text()), "kokous");
 }
 
@@ -287,7 +289,7 @@ TEST_P(TodoFormTypingTest, TypedDateIsRewrittenWhenTheFieldIsLeftOrAtEnter) {
     if (R.Key != 0) SendKey(Focused(), R.Key);
     EXPECT_EQ(DateField(), R.Field);
     EXPECT_EQ(DayName(), R.Weekday);
-    EXPECT_EQ(Form.Todo.Date, R.Date);
+    EXPECT_EQ(Form.Current().Date, R.Date);
     if (R.Key == Qt::Key_Return) {
         EXPECT_EQ(Form.result(), mrTodoAccept);
         EXPECT_FALSE(Form.isVisible());
@@ -312,15 +314,15 @@ TEST_F(TodoFormTest, EmptiedFieldWithEnterGivesNoDate) {
     SendKey(Focused(), Qt::Key_Return);
     EXPECT_EQ(Form.result(), mrTodoAccept);
     EXPECT_FALSE(Form.isVisible());
-    EXPECT_EQ(Form.Todo.Date, 0);
-    EXPECT_EQ(Form.Todo.Text, "kokous");
+    EXPECT_EQ(Form.Current().Date, 0);
+    EXPECT_EQ(Form.Current().Text, "kokous");
 }
 
 TEST_F(TodoFormTest, LeavingAFieldThatIsNoDateShowsTheLastDateAgain) {
     Open("kokous", EncodeDate(2024, 6, 20));
     FocusOn(Part<QLineEdit>(&Form, "DateEdit"));
     Part<QLineEdit>(&Form, "DateEdit")->clear();
-    EXPECT_EQ(Form.Todo.Date, EncodeDate(2024, 6, 20));
+    EXPECT_EQ(Form.Current().Date, EncodeDate(2024, 6, 20));
     // The weekday follows the field: OK would now give no date.
     EXPECT_EQ(DayName(), "");
     SendKey(Focused(), Qt::Key_Tab);
@@ -333,7 +335,7 @@ TEST_F(TodoFormTest, OkTakesTheTypedTextAsItIs) {
     Part<QLineEdit>(&Form, "TodoEdit")->setText("  uusi: teksti = 1 ");
     Part<QPushButton>(&Form, "OkBtn")->click();
     EXPECT_EQ(Form.result(), mrTodoAccept);
-    EXPECT_EQ(Form.Todo.Text, "  uusi: teksti = 1 ");
+    EXPECT_EQ(Form.Current().Text, "  uusi: teksti = 1 ");
 }
 
 // A text that is no date at OK is reported and stays, selected, for the user to mend: the
@@ -364,14 +366,14 @@ TEST_F(TodoFormTest, OkWithAFieldThatIsNoDateReportsItAndKeepsTheDialogOpen) {
             EXPECT_EQ(DateField(), Typed);
             EXPECT_EQ(Field->selectedText(), Field->text());
             EXPECT_EQ(Focused(), Field);
-            EXPECT_EQ(Form.Todo.Text, "vanha");
+            EXPECT_EQ(Form.Current().Text, "vanha");
             // Mended, OK takes it.
             Field->setText("21.06.2024");
             SendKey(Field, Qt::Key_Return);
             EXPECT_FALSE(Form.isVisible());
             EXPECT_EQ(Form.result(), mrTodoAccept);
-            EXPECT_EQ(Form.Todo.Date, EncodeDate(2024, 6, 21));
-            EXPECT_EQ(Form.Todo.Text, "uusi");
+            EXPECT_EQ(Form.Current().Date, EncodeDate(2024, 6, 21));
+            EXPECT_EQ(Form.Current().Text, "uusi");
         }
     }
 }
@@ -397,7 +399,7 @@ TEST_F(TodoFormTest, KeysAndButtonsGiveTheirResults) {
         EXPECT_TRUE(WaitUntil([&] { return !Form.isVisible(); }));
         EXPECT_EQ(Form.result(), R.Result);
         // Only OK takes the edited text into the record.
-        EXPECT_EQ(Form.Todo.Text, R.Result == mrTodoAccept ? "muutettu" : "teht\xe4v\xe4");
+        EXPECT_EQ(Form.Current().Text, R.Result == mrTodoAccept ? "muutettu" : "teht\xe4v\xe4");
     }
     for (auto [Button, Result] : {std::pair<QPushButton*, int>{Part<QPushButton>(&Form, "CancelBtn"), mrTodoCancel},
                                   {Part<QPushButton>(&Form, "DelBtn"), mrTodoDelete},
@@ -409,9 +411,29 @@ TEST_F(TodoFormTest, KeysAndButtonsGiveTheirResults) {
 }
 
 TEST_F(TodoFormTest, ShowModalGivesTheResult) {
-    Form.Todo.Text = "x";
+    TTodo Task;
+    Task.Text = "x";
     ModalAnswer Archive([](QWidget* Modal) { SendKey(Modal->focusWidget(), Qt::Key_A, Qt::AltModifier); });
-    EXPECT_EQ(Form.ShowModal(), mrTodoArchive);
+    EXPECT_EQ(Form.Edit(Task).Result, mrTodoArchive);
+}
+
+// The caller gets the edited task only with OK; after any other way out, the task as it gave
+// it, although the date field had followed the user's steps.
+TEST_F(TodoFormTest, EditGivesTheEditedTaskOnlyWithOk) {
+    TTodo Task;
+    Task.Text = "vanha";
+    Task.Date = EncodeDate(2024, 6, 20);
+    for (auto [Key, Result] : {std::pair<int, int>{Qt::Key_Return, mrTodoAccept}, {Qt::Key_Escape, mrTodoCancel}}) {
+        ModalAnswer Change([Key = Key](QWidget* Modal) {
+            Part<QLineEdit>(Modal, "TodoEdit")->setText("uusi");
+            SendKey(Modal->focusWidget(), Qt::Key_PageUp);
+            SendKey(Modal->focusWidget(), Key);
+        });
+        const TTodoEdit Edited = Form.Edit(Task);
+        EXPECT_EQ(Edited.Result, Result);
+        EXPECT_EQ(Edited.Todo.Text, Result == mrTodoAccept ? "uusi" : "vanha");
+        EXPECT_EQ(Edited.Todo.Date, EncodeDate(2024, 6, Result == mrTodoAccept ? 21 : 20));
+    }
 }
 
 TEST_F(TodoFormTest, TextFieldTakesOnlyWhatTheDataFileCanHold) {
@@ -420,7 +442,7 @@ TEST_F(TodoFormTest, TextFieldTakesOnlyWhatTheDataFileCanHold) {
     TypeText(Focused(), QString::fromUtf8("\xe2\x86\x92\xce\xa9"));  // an arrow and omega: not
     EXPECT_EQ(Part<QLineEdit>(&Form, "TodoEdit")->text(), QString::fromUtf8("\xc3\x84\xe2\x82\xac"));
     Part<QPushButton>(&Form, "OkBtn")->click();
-    EXPECT_EQ(Form.Todo.Text, "\xc4\x80");
+    EXPECT_EQ(Form.Current().Text, "\xc4\x80");
 }
 
 TEST_F(TodoFormTest, FontSizeChangesScaleTheDialog) {

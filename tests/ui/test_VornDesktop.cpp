@@ -3,6 +3,7 @@
 #include "framework/VornDesktop.h"
 
 #include "framework/VornForms.h"
+#include "lib/VornFiles.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,8 @@ TEST(DesktopIdentityTest, DesktopFileNameAndBundledIconAtEverySize) {
 
 TEST(DesktopIdentityTest, WindowAndTrayShowTheIconUntilTheFirstDayPicture) {
     TempDir Dir;
-    PlacementFileName = Dir.File("Ormelin.ini");
+    const std::string SavedSettings = SettingsFileName;
+    SettingsFileName = Dir.File("Ormelin.ini");
     SetTrayAvailability(0);
     InstallDesktopIdentity();
     const QImage Expected = QGuiApplication::windowIcon().pixmap(16).toImage();
@@ -45,5 +47,6 @@ TEST(DesktopIdentityTest, WindowAndTrayShowTheIconUntilTheFirstDayPicture) {
     QGuiApplication::setWindowIcon(QIcon());
     QGuiApplication::setDesktopFileName(QString());
     SetTrayAvailability(-1);
+    SettingsFileName = SavedSettings;
 }
 }  // namespace

@@ -2,6 +2,7 @@
 // KeepOnScreen, and the stopwatch.
 #include "framework/VornForms.h"
 #include "framework/VornScreen.h"
+#include "lib/VornFiles.h"
 #include "support/FixedClock.h"
 #include "support/TempDir.h"
 
@@ -14,13 +15,16 @@ class PlacementTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SetScreenSize(1920, 1080);
-        PlacementFileName = Dir.File("Ormelin.ini");
+        SavedSettings_ = SettingsFileName;
+        SettingsFileName = Dir.File("Ormelin.ini");
         Form.SetCaption("Raportti");
     }
     void TearDown() override {
         SetScreenSize(0, 0);
         SetCompositorPlacement(-1);
+        SettingsFileName = SavedSettings_;
     }
+    std::string SavedSettings_;
     void Place(int L, int T, int W, int H) {
         Form.move(L, T);
         Form.resize(W, H);
@@ -86,8 +90,8 @@ TEST_F(PlacementTest, SavedUnderTheCaptionReadAtLoadAndSharedBySameCaption) {
     Form.SetCaption("Something else meanwhile");
     Form.SavePlacement();
     EXPECT_EQ(Form.Caption(), "Raportti");
-    EXPECT_NE(TempDir::Read(PlacementFileName).find("[Raportti]\r\nPaikka=-1420,100,400,600\r\n"), std::string::npos)
-        << TempDir::Read(PlacementFileName);
+    EXPECT_NE(TempDir::Read(SettingsFileName).find("[Raportti]\r\nPaikka=-1420,100,400,600\r\n"), std::string::npos)
+        << TempDir::Read(SettingsFileName);
 
     TVornForm Other;
     Other.SetCaption("Raportti");
@@ -111,7 +115,7 @@ TEST_F(PlacementTest, MinimisedOrMaximisedWindowWritesNothing) {
     for (Qt::WindowState State : {Qt::WindowMinimized, Qt::WindowMaximized}) {
         Form.setWindowState(State);
         Form.SavePlacement();
-        EXPECT_NE(TempDir::Read(PlacementFileName).find("Paikka=1,2,300,400"), std::string::npos);
+        EXPECT_NE(TempDir::Read(SettingsFileName).find("Paikka=1,2,300,400"), std::string::npos);
     }
 }
 
@@ -124,13 +128,13 @@ TEST_F(PlacementTest, WhereTheCompositorPlacesTheSizeIsKeptAndTheStoredPositionS
     Form.KeepOnScreen();
     Place(1900, 1070, 350, 450);  // whatever the window reports there
     Form.SavePlacement();
-    EXPECT_NE(TempDir::Read(PlacementFileName).find("Paikka=-1420,100,350,450\r\n"), std::string::npos)
-        << TempDir::Read(PlacementFileName);
+    EXPECT_NE(TempDir::Read(SettingsFileName).find("Paikka=-1420,100,350,450\r\n"), std::string::npos)
+        << TempDir::Read(SettingsFileName);
     // With no position stored, nothing is written.
     Form.SetCaption("Uusi");
     Form.LoadPlacement();
     Form.SavePlacement();
-    EXPECT_EQ(TempDir::Read(PlacementFileName).find("[Uusi]"), std::string::npos);
+    EXPECT_EQ(TempDir::Read(SettingsFileName).find("[Uusi]"), std::string::npos);
 }
 
 TEST_F(PlacementTest, KeepOnScreenPullsBackOnlyPastTheRightAndBottomEdges) {
@@ -165,7 +169,7 @@ TEST_F(PlacementTest, StoredAndRestoredCornerAreTheClientAreas) {
         Next.show();
         EXPECT_EQ(Next.geometry(), Shown) << "round " << Round;
     }
-    EXPECT_NE(TempDir::Read(PlacementFileName).find("Paikka=300,200,400,300\r\n"), std::string::npos);
+    EXPECT_NE(TempDir::Read(SettingsFileName).find("Paikka=300,200,400,300\r\n"), std::string::npos);
 }
 
 struct ReachCase {
@@ -224,15 +228,26 @@ TEST_F(PlacementTest, ShowingBringsThePlacementOntoTheScreen) {
     }
 }
 
-TEST(VornFormStopwatch, MeasureTimeReportsHundredthsAndKeepsTheLargest) {
-    FixedClock Clock(2024, 6, 15, 10, 0, 0);
-    TVornForm Form;
-    EXPECT_EQ(Form.MeasureTime(false), -1);
-    Clock.Advance(1500);
-    EXPECT_EQ(Form.MeasureTime(true), 150);
-    Form.MeasureTime(false);
-    Clock.Advance(200);
-    EXPECT_EQ(Form.MeasureTime(true), 20);
-    EXPECT_EQ(Form.MaxElapsed, 150);
+// A window that is gone takes its activation handler with it: a later activation of the
+// application runs nothing of it (a test that makes main windows one after another, or a
+// closed window of the program, must not be reached through the handler).
+TEST(ActivationHandlerTest, GoesWithTheFormThatInstalledIt) {
+    int Runs = 0;
+    {
+        TVornForm Form;
+        SetApplicationOnActivate(&Form, [&Runs] { ++Runs; });
+        RunApplicationOnActivate();
+        EXPECT_EQ(Runs, 1);
+    }
+    RunApplicationOnActivate();
+    EXPECT_EQ(Runs, 1);
+    // A handler that a later window installed stays when an earlier one goes.
+    TVornForm Later;
+    {
+        TVornForm Earlier;
+        SetApplicationOnActivate(&Later, [&Runs] { ++Runs; });
+    }
+    RunApplicationOnActivate();
+    EXPECT_EQ(Runs, 2);
 }
 }  // namespace

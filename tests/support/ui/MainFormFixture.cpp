@@ -5,7 +5,6 @@
 #include "framework/VornScreen.h"
 #include "lib/VornFiles.h"
 #include "support/WindowInput.h"
-#include "tasks/Mirror.h"
 
 #include <QApplication>
 
@@ -13,10 +12,8 @@ void MainFormFixture::SetUp() {
     SetScreenSize(1920, 1080);
     SetTrayAvailability(1);
     SavedSettingsFileName_ = SettingsFileName;
-    // The settings file is the placement file, as in the program.
-    SettingsFileName = PlacementFileName = Dir.File("Ormelin.ini");
-    DataFileName = Dir.File("data.ini");
-    MirrorFileName.clear();
+    // The settings file holds the placements, as in the program.
+    SettingsFileName = Dir.File("Ormelin.ini");
 }
 
 void MainFormFixture::TearDown() {
@@ -29,7 +26,7 @@ void MainFormFixture::TearDown() {
 
 TMainForm& MainFormFixture::MakeForm(const std::string& Data) {
     if (!Data.empty()) Dir.Write("data.ini", Data);
-    Form = new TMainForm;
+    Form = new TMainForm(TTaskFiles{Dir.File("data.ini"), ""});
     return *Form;
 }
 

@@ -4,15 +4,13 @@
 #include "forms/TodoEdit.h"
 #include "forms/TxtForm.h"
 #include "framework/VornForms.h"
+#include "lib/VornFiles.h"
 #include "lib/VornWin.h"
-#include "tasks/Mirror.h"
 
 void StartProgram(const std::string& DataFile, const std::string& SettingsFile) {
-    PlacementFileName = SettingsFile;
-    DataFileName = DataFile;
-    MirrorFileName.clear();
+    SettingsFileName = SettingsFile;
     ApplicationTitle() = "Ormelin";
-    MainForm = new TMainForm;
+    MainForm = new TMainForm(TTaskFiles{DataFile, ""});
     TodoForm = new TTodoForm;
     TextViewForm = new TTextViewForm;
     RunApplicationOnActivate();
