@@ -6,6 +6,7 @@
 #include "rtl/MemIniFile.h"
 #include "tasks/ICalendar.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
@@ -414,5 +415,8 @@ std::vector<std::string>& TTaskList::OwnSection() {
         Section_ = std::make_shared<std::vector<std::string>>();
     else if (Section_.use_count() > 1)
         Section_ = std::make_shared<std::vector<std::string>>(*Section_);
+    else
+        // The writer has let go of them (its release of the count); its reads come before ours.
+        std::atomic_thread_fence(std::memory_order_acquire);
     return *Section_;
 }
