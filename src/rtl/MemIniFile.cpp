@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include <fcntl.h>
@@ -54,13 +55,30 @@ constexpr char ByteOrderMark[] = "\xEF\xBB\xBF";
 
 [[noreturn]] void RaiseOpenError(const std::string& FileName) { throw EFOpenError("Cannot open file " + FileName); }
 
+// The start of the first line from P on (P starts a line) whose first non-blank is "[", the only
+// lines that can be section lines; End when there is none. Begin: where the text's lines begin.
+const char* NextSectionLine(const char* P, const char* End, const char* Begin) {
+    while (P < End) {
+        const void* Found = std::memchr(P, '[', static_cast<size_t>(End - P));
+        if (!Found) return End;
+        const char* Bracket = static_cast<const char*>(Found);
+        const char* Line = Bracket;
+        while (Line > Begin && IsBlank(Line[-1])) --Line;
+        if (Line == Begin || Line[-1] == '\n' || Line[-1] == '\r') return Line;
+        P = Bracket + 1;
+    }
+    return End;
+}
+
 // Passes every line of the text that the reading rules do not skip at once (after the byte-order
-// mark; not empty, not a comment) to Each as [Start, End).
+// mark; not empty, not a comment) to Each as [Start, End). An Each that gives a Boolean may pass
+// over the lines that follow up to the next line that can be a section line, by giving true.
 template <class TEach>
 void ForEachTextLine(const std::string& Bytes, TEach&& Each) {
     const char* P = Bytes.data();
     const char* End = P + Bytes.size();
     if (Bytes.compare(0, 3, ByteOrderMark) == 0) P += 3;
+    const char* const Begin = P;
     // The next LF, searched again only once passed, so that lines ended by a lone CR cost no
     // search to the file's end each.
     const char* Lf = nullptr;
@@ -81,7 +99,12 @@ void ForEachTextLine(const std::string& Bytes, TEach&& Each) {
             ++P;
         }
         if (LineEnd == Start || *Start == ';') continue;
-        Each(Start, LineEnd);
+        if constexpr (std::is_same_v<decltype(Each(Start, LineEnd)), bool>) {
+            // True: the lines up to the next section line are not wanted.
+            if (Each(Start, LineEnd)) P = NextSectionLine(P, End, Begin);
+        } else {
+            Each(Start, LineEnd);
+        }
     }
 }
 
@@ -225,14 +248,16 @@ void TMemIniFile::SetText(const std::string& Bytes, const std::vector<std::strin
     bool Skipping = false;
     std::string Name;
     ForEachTextLine(Bytes, [&](const char* Start, const char* End) {
-        if (!LeftOut.empty() && Start != End && *Start != ';' && SectionNameOf(Start, End, Name)) {
+        if (!LeftOut.empty() && SectionNameOf(Start, End, Name)) {
             Skipping = false;
             for (const std::string& Out : LeftOut) Skipping = Skipping || SameSectionName(Name, Out);
-            if (Skipping) return;
+            // A section left out: its lines are passed over up to the next section line.
+            if (Skipping) return true;
         } else if (Skipping) {
-            return;
+            return true;
         }
         AddLine(Current, std::string(Start, End));
+        return false;
     });
 }
 

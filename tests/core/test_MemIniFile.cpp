@@ -58,6 +58,11 @@ TEST(MemIniFileRead, ReadingRules) {
          "[To;Do]\r\n0=a\r\n[ToDo;] ;x\r\n0=b\r\n[ToDo] ;[x]\r\n0=c\r\n",
          {"0=c"}},
         {"TextAfterTheSectionLineIsNoComment", "[ToDo] x\r\n0=a\r\n[ToDo]x;y\r\n0=b\r\n", {}},
+        // Brackets that start no section line, in a section left out and in the one read.
+        {"BracketsElsewhere",
+         "[A]\r\nx=[ToDo]\r\n\xEF\xBB\xBF[ToDo]\r\n [B\r\n\t[ToDo]\r\n0=[a]\r\n [x] "
+         "y\r\n[A]\r\n[B]\r\ny=[ToDo]\r[ToDo]\r0=b",
+         {"0=[a]", " [x] y", "0=b"}},
     };
     TempDir Dir;
     for (const auto& C : Cases) {
