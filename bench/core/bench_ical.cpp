@@ -1,8 +1,7 @@
 // The iCalendar file's cost at 10,000 tasks beside the save's: building its text, writing it
-// through the safe write, and the whole save with the file ([ToDoUID] in the data file, the
-// calendar built in the same walk over the lines and written when it changed) against the save
-// without it. Goal: the save with the file at most 1.5 times the save without.
-#include "rtl/MemIniFile.h"
+// through the safe write, and the program's save with the file kept ([ToDoUID] in the data file,
+// the calendar handed to its writer's thread) against the save without it. Goal: the save with
+// the file at most 1.5 times the save without.
 #include "support/FixedClock.h"
 #include "support/SampleTasks.h"
 #include "support/TempDir.h"
@@ -15,6 +14,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -32,76 +32,36 @@ TempDir& Dir() {
 
 const char* const Head = "[Asetus]\r\nFont=Courier New\r\nFontSize=10\r\n\r\n";
 
-// The list as the save with the file holds it: task lines with a UID beside each, and the
-// save itself as it walks them once for the entries and the calendar.
-struct TListWithUids {
-    std::string DataFile;
-    std::vector<std::string> Lines;
-    TTaskUids Uids;
-
-    explicit TListWithUids(const std::string& Name) : DataFile(Dir().Write(Name, SampleDataFile(Tasks, Head))) {
-        const TTaskMoment Moment = TTaskMoment::Current();
-        TTodo Todo;
-        std::vector<std::string> Entries = SampleTaskEntries(Tasks);
-        for (const std::string& E : Entries) {
-            Todo.FromTaskEntry(E);
-            Lines.push_back(Todo.TaskLine(Moment));
-        }
-        Uids.Assign(Entries, {});
-        Save();
-    }
-
-    // A change of one task's text, so that every save has a calendar to write.
-    void Touch(int Round) { Lines[5] = Lines[5].substr(0, Lines[5].find(':') + 1) + "Muutos " + std::to_string(Round); }
-
-    // Parts: 0 the whole save; 1 without writing the calendar; 2 without building it either.
-    void Save(int Parts = 0) const {
-        const TTaskMoment Moment = TTaskMoment::Current();
-        TMemIniFile Ini(DataFile);
-        Ini.EraseSection("ToDo");
-        std::vector<std::string> Entries;
-        Entries.reserve(Lines.size());
-        TICalendarBuilder Calendar(ICalendarStampNow(), Lines.size());
-        TTodo Todo;
-        for (size_t I = 0; I < Lines.size(); ++I) {
-            Todo.FromTaskLine(Lines[I], Moment);
-            Entries.push_back(Todo.TaskEntry());
-            if (Parts < 2) Calendar.AddTask(Uids.Uid(static_cast<int32_t>(I)), Todo.Date, Todo.Text);
-        }
-        PutTaskUidSection(Ini, Uids.SectionLines(Entries));
-        Ini.AppendSection("ToDo", std::move(Entries));
-        Ini.UpdateFile();
-        if (Parts > 0) return;
-        if (!WriteICalendarFile(ICalendarFileName(DataFile), Calendar.Finish(), -1).Result.Ok()) std::abort();
-    }
-};
-
-TListWithUids& WithUids() {
-    static TListWithUids List("with.ini");
+// The program's task list on a data file of the sample tasks, with the file kept or not.
+TTaskList& LoadedList(TTaskList& List, const char* Name, bool Kept) {
+    Dir().Write(Name, SampleDataFile(Tasks, Head));
+    List.KeepICalendar(Kept);
+    List.LoadTasks(true);
+    if (Kept) List.ICalendar()->Wait();
     return List;
 }
 
-// The program's save of today, on a data file of the same tasks.
 TTaskList& Plain() {
     static TTaskList List(TTaskFiles{Dir().File("plain.ini"), ""});
-    static bool Loaded = false;
-    if (!Loaded) {
-        Dir().Write("plain.ini", SampleDataFile(Tasks, Head));
-        List.LoadTasks(true);
-        Loaded = true;
-    }
-    return List;
+    static TTaskList& Loaded = LoadedList(List, "plain.ini", false);
+    return Loaded;
+}
+
+TTaskList& Kept() {
+    static TTaskList List(TTaskFiles{Dir().File("kept.ini"), ""});
+    static TTaskList& Loaded = LoadedList(List, "kept.ini", true);
+    return Loaded;
 }
 
 void BM_ICalendarBuild(benchmark::State& State) {
-    const TListWithUids& List = WithUids();
+    const TTaskList& List = Kept();
     const TTaskMoment Moment = TTaskMoment::Current();
-    std::vector<TTodo> Todos(List.Lines.size());
-    for (size_t I = 0; I < Todos.size(); ++I) Todos[I].FromTaskLine(List.Lines[I], Moment);
+    std::vector<TTodo> Todos(List.Lines().size());
+    for (size_t I = 0; I < Todos.size(); ++I) Todos[I].FromTaskLine(List.Lines()[I], Moment);
     for (auto _ : State) {
         TICalendarBuilder Calendar("20240615T070000Z", Todos.size());
         for (size_t I = 0; I < Todos.size(); ++I)
-            Calendar.AddTask(List.Uids.Uid(static_cast<int32_t>(I)), Todos[I].Date, Todos[I].Text);
+            Calendar.AddTask(List.Uids().Uid(static_cast<int32_t>(I)), Todos[I].Date, Todos[I].Text);
         benchmark::DoNotOptimize(Calendar.Finish());
     }
     State.SetItemsProcessed(State.iterations() * Tasks);
@@ -117,7 +77,7 @@ void BM_ICalendarWrite(benchmark::State& State) {
     const std::string Text = Calendar.Finish();
     const std::string Other = Text + " ";
     const std::string File = Dir().File("write.ics");
-    WriteICalendarFile(File, Text, -1);
+    if (!WriteICalendarFile(File, Text, -1).Result.Ok()) std::abort();
     long Round = 0;
     for (auto _ : State) {
         const bool Odd = Changed && (++Round % 2 == 1);
@@ -127,32 +87,55 @@ void BM_ICalendarWrite(benchmark::State& State) {
 }
 BENCHMARK(BM_ICalendarWrite)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
-// The two saves in turn, each timed alone; the ratio of their means against the goal.
+// The calling thread's processor time in milliseconds.
+double ThreadCpuMs() {
+    timespec T{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+    return static_cast<double>(T.tv_sec) * 1e3 + static_cast<double>(T.tv_nsec) / 1e6;
+}
+
+// The two saves in turn, each timed alone. Before each round both lists lose one task without a
+// save, so that the calendar changes and its writer writes it. The save with the file is timed
+// until it returns (the data file written, the calendar handed to the writer's thread), and
+// once more until the calendar is written too; the writer is waited for between rounds.
 void BM_SaveWithICalendarAgainstSave(benchmark::State& State) {
     TTaskList& Without = Plain();
-    TListWithUids& With = WithUids();
+    TTaskList& With = Kept();
     using TClock = std::chrono::steady_clock;
-    double WithoutMs = 0, WithMs = 0;
-    int Round = 0;
+    double WithoutMs = 0, WithMs = 0, WrittenMs = 0, WithoutCpu = 0, WithCpu = 0;
     for (auto _ : State) {
-        With.Touch(++Round);
+        Without.DeleteTask(5, true);
+        const double C0 = ThreadCpuMs();
         const auto T0 = TClock::now();
         Without.SaveTasks();
         const auto T1 = TClock::now();
-        With.Save(static_cast<int>(State.range(0)));
+        const double C1 = ThreadCpuMs();
+        With.DeleteTask(5, true);
+        const double C2 = ThreadCpuMs();
         const auto T2 = TClock::now();
+        With.SaveTasks();
+        const auto T3 = TClock::now();
+        WithoutCpu += C1 - C0;
+        WithCpu += ThreadCpuMs() - C2;
+        With.ICalendar()->Wait();
+        const auto T4 = TClock::now();
         WithoutMs += std::chrono::duration<double, std::milli>(T1 - T0).count();
-        WithMs += std::chrono::duration<double, std::milli>(T2 - T1).count();
+        WithMs += std::chrono::duration<double, std::milli>(T3 - T2).count();
+        WrittenMs += std::chrono::duration<double, std::milli>(T4 - T2).count();
     }
     const double N = static_cast<double>(State.iterations());
     const double Ratio = WithMs / WithoutMs;
     State.counters["save_ms"] = WithoutMs / N;
     State.counters["with_file_ms"] = WithMs / N;
     State.counters["ratio"] = Ratio;
+    State.counters["until_written_ms"] = WrittenMs / N;
+    // The processor's share of each (the rest is the disk).
+    State.counters["save_cpu_ms"] = WithoutCpu / N;
+    State.counters["with_file_cpu_ms"] = WithCpu / N;
     char Label[64];
     std::snprintf(Label, sizeof Label, "goal <= %.2fx the save: %s", Goal, Ratio <= Goal ? "met" : "NOT MET");
     State.SetLabel(Label);
 }
-BENCHMARK(BM_SaveWithICalendarAgainstSave)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SaveWithICalendarAgainstSave)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

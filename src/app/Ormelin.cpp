@@ -17,6 +17,7 @@
 #include "rtl/CommandLine.h"
 #include "rtl/Cp1252.h"
 #include "rtl/SafeWrite.h"
+#include "tasks/ICalendar.h"
 #include "tasks/TaskStore.h"
 
 #include <cstdio>
@@ -90,8 +91,10 @@ int main(int argc, char** argv) {
 
     // What a killed run left unfinished: in-place writes are completed from their journals, and
     // temporaries beside its files removed; with the lock held none of them is in use.
-    const std::vector<std::string> OwnFiles = {Files.Data, BackupFileName(Files.Data), Files.Mirror,
-                                               BackupFileName(Files.Mirror), SettingsFileName};
+    const std::vector<std::string> OwnFiles = {
+        Files.Data,       BackupFileName(Files.Data),
+        Files.Mirror,     BackupFileName(Files.Mirror),
+        SettingsFileName, Files.Data.empty() ? std::string() : ICalendarFileName(Files.Data)};
     CompleteInterruptedWrites(OwnFiles);
     RemoveStaleTemporaries(OwnFiles);
 

@@ -85,6 +85,9 @@ TMainForm::~TMainForm() {
     ListBox->setModel(nullptr);
     delete ListModel;
     ListModel = nullptr;
+    // The last save's calendar is still written (as Tasks goes), without telling this window.
+    Tasks.OnICalendarWritten(nullptr);
+    if (TICalendarWriter* Writer = Tasks.ICalendar()) Writer->Wait();
 }
 
 void TMainForm::CreateComponents() {
@@ -197,6 +200,7 @@ void TMainForm::CreateMenu() {
          "Pystyyn, vaakaan tai yhdessä päällekkäin", false},
         {"popYear", "&Koko vuosi", Qt::ALT | Qt::Key_Backspace, &TMainForm::popYearClick, nullptr, true},
         {"popMuistutus", "&Muistutus", NoKey, &TMainForm::popMuistutusClick, nullptr, true},
+        {"popICalendar", "&iCalendar-tiedosto", NoKey, &TMainForm::popICalendarClick, nullptr, true},
         {"N2", nullptr, NoKey, nullptr, nullptr, false},
         {"popAbout", "Tieto&a ohjelmasta", Qt::Key_F1, &TMainForm::popAboutClick, nullptr, false},
         {"popClose", "Sulj&e", Qt::ALT | Qt::Key_F4, &TMainForm::popCloseClick, nullptr, false},
@@ -256,6 +260,7 @@ void TMainForm::FormCreate() {
     Tasks.LastLoad = 0;
     LayoutMode = lmCompact;
     SetColours();
+    StartICalendar();
     auto* Resume = new TResumeWatch(this);
     connect(Resume, &TResumeWatch::Resumed, this, [this] { SafeCall([this] { Resumed(); }); });
     auto* ClockSet = new TClockSetWatch(this);
@@ -314,6 +319,7 @@ void TMainForm::PopupMenuPopup() {
     popEtsiverkosta->setEnabled(TaskChosen);
     popYear->setChecked(IsYearView());
     MenuItem("popMuistutus")->setChecked(DayNoticeOn());
+    MenuItem("popICalendar")->setChecked(Tasks.ICalendarKept());
 }
 
 void TMainForm::contextMenuEvent(QContextMenuEvent* Event) {

@@ -5,7 +5,8 @@
 // OrmelinU.cpp (creation, showing, closing, the menu's table of commands), DatePanel.cpp (tick,
 // due mark, bold days), TickTiming.cpp (when the tick runs), MainLayout.cpp (layouts and views),
 // TrayImage.cpp (the tray picture), MainKeys.cpp (keys and mouse), MainCommands.cpp (commands),
-// DayNotice.cpp (today's tasks as a desktop notification, the wake-up from a suspend).
+// DayNotice.cpp (today's tasks as a desktop notification, the wake-up from a suspend),
+// ICalendarRow.cpp (the iCalendar file's menu row and its failures).
 #pragma once
 
 #include "forms/ClickLabel.h"
@@ -172,6 +173,16 @@ private:
     void Resumed();
     std::string NoticeDay_;      // the day (compact date text) CheckDayNotice last looked at
     std::string NoticeSending_;  // the day whose notice is on its way to the service
+
+    // ---- the iCalendar file (ICalendarRow.cpp) ----
+    // At creation: the file kept when the settings say so, and then the tasks loaded at once
+    // (from the event loop), so that the file is written from the start.
+    void StartICalendar();
+    // "&iCalendar-tiedosto": the file kept or not, remembered in the settings file.
+    void popICalendarClick();
+    // After each write of the file (on the window's thread): a failure is told as a failed save
+    // is, once until a write succeeds again.
+    void ReportICalendar();
 
     // ---- layouts and views (MainLayout.cpp) ----
     void PlaceInLayout();

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include <fcntl.h>
@@ -62,33 +63,56 @@ constexpr char ByteOrderMark[] = "\xEF\xBB\xBF";
 
 [[noreturn]] void RaiseOpenError(const std::string& FileName) { throw EFOpenError("Cannot open file " + FileName); }
 
+// The start of the first line from P on (P starts a line) whose first non-blank is "[", the only
+// lines that can be section lines; End when there is none. Begin: where the text's lines begin.
+const char* NextSectionLine(const char* P, const char* End, const char* Begin) {
+    while (P < End) {
+        const void* Found = std::memchr(P, '[', static_cast<size_t>(End - P));
+        if (!Found) return End;
+        const char* Bracket = static_cast<const char*>(Found);
+        const char* Line = Bracket;
+        while (Line > Begin && IsBlank(Line[-1])) --Line;
+        if (Line == Begin || Line[-1] == '\n' || Line[-1] == '\r') return Line;
+        P = Bracket + 1;
+    }
+    return End;
+}
+
 // Passes every line of the text that the reading rules do not skip at once (after the byte-order
-// mark; not empty, not a comment) to Each as [Start, End).
+// mark; not empty, not a comment) to Each as [Start, End). An Each that gives a Boolean may pass
+// over the lines that follow up to the next line that can be a section line, by giving true.
 template <class TEach>
 void ForEachTextLine(const std::string& Bytes, TEach&& Each) {
     const char* P = Bytes.data();
     const char* End = P + Bytes.size();
     if (Bytes.compare(0, 3, ByteOrderMark) == 0) P += 3;
-    // The next CR and the next LF at or after P (End when there is none), each looked for again
-    // only once P has passed it, so that every byte is searched once whatever the line ends are.
-    auto NextOf = [End](const char* From, char C) {
-        const void* Found = std::memchr(From, C, static_cast<size_t>(End - From));
-        return Found ? static_cast<const char*>(Found) : End;
-    };
-    const char* NextCr = NextOf(P, '\r');
-    const char* NextLf = NextOf(P, '\n');
+    const char* const Begin = P;
+    // The next LF, searched again only once passed, so that lines ended by a lone CR cost no
+    // search to the file's end each.
+    const char* Lf = nullptr;
     while (P < End) {
         const char* Start = P;
-        if (NextCr < P) NextCr = NextOf(P, '\r');
-        if (NextLf < P) NextLf = NextOf(P, '\n');
-        const char* LineEnd = std::min(NextCr, NextLf);
-        P = LineEnd;
+        // The line ends at the first CR or LF (both searched a block at a time: the save reads
+        // every line of a large file).
+        if (!Lf || Lf < P) {
+            const void* Found = std::memchr(P, '\n', static_cast<size_t>(End - P));
+            Lf = Found ? static_cast<const char*>(Found) : End;
+        }
+        const char* Stop = Lf;
+        const void* Cr = std::memchr(P, '\r', static_cast<size_t>(Stop - P));
+        P = Cr ? static_cast<const char*>(Cr) : Stop;
+        const char* LineEnd = P;
         if (P < End) {
             if (*P == '\r' && P + 1 < End && P[1] == '\n') ++P;
             ++P;
         }
         if (LineEnd == Start || *Start == ';') continue;
-        Each(Start, LineEnd);
+        if constexpr (std::is_same_v<decltype(Each(Start, LineEnd)), bool>) {
+            // True: the lines up to the next section line are not wanted.
+            if (Each(Start, LineEnd)) P = NextSectionLine(P, End, Begin);
+        } else {
+            Each(Start, LineEnd);
+        }
     }
 }
 
@@ -164,6 +188,11 @@ TMemIniFile::TMemIniFile(const std::string& FileName) : FileName_(FileName) {
     if (ReadIniBytes(FileName, Bytes)) SetText(Bytes);
 }
 
+TMemIniFile::TMemIniFile(const std::string& FileName, const std::vector<std::string>& LeftOut) : FileName_(FileName) {
+    std::string Bytes;
+    if (ReadIniBytes(FileName, Bytes)) SetText(Bytes, LeftOut);
+}
+
 bool ReadIniSection(const std::string& FileName, const std::string& Section, std::string& Bytes,
                     std::vector<std::string_view>& Lines) {
     Lines.clear();
@@ -226,10 +255,25 @@ void TMemIniFile::AddLine(TSection*& Current, std::string&& Line) {
     if (Current) Current->Lines.push_back(std::move(Line));
 }
 
-void TMemIniFile::SetText(const std::string& Bytes) {
+void TMemIniFile::SetText(const std::string& Bytes) { SetText(Bytes, {}); }
+
+void TMemIniFile::SetText(const std::string& Bytes, const std::vector<std::string>& LeftOut) {
     Clear();
     TSection* Current = nullptr;
-    ForEachTextLine(Bytes, [&](const char* Start, const char* End) { AddLine(Current, std::string(Start, End)); });
+    bool Skipping = false;
+    std::string Name;
+    ForEachTextLine(Bytes, [&](const char* Start, const char* End) {
+        if (!LeftOut.empty() && SectionNameOf(Start, End, Name)) {
+            Skipping = false;
+            for (const std::string& Out : LeftOut) Skipping = Skipping || SameSectionName(Name, Out);
+            // A section left out: its lines are passed over up to the next section line.
+            if (Skipping) return true;
+        } else if (Skipping) {
+            return true;
+        }
+        AddLine(Current, std::string(Start, End));
+        return false;
+    });
 }
 
 void TMemIniFile::SetStrings(const std::vector<std::string>& List) {
@@ -254,6 +298,17 @@ void TMemIniFile::EraseSection(const std::string& Section) {
     Sections_.erase(Sections_.begin() + static_cast<std::ptrdiff_t>(It->second));
     // The sections after it moved one place up.
     Reindex();
+}
+
+std::vector<std::string> TMemIniFile::TakeSection(const std::string& Section) {
+    auto It = Index_.find(FoldedName(Section));
+    if (It == Index_.end()) return {};
+    auto Place = Sections_.begin() + static_cast<std::ptrdiff_t>(It->second);
+    std::vector<std::string> Lines = std::move(Place->Lines);
+    Sections_.erase(Place);
+    // The sections after it moved one place up.
+    Reindex();
+    return Lines;
 }
 
 void TMemIniFile::AppendSection(const std::string& Section, std::vector<std::string> Lines) {

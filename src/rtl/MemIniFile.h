@@ -40,6 +40,9 @@ public:
     // cannot be read, or holds a NUL byte (not a text file), raises EFOpenError, so that it is
     // never rewritten with less than it held.
     explicit TMemIniFile(const std::string& FileName);
+    // The same without the sections named in LeftOut, as if they had been erased after the
+    // reading: a save that replaces them builds no lines for what it throws away.
+    TMemIniFile(const std::string& FileName, const std::vector<std::string>& LeftOut);
 
     const std::string& FileName() const { return FileName_; }
 
@@ -48,6 +51,8 @@ public:
     void ReadSections(std::vector<std::string>& Names) const;
     // Removes the section with all its lines.
     void EraseSection(const std::string& Section);
+    // Removes the section and gives its lines (none when it is missing).
+    std::vector<std::string> TakeSection(const std::string& Section);
     // Adds a section at the end, or appends to the one of that name.
     void AppendSection(const std::string& Section, std::vector<std::string> Lines);
 
@@ -75,6 +80,7 @@ private:
     void AddLine(TSection*& Current, std::string&& Line);
     void Clear();
     void Reindex();
+    void SetText(const std::string& Bytes, const std::vector<std::string>& LeftOut);
 
     std::string FileName_;
     std::vector<TSection> Sections_;

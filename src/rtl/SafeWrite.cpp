@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include <dirent.h>
@@ -86,8 +87,21 @@ bool IsTemporaryOf(const std::string& Name, const std::string& Base, size_t Max)
     return Name.size() == Max && Part.size() < Base.size() && Base.compare(0, Part.size(), Part) == 0;
 }
 
+// The process's umask, read without changing it (Linux shows it in /proc/self/status since
+// 4.7), so that a write on another thread never creates a file under a cleared mask. Where that
+// line is missing it is set and put back, one reader at a time.
 mode_t CurrentUmask() {
-    mode_t Mask = umask(0);
+    if (FILE* Status = std::fopen("/proc/self/status", "re")) {
+        char Line[256];
+        unsigned Mask = 0;
+        bool Found = false;
+        while (!Found && std::fgets(Line, sizeof Line, Status)) Found = std::sscanf(Line, "Umask: %o", &Mask) == 1;
+        std::fclose(Status);
+        if (Found) return static_cast<mode_t>(Mask & 0777);
+    }
+    static std::mutex Lock;
+    const std::lock_guard<std::mutex> Hold(Lock);
+    const mode_t Mask = umask(0);
     umask(Mask);
     return Mask;
 }

@@ -4,7 +4,9 @@
 #include "lib/VornFiles.h"
 #include "lib/VornWin.h"
 #include "rtl/MemIniFile.h"
+#include "tasks/ICalendar.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
@@ -32,11 +34,26 @@ int64_t MillisecondsBetween(TDateTime From, TDateTime To) { return std::llround(
 
 void TTaskList::Insert(int32_t Index, std::string Line) {
     Lines_.insert(Lines_.begin() + Index, std::move(Line));
+    if (Store_.CalendarKept()) {
+        if (CarriedUid_.empty())
+            Uids_.Insert(Index);
+        else
+            Uids_.Insert(Index, std::move(CarriedUid_));
+        CarriedUid_.clear();
+        // The section line is built at the next save; the others keep their places.
+        std::vector<std::string>& Section = OwnSection();
+        if (static_cast<size_t>(Index) <= Section.size()) Section.insert(Section.begin() + Index, std::string());
+    }
     if (Observer_) Observer_->TaskInserted(Index);
 }
 
 void TTaskList::Remove(int32_t Index) {
     Lines_.erase(Lines_.begin() + Index);
+    if (Store_.CalendarKept()) {
+        Uids_.Remove(Index);
+        std::vector<std::string>& Section = OwnSection();
+        if (static_cast<size_t>(Index) < Section.size()) Section.erase(Section.begin() + Index);
+    }
     if (Observer_) Observer_->TaskRemoved(Index);
 }
 
@@ -105,7 +122,7 @@ void TTaskList::LoadTasks(bool Force) {
     }
     // Only [ToDo] is read, straight from the file's bytes into task lines.
     std::string Bytes;
-    std::vector<std::string_view> Section;
+    std::vector<std::string_view> Section, UidSection;
     try {
         ReadIniSection(Store_.DataFile(), TodoSection, Bytes, Section);
     } catch (const EFOpenError&) {
@@ -118,7 +135,9 @@ void TTaskList::LoadTasks(bool Force) {
     if (!Section.empty()) {
         std::vector<std::string> NewLines;
         std::vector<std::string> NewUnread;
+        std::vector<std::string_view> Read;
         NewLines.reserve(Section.size());
+        if (Store_.CalendarKept()) Read.reserve(Section.size());
         // Each line built straight from its entry, the text viewed in the read bytes.
         for (std::string_view Entry : Section) {
             try {
@@ -127,7 +146,14 @@ void TTaskList::LoadTasks(bool Force) {
                 // Keep the entry as it stood so the next save writes it back.
                 if (FirstError.empty()) FirstError = E.Message();
                 NewUnread.emplace_back(Entry);
+                continue;
             }
+            if (Store_.CalendarKept()) Read.push_back(Entry);
+        }
+        if (Store_.CalendarKept()) {
+            IniSectionOf(Bytes, TaskUidSection, UidSection);
+            Uids_.Assign(Read, UidSection);
+            Section_.reset();
         }
         Lines_.swap(NewLines);
         LinesMoment_ = Moment;
@@ -135,6 +161,14 @@ void TTaskList::LoadTasks(bool Force) {
         if (Observer_) Observer_->TasksReset();
     }
     LastLoad = Now();
+    if (Store_.CalendarKept()) {
+        if (Section.empty()) {
+            // The list stays as it was, and so do its UIDs.
+            Store_.WriteCalendar(std::make_shared<std::vector<std::string>>(Uids_.SectionLines(Entries(Moment))));
+        } else {
+            KeepCalendarAfterLoad(UidSection);
+        }
+    }
     if (MirrorError) std::rethrow_exception(MirrorError);
     if (!FirstError.empty()) throw EConvertError(FirstError);
 }
@@ -148,8 +182,10 @@ void TTaskList::SaveTasks() {
     LastSaveTry_ = Moment.Now;
     // A data file that went away (renamed, a drive pulled) gives an empty image, and the write
     // creates the file again, as the first start does.
-    TMemIniFile Ini(DataFile);
-    Ini.EraseSection(TodoSection);
+    // The sections the save replaces are not read into the image.
+    const bool Kept = Store_.CalendarKept();
+    TMemIniFile Ini(
+        DataFile, Kept ? std::vector<std::string>{TodoSection, TaskUidSection} : std::vector<std::string>{TodoSection});
 
     std::vector<std::string> Entries;
     Entries.reserve(Lines_.size() + Unread_.size());
@@ -159,9 +195,22 @@ void TTaskList::SaveTasks() {
         Entries.push_back(Todo.TaskEntry());
     }
     Entries.insert(Entries.end(), Unread_.begin(), Unread_.end());
+    if (Store_.CalendarKept()) {
+        // The last save's lines, of which only the changed ones are built again, lent to the
+        // image (a failed write leaves none: the next save builds them all).
+        std::vector<std::string>& Section = OwnSection();
+        Uids_.UpdateSectionLines(Entries, Section);
+        PutTaskUidSection(Ini, std::move(Section));
+    }
     Ini.AppendSection(TodoSection, std::move(Entries));
     Ini.UpdateFile();
     Unsaved_ = false;
+    // The data file is written: the calendar follows on the writer's thread, from the lines of
+    // the UID section.
+    if (Store_.CalendarKept()) {
+        *Section_ = Ini.TakeSection(TaskUidSection);
+        Store_.WriteCalendar(Section_);
+    }
 
     const bool MirrorKept = Store_.UpdateMirror();
     LastLoad = Now();
@@ -243,10 +292,17 @@ void TTaskList::TodoCommand(const TSelectedIndex& SelectedIndex, const TShowTodo
         int32_t Result = ShowDialog(Todo);
         int32_t After = SelectedIndex();
         switch (Result) {
-            case mrTodoAccept:
+            case mrTodoAccept: {
+                // The edited task keeps its UID where it moves.
+                if (Store_.CalendarKept() && ValidIndex(After)) CarriedUid_ = Uids_.Uid(After);
+                struct TDropCarry {
+                    std::string& Uid;
+                    ~TDropCarry() { Uid.clear(); }
+                } Drop{CarriedUid_};
                 DeleteTask(After, true);
                 InsertTask(Todo);
                 break;
+            }
             case mrTodoDelete: DeleteTask(After, false, Confirm); break;
             case mrTodoArchive: ArchiveTask(After, Confirm); break;
             default: break;
@@ -295,4 +351,71 @@ void TTaskList::MonthCalendarGetMonthInfo(uint32_t Month, uint32_t& BoldDays) co
         if (D >= 1 && D <= 31) Days |= 1u << (D - 1);
     }
     if (Any) BoldDays = Days;
+}
+
+std::vector<std::string> TTaskList::Entries(const TTaskMoment& Moment) const {
+    std::vector<std::string> Result;
+    Result.reserve(Lines_.size());
+    TTodo Todo;
+    for (const std::string& Line : Lines_) {
+        Todo.FromTaskLine(Line, Moment);
+        Result.push_back(Todo.TaskEntry());
+    }
+    return Result;
+}
+
+void TTaskList::KeepICalendar(bool On) {
+    if (On == ICalendarKept()) return;
+    Store_.KeepCalendar(On);
+    if (!ICalendarKept()) {
+        Uids_.Clear();
+        Section_.reset();
+        return;
+    }
+    // Before the first load the list is not the file's: that load pairs and writes.
+    const std::string& DataFile = Store_.DataFile();
+    if (LastLoad == 0 || DataFile.empty()) return;
+    std::string Bytes;
+    std::vector<std::string_view> Section;
+    try {
+        ReadIniSection(DataFile, TaskUidSection, Bytes, Section);
+    } catch (const EFOpenError&) {
+        Section.clear();  // the save below tells of the file
+    }
+    const std::vector<std::string> Current = Entries(CurrentMoment());
+    Uids_.Assign(std::vector<std::string_view>(Current.begin(), Current.end()), Section);
+    Section_.reset();
+    SaveTasks();
+}
+
+void TTaskList::KeepCalendarAfterLoad(const std::vector<std::string_view>& SectionLines) {
+    auto Lines = std::make_shared<std::vector<std::string>>(Uids_.SectionLines(Entries(CurrentMoment())));
+    bool Same = Lines->size() == SectionLines.size();
+    for (size_t I = 0; Same && I < Lines->size(); ++I) Same = (*Lines)[I] == SectionLines[I];
+    // The next save starts from these lines.
+    Section_ = Lines;
+    if (!Same) {
+        // A task got a new UID: the data file keeps it, so that it stays the task's.
+        try {
+            SaveTasks();
+            return;
+        } catch (const EFCreateError&) {
+            // A data file that takes no write: the list holds nothing it lacks but the UIDs.
+            Unsaved_ = false;
+        }
+    }
+    // Written when it holds anything else (missing, older than the data file, or left behind
+    // it by a kill between the two writes, even though written later).
+    Store_.WriteCalendar(std::move(Lines));
+}
+
+std::vector<std::string>& TTaskList::OwnSection() {
+    if (!Section_)
+        Section_ = std::make_shared<std::vector<std::string>>();
+    else if (Section_.use_count() > 1)
+        Section_ = std::make_shared<std::vector<std::string>>(*Section_);
+    else
+        // The writer has let go of them (its release of the count); its reads come before ours.
+        std::atomic_thread_fence(std::memory_order_acquire);
+    return *Section_;
 }

@@ -21,16 +21,28 @@
 //
 // A failed save: until a save succeeds the list holds the only copy of its changes (Unsaved).
 // A load then does not replace it but tries the save again, and so does every task command.
+//
+// The iCalendar file of the store (TaskStore.h), while kept: each task has a UID beside its line
+// (TaskUids.h) that an insert gives, a removal takes away and the dialog's edit carries to the
+// moved line. Every save writes them as the section [ToDoUID] of the data file and then has the
+// store hand the calendar to its writer's thread (ICalendarFile.h); a load pairs the file's UIDs with its tasks, saves
+// when that gave a task a new UID (so that it keeps it), and otherwise hands the loaded list to the writer, which
+// writes the calendar when it holds anything else (missing, older than the data file: a mirror
+// may have brought newer tasks, or a kill came between the two writes).
 #pragma once
 
 #include "lib/VornWin.h"
 #include "rtl/SysUtils.h"
+#include "tasks/ICalendarFile.h"
 #include "tasks/TaskStore.h"
+#include "tasks/TaskUids.h"
 #include "tasks/Todo.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Follows changes of the list. Called after the change.
@@ -141,6 +153,19 @@ public:
     // meanwhile (which may raise).
     void EndBusy(bool RunDeferred = true);
 
+    // Keeps the iCalendar file of the store (TTaskStore::CalendarFile), or stops keeping it.
+    // Turned on after a load, the UIDs are paired with the data file's section and the list is
+    // saved (raising as SaveTasks does); before the first load, that load does it. Turned off,
+    // a write under way completes and nothing more is written; [ToDoUID] stays as it is.
+    void KeepICalendar(bool On);
+    bool ICalendarKept() const { return Store_.CalendarKept(); }
+    // The calendar's writer while kept (nullptr otherwise).
+    TICalendarWriter* ICalendar() const { return Store_.CalendarWriter(); }
+    // The tasks' UIDs beside their lines while the calendar is kept (none otherwise).
+    const TTaskUids& Uids() const { return Uids_; }
+    // Called on the writer's thread after each write of the calendar (TICalendarWriter::SetOnDone).
+    void OnICalendarWritten(std::function<void()> Done) { Store_.OnCalendarWritten(std::move(Done)); }
+
 private:
     void Insert(int32_t Index, std::string Line);
     void Remove(int32_t Index);
@@ -152,6 +177,14 @@ private:
     void KeepDay(const TTaskMoment& Moment) const;
     // A task command's last step: the save that failed before is tried again.
     void RetrySave();
+    // The task entries of the lines, as a save writes them.
+    std::vector<std::string> Entries(const TTaskMoment& Moment) const;
+    // After a load: saves when the section differs from the UIDs (a task got a new one), else
+    // hands the list to the writer.
+    void KeepCalendarAfterLoad(const std::vector<std::string_view>& SectionLines);
+    // The last save's UID section lines, to be changed: copied first while the writer still
+    // reads them.
+    std::vector<std::string>& OwnSection();
 
     TTaskStore Store_;
     // The lines and the moment they were built for; a new day rebuilds them, which changes no
@@ -165,6 +198,12 @@ private:
     bool DeferredForce_ = false;
     bool Unsaved_ = false;
     TDateTime LastSaveTry_ = 0;
+    // While the iCalendar file is kept: the UIDs, the last save's lines of their section (shared
+    // with the writer), and the UID that the dialog's edit carries from the removed line to the
+    // inserted one.
+    TTaskUids Uids_;
+    std::shared_ptr<std::vector<std::string>> Section_;
+    std::string CarriedUid_;
 };
 
 // Holds the reload guard for a scope.

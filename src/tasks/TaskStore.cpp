@@ -1,10 +1,11 @@
-// TaskStore: the files the tasks are kept in (data file, mirror, archive) and the mirror steps.
+// TaskStore: the files the tasks are kept in (data file, mirror, archive, iCalendar file) and the mirror steps.
 #include "tasks/TaskStore.h"
 
 #include "lib/VornFiles.h"
 #include "lib/VornWin.h"
 #include "rtl/MemIniFile.h"
 #include "rtl/SafeWrite.h"
+#include "tasks/ICalendar.h"
 #include "tasks/Todo.h"
 
 #include <cstring>
@@ -82,7 +83,36 @@ std::string MirrorNotWrittenText(const std::string& Mirror, const std::string& D
            DataFile;
 }
 
-TTaskStore::TTaskStore(TTaskFiles Files) : Files_(std::move(Files)), Archive_(ArchiveFileNameOf(Files_.Data)) {}
+TTaskStore::TTaskStore(TTaskFiles Files)
+    : Files_(std::move(Files)),
+      Archive_(ArchiveFileNameOf(Files_.Data)),
+      Calendar_(Files_.Data.empty() ? std::string() : ICalendarFileName(Files_.Data)) {}
+
+void TTaskStore::KeepCalendar(bool On) {
+    if (On == CalendarKept()) return;
+    if (!On || Calendar_.empty()) {
+        CalendarWriter_.reset();
+        return;
+    }
+    CalendarWriter_ = std::make_unique<TICalendarWriter>();
+    CalendarWriter_->SetOnDone(CalendarDone_);
+}
+
+void TTaskStore::OnCalendarWritten(std::function<void()> Done) {
+    CalendarDone_ = std::move(Done);
+    if (CalendarWriter_) CalendarWriter_->SetOnDone(CalendarDone_);
+}
+
+void TTaskStore::WriteCalendar(std::shared_ptr<const std::vector<std::string>> UidLines) {
+    if (!CalendarWriter_) return;
+    TICalendarJob Job;
+    Job.FileName = Calendar_;
+    Job.Stamp = ICalendarStampNow();
+    Job.UidLines = std::move(UidLines);
+    // No more readable than the data file, as every copy of it.
+    Job.SourceMode = CopyModeOf(Files_.Data);
+    CalendarWriter_->Post(std::move(Job));
+}
 
 // Both folders are there and the two names are two files.
 bool TTaskStore::BothPlaces() const {

@@ -1,7 +1,9 @@
-// TaskStore: the files the tasks are kept in (data file, mirror, archive) and the mirror steps.
+// TaskStore: the files the tasks are kept in (data file, mirror, archive, iCalendar file) and the
+// mirror steps.
 //
 // The files the tasks are kept in, named once at start and owned by one object: the data file,
-// its mirror copy and the archive file beside the data file. The task list holds its store and
+// its mirror copy, the archive file beside the data file and, while it is kept, the iCalendar
+// file, which its writer's thread writes after the data file (ICalendarFile.h). The task list holds its store and
 // reads and writes through it; the main window owns the task list, and with it the store.
 //
 // The mirror: before every load the newer of the data file and the mirror is copied byte for
@@ -19,8 +21,13 @@
 // is out) is passed over in silence, as before.
 #pragma once
 
+#include "tasks/ICalendarFile.h"
+
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -28,8 +35,7 @@
 struct TTaskFiles {
     std::string Data;    // the data file; empty: none (nothing is read or written)
     std::string Mirror;  // the mirror copy of the data file; empty: no mirror
-    // A further file that follows the tasks (such as an export of them) is named here, and the
-    // store writes it after the data file.
+    // The iCalendar file, while kept, is the data file's name with ".ics" (ICalendarFileName).
 };
 
 class TTaskStore {
@@ -40,6 +46,20 @@ public:
     const std::string& MirrorFile() const { return Files_.Mirror; }
     // The archive: the data file's name with the ending ".log" (ArchiveFileNameOf).
     const std::string& ArchiveFile() const { return Archive_; }
+    // The iCalendar file (empty when there is no data file).
+    const std::string& CalendarFile() const { return Calendar_; }
+
+    // Keeps the iCalendar file, or stops keeping it: a write under way completes, and nothing
+    // more is written.
+    void KeepCalendar(bool On);
+    bool CalendarKept() const { return CalendarWriter_ != nullptr; }
+    // Its writer while kept (nullptr otherwise).
+    TICalendarWriter* CalendarWriter() const { return CalendarWriter_.get(); }
+    // Called on the writer's thread after each write (TICalendarWriter::SetOnDone).
+    void OnCalendarWritten(std::function<void()> Done);
+    // Hands the tasks (the lines of their UID section, TaskUids.h) to the writer, stamped now;
+    // it writes the calendar when the file holds anything else. Only while kept.
+    void WriteCalendar(std::shared_ptr<const std::vector<std::string>> UidLines);
 
     // 1: copy the mirror over the data file; -1: the data file over the mirror; 0: nothing.
     // Decided by the first that applies: no data file name or no mirror name, or either folder
@@ -84,6 +104,9 @@ private:
 
     TTaskFiles Files_;
     std::string Archive_;
+    std::string Calendar_;
+    std::unique_ptr<TICalendarWriter> CalendarWriter_;
+    std::function<void()> CalendarDone_;
     TKnownMirror Known_;
     bool MirrorFailureTold_ = false;
 };

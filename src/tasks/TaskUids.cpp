@@ -179,19 +179,44 @@ std::string TTaskUids::Remove(int32_t Index) {
     return Uid;
 }
 
+namespace {
+
+bool IsPlainKey(std::string_view Uid) {
+    for (size_t I = 0; I < Uid.size(); ++I)
+        if (NeedsPercent(static_cast<unsigned char>(Uid[I]), I == 0)) return false;
+    return true;
+}
+
+std::string SectionLine(const std::string& Uid, const std::string& Entry) {
+    std::string Line;
+    Line.reserve(Uid.size() + 1 + Entry.size());
+    AppendUidKey(Line, Uid);
+    Line += '=';
+    Line += Entry;
+    return Line;
+}
+
+// Whether the line is the one for the UID and the entry.
+bool IsSectionLine(const std::string& Line, const std::string& Uid, const std::string& Entry) {
+    if (Line.size() != Uid.size() + 1 + Entry.size() || Line[Uid.size()] != '=') return false;
+    if (Line.compare(0, Uid.size(), Uid) != 0 || Line.compare(Uid.size() + 1, Entry.size(), Entry) != 0) return false;
+    // The UID as it stands is its key only when no byte of it needed "%".
+    return IsPlainKey(Uid);
+}
+
+}  // namespace
+
 std::vector<std::string> TTaskUids::SectionLines(const std::vector<std::string>& Entries) const {
-    const size_t N = std::min(Uids_.size(), Entries.size());
     std::vector<std::string> Lines;
-    Lines.reserve(N);
-    for (size_t I = 0; I < N; ++I) {
-        std::string Line;
-        Line.reserve(Uids_[I].size() + 1 + Entries[I].size());
-        AppendUidKey(Line, Uids_[I]);
-        Line += '=';
-        Line += Entries[I];
-        Lines.push_back(std::move(Line));
-    }
+    UpdateSectionLines(Entries, Lines);
     return Lines;
+}
+
+void TTaskUids::UpdateSectionLines(const std::vector<std::string>& Entries, std::vector<std::string>& Lines) const {
+    const size_t N = std::min(Uids_.size(), Entries.size());
+    Lines.resize(N);
+    for (size_t I = 0; I < N; ++I)
+        if (!IsSectionLine(Lines[I], Uids_[I], Entries[I])) Lines[I] = SectionLine(Uids_[I], Entries[I]);
 }
 
 void PutTaskUidSection(TMemIniFile& Ini, std::vector<std::string> Lines) {

@@ -57,6 +57,9 @@ public:
     // The section's lines for the tasks' entries in list order: one per UID, for the first
     // Count() entries (a save's entries may go on with lines it could not read).
     std::vector<std::string> SectionLines(const std::vector<std::string>& Entries) const;
+    // Makes Lines what SectionLines gives, building only the lines that differ (a save keeps
+    // the last save's lines, of which most stay as they were).
+    void UpdateSectionLines(const std::vector<std::string>& Entries, std::vector<std::string>& Lines) const;
 
 private:
     std::vector<std::string> Uids_;

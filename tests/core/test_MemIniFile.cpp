@@ -18,6 +18,14 @@ Lines Section(const TMemIniFile& Ini, const std::string& Name) {
     return L;
 }
 
+bool HasSection(const TMemIniFile& Ini, const std::string& Name) {
+    Lines Names;
+    Ini.ReadSections(Names);
+    for (const std::string& N : Names)
+        if (TMemIniFile::SameSectionName(N, Name)) return true;
+    return false;
+}
+
 TEST(MemIniFileRead, ReadingRules) {
     struct {
         const char* Name;
@@ -27,6 +35,7 @@ TEST(MemIniFileRead, ReadingRules) {
         {"CrLf", "[ToDo]\r\n0=a\r\n0=b\r\n", {"0=a", "0=b"}},
         {"LfOnly", "[ToDo]\n0=a\n0=b", {"0=a", "0=b"}},
         {"CrOnly", "[ToDo]\r0=a\r0=b\r", {"0=a", "0=b"}},
+        {"MixedLineEnds", "[ToDo]\n0=a\r0=b\r\n0=c\n\r0=d\r\r\n0=e", {"0=a", "0=b", "0=c", "0=d", "0=e"}},
         {"NoFinalLineEnd", "[ToDo]\r\n0=a", {"0=a"}},
         {"MixedLineEnds", "[ToDo]\r0=a\r\r\n0=b\n\r0=c\n\n0=d\r\n\r0=e", {"0=a", "0=b", "0=c", "0=d", "0=e"}},
         {"CommentsAndEmptyLinesSkipped", "x=before\r\n[ToDo]\r\n\r\n;c\r\n0=a\r\n \r\n", {"0=a", " "}},
@@ -50,6 +59,11 @@ TEST(MemIniFileRead, ReadingRules) {
          "[To;Do]\r\n0=a\r\n[ToDo;] ;x\r\n0=b\r\n[ToDo] ;[x]\r\n0=c\r\n",
          {"0=c"}},
         {"TextAfterTheSectionLineIsNoComment", "[ToDo] x\r\n0=a\r\n[ToDo]x;y\r\n0=b\r\n", {}},
+        // Brackets that start no section line, in a section left out and in the one read.
+        {"BracketsElsewhere",
+         "[A]\r\nx=[ToDo]\r\n\xEF\xBB\xBF[ToDo]\r\n [B\r\n\t[ToDo]\r\n0=[a]\r\n [x] "
+         "y\r\n[A]\r\n[B]\r\ny=[ToDo]\r[ToDo]\r0=b",
+         {"0=[a]", " [x] y", "0=b"}},
     };
     TempDir Dir;
     for (const auto& C : Cases) {
@@ -61,6 +75,16 @@ TEST(MemIniFileRead, ReadingRules) {
         std::vector<std::string_view> Views;
         EXPECT_TRUE(ReadIniSection(Dir.Write("rules.ini", C.Bytes), "ToDo", Bytes, Views)) << C.Name;
         EXPECT_EQ(Lines(Views.begin(), Views.end()), C.ToDo) << C.Name;
+        // Read with other sections left out: the same, and those not there at all.
+        const TMemIniFile Without(Dir.File("rules.ini"), {"A", "b"});
+        EXPECT_EQ(Section(Without, "ToDo"), C.ToDo) << C.Name;
+        EXPECT_FALSE(HasSection(Without, "A")) << C.Name;
+        EXPECT_FALSE(HasSection(Without, "B")) << C.Name;
+        TMemIniFile Left(Dir.File("rules.ini"), {"ToDo"});
+        EXPECT_FALSE(HasSection(Left, "ToDo")) << C.Name;
+        EXPECT_EQ(Section(Left, "A"), Section(Ini, "A")) << C.Name;
+        EXPECT_EQ(Ini.TakeSection("ToDo"), C.ToDo) << C.Name;
+        EXPECT_FALSE(HasSection(Ini, "ToDo")) << C.Name;
     }
 }
 

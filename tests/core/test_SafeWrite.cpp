@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -410,4 +412,36 @@ TEST_F(SafeWrite, CopyGetsNoMorePermissionsThanItsSource) {
     EXPECT_TRUE(SafeWriteFile(Writable, "x", 0555));
     EXPECT_EQ(ModeOf(Writable), 0644u);
     umask(Mask);
+}
+
+// A new file's permissions come from the umask, which the write reads without changing it: a
+// file that another thread creates meanwhile gets the umask's bits all the same.
+TEST_F(SafeWrite, NewFileLeavesTheUmaskOfOtherThreadsAlone) {
+    const mode_t Mask = umask(077);
+    SetLogSink([](const char*, const std::string&) {});
+    ScriptedWriter Failing;
+    // The write reads the umask and then fails at once: thousands of reads a second.
+    Failing.FailStep(TSaveStep::Create, EIO);
+    std::atomic<bool> Done{false};
+    std::thread Writer([&] {
+        for (int I = 0; I < 10000; ++I) (void)SafeWriteFile(Tmp.File("new.ini"), "x");
+        Done = true;
+    });
+    int Created = 0, Wide = 0;
+    const std::string Probe = Tmp.File("probe");
+    while (!Done) {
+        const int Fd = open(Probe.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+        ASSERT_GE(Fd, 0);
+        struct stat St;
+        fstat(Fd, &St);
+        close(Fd);
+        unlink(Probe.c_str());
+        ++Created;
+        if (St.st_mode & 077) ++Wide;
+    }
+    Writer.join();
+    SetLogSink(nullptr);
+    umask(Mask);
+    EXPECT_GT(Created, 0);
+    EXPECT_EQ(Wide, 0) << "of " << Created << " files made while the umask was being read";
 }

@@ -267,4 +267,33 @@ TEST(TaskUidsList, InsertAndRemoveOutsideTheListAreSafe) {
     EXPECT_EQ(Uids.SectionLines({"0=x"}), (Entries{"b=0=x"}));
 }
 
+// The save keeps the last save's lines and builds only those that differ: whatever they were,
+// the result is the section's lines.
+TEST(TaskUidsList, UpdatedSectionLinesAreTheSectionLines) {
+    TTaskUids Uids;
+    Uids.Insert(0, "0f8fad5b-d9cb-469f-a165-70867728950e");
+    Uids.Insert(1, "a=b");  // a foreign UID that needs "%"
+    Uids.Insert(2, "c");
+    const Entries Tasks = {"0=Soita", "20.06.2024=Kokous", "0=x"};
+    const Entries Expected = Uids.SectionLines(Tasks);
+    ASSERT_EQ(Expected[1], "a%3db=20.06.2024=Kokous");
+    const struct {
+        const char* Name;
+        Entries Kept;
+    } Cases[] = {
+        {"None", {}},
+        {"TheSame", Expected},
+        {"OneEmptyForAnInsert", {Expected[0], "", Expected[2]}},
+        {"ShiftedByARemoval", {Expected[1], Expected[2]}},
+        {"AnEntryChanged", {Expected[0], Expected[1], "c=0=y"}},
+        {"TheForeignUidUnescaped", {Expected[0], "a=b=20.06.2024=Kokous", Expected[2]}},
+        {"MoreThanTheTasks", {Expected[0], Expected[1], Expected[2], "d=0=z"}},
+    };
+    for (const auto& C : Cases) {
+        Entries Lines = C.Kept;
+        Uids.UpdateSectionLines(Tasks, Lines);
+        EXPECT_EQ(Lines, Expected) << C.Name;
+    }
+}
+
 }  // namespace

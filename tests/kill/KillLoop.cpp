@@ -7,17 +7,24 @@
 // interrupted in-place writes completed from their journals, stale temporaries removed, the
 // first activation's load. At the end no temporary and no journal is left.
 //
+// With --ical the saver keeps the iCalendar file too: the data file's [ToDoUID] holds one line
+// per task, and the calendar, written on its own thread after each save, is whole after every
+// kill (old or new) and holds every task once the last start has loaded the list.
+//
 // With --in-place the folders of the data file and the mirror take no new file (their files and
 // backups are there from the start), so every save writes in place through its journal; an
 // ordinary user's run (as root every folder takes new files: exit 77). At the end the files are
 // still the ones they were at the start: no save went another way.
 //
-// Usage: kill_loop ROUNDS [--in-place]          (each saver is a fork of the loop)
+// Usage: kill_loop ROUNDS [--in-place | --ical]  (each saver is a fork of the loop)
 //        kill_loop --saver DATA MIRROR FIRST   (a saver alone, reporting on its output)
+#include "rtl/Cp1252.h"
 #include "rtl/MemIniFile.h"
 #include "rtl/SafeWrite.h"
 #include "support/FixedClock.h"
 #include "support/TempDir.h"
+#include "tasks/ICalendar.h"
+#include "tasks/ICalendarFile.h"
 #include "tasks/TaskList.h"
 #include "tasks/TaskStore.h"
 
@@ -39,6 +46,9 @@
 
 namespace {
 
+// Whether the savers keep the iCalendar file (--ical).
+bool KeepCalendar = false;
+
 std::string TaskText(long N) { return "teht\xE4v\xE4 " + std::to_string(N); }
 
 // The data file after the saves of tasks 1..N (the newest on top); empty as created at start.
@@ -50,7 +60,9 @@ std::string FileAfter(long N) {
 }
 
 std::vector<std::string> OwnFiles(const std::string& Data, const std::string& Mirror) {
-    return {Data, BackupFileName(Data), Mirror, BackupFileName(Mirror)};
+    std::vector<std::string> Files = {Data, BackupFileName(Data), Mirror, BackupFileName(Mirror)};
+    if (KeepCalendar) Files.push_back(ICalendarFileName(Data));
+    return Files;
 }
 
 // What the program's start does before it reads a file.
@@ -64,6 +76,7 @@ int Saver(int Out, const std::string& Data, const std::string& Mirror, long Firs
     FixedClock Clock;
     StartUp(Data, Mirror);
     TTaskList List(TTaskFiles{Data, Mirror});
+    List.KeepICalendar(KeepCalendar);
     List.AppActivate();
     for (long N = First;; ++N) {
         TTodo Task;
@@ -96,9 +109,37 @@ bool ReadReports(int Fd, long& Last, std::string& Pending, bool Wait, int WaitMs
     }
 }
 
+// The file's bytes without its [ToDoUID] section, which must hold one line per task of [ToDo].
+std::string WithoutUids(std::string Bytes) {
+    const std::string Head = "[ToDoUID]\r\n";
+    if (Bytes.compare(0, Head.size(), Head) != 0) return Bytes;
+    const size_t End = Bytes.find("\r\n\r\n[ToDo]\r\n");
+    if (End == std::string::npos) return "torn";
+    const std::string Section = Bytes.substr(0, End + 2);
+    Bytes.erase(0, End + 4);
+    size_t Lines = 0, Tasks = 0;
+    for (size_t P = Section.find("\r\n"); P != std::string::npos; P = Section.find("\r\n", P + 2)) ++Lines;
+    for (size_t P = Bytes.find("\r\n0="); P != std::string::npos; P = Bytes.find("\r\n0=", P + 2)) ++Tasks;
+    return Lines == Tasks + 1 ? Bytes : "UIDs for other tasks";
+}
+
+// Whether the calendar is missing or whole, with at most Tasks tasks.
+bool WholeCalendar(const std::string& Path, long Tasks) {
+    if (!TempDir::Exists(Path)) return true;
+    const std::string Text = TempDir::Read(Path);
+    const std::string Begin = "BEGIN:VCALENDAR\r\n", End = "END:VCALENDAR\r\n";
+    if (Text.compare(0, Begin.size(), Begin) != 0 || Text.size() < End.size() ||
+        Text.compare(Text.size() - End.size(), End.size(), End) != 0)
+        return false;
+    long Open = 0, Closed = 0;
+    for (size_t P = Text.find("BEGIN:VTODO"); P != std::string::npos; P = Text.find("BEGIN:VTODO", P + 1)) ++Open;
+    for (size_t P = Text.find("END:VTODO"); P != std::string::npos; P = Text.find("END:VTODO", P + 1)) ++Closed;
+    return Open == Closed && Open <= Tasks;
+}
+
 // Which FileAfter(K) the file holds for K in [From, To]; -1 when none.
 long Holds(const std::string& Path, long From, long To) {
-    const std::string Bytes = TempDir::Read(Path);
+    const std::string Bytes = KeepCalendar ? WithoutUids(TempDir::Read(Path)) : TempDir::Read(Path);
     try {
         TMemIniFile Parsed(Path);
     } catch (const std::exception&) {
@@ -196,6 +237,11 @@ int Loop(long Rounds, bool InPlace) {
             return 1;
         }
         if (Held > Reported) ++InFlightLanded;
+        if (KeepCalendar && !WholeCalendar(ICalendarFileName(Data), Held)) {
+            std::fprintf(stderr, "round %ld (seed %u): the calendar is torn:\n%s\n", Round, Seed,
+                         TempDir::Read(ICalendarFileName(Data)).c_str());
+            return 1;
+        }
         // The mirror: at least what a reported save copied, at most the data file.
         const long Floor = Reported > Saved ? Reported : MirrorHeld;
         const long MirrorNow = TempDir::Exists(Mirror) ? Holds(Mirror, Floor, Held) : MirrorHeld;
@@ -214,14 +260,28 @@ int Loop(long Rounds, bool InPlace) {
         std::fprintf(stderr, "a temporary file or a journal was left after the start\n");
         return 1;
     }
+    if (KeepCalendar) {
+        // The last start's load writes the calendar when a kill left it behind the data file.
+        TTaskList List(TTaskFiles{Data, Mirror});
+        List.KeepICalendar(true);
+        List.LoadTasks(true);
+        List.ICalendar()->Wait();
+        const std::string Text = TempDir::Read(ICalendarFileName(Data));
+        if (!WholeCalendar(ICalendarFileName(Data), Saved) ||
+            Text.find("SUMMARY:" + Cp1252ToUtf8(TaskText(Saved)) + "\r\n") == std::string::npos) {
+            std::fprintf(stderr, "the start did not bring the calendar to the data file's %ld tasks\n", Saved);
+            return 1;
+        }
+    }
     if (InPlace && (InodeOf(Data) != DataInode || InodeOf(Mirror) != MirrorInode)) {
         std::fprintf(stderr, "a file was replaced, not written in place\n");
         return 1;
     }
     std::printf(
-        "kill loop%s: %ld rounds, %ld tasks saved, none lost, no file torn; %ld kills after the write before the "
+        "kill loop%s%s: %ld rounds, %ld tasks saved, none lost, no file torn; %ld kills after the write before the "
         "report, %ld kills left a temporary, %ld left a journal that the next start completed (seed %u)\n",
-        InPlace ? " in place" : "", Rounds, Saved, InFlightLanded, TornTemporaries, Completed, Seed);
+        InPlace ? " in place" : "", KeepCalendar ? " with the iCalendar file" : "", Rounds, Saved, InFlightLanded,
+        TornTemporaries, Completed, Seed);
     return 0;
 }
 
@@ -231,6 +291,10 @@ int main(int argc, char** argv) {
     if (argc == 5 && std::string(argv[1]) == "--saver") return Saver(1, argv[2], argv[3], std::atol(argv[4]));
     if (argc == 2) return Loop(std::atol(argv[1]), false);
     if (argc == 3 && std::string(argv[2]) == "--in-place") return Loop(std::atol(argv[1]), true);
-    std::fprintf(stderr, "usage: kill_loop ROUNDS [--in-place]\n");
+    if (argc == 3 && std::string(argv[2]) == "--ical") {
+        KeepCalendar = true;
+        return Loop(std::atol(argv[1]), false);
+    }
+    std::fprintf(stderr, "usage: kill_loop ROUNDS [--in-place | --ical]\n");
     return 2;
 }

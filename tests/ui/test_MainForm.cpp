@@ -412,6 +412,7 @@ TEST_F(MainMenuTest, RowsStandInTheirOrderWithCaptionsAndKeys) {
         {"popOrder", "A&settelu", "Ctrl+W", false},  // the layout's name is added at the first showing
         {"popYear", "&Koko vuosi", "Alt+Backspace", true},
         {"popMuistutus", "&Muistutus", "", true},
+        {"popICalendar", "&iCalendar-tiedosto", "", true},
         {"N2", nullptr, "", false},
         {"popAbout", "Tieto&a ohjelmasta", "F1", false},
         {"popClose", "Sulj&e", "Alt+F4", false},

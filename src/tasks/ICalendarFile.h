@@ -1,0 +1,84 @@
+// ICalendarFile: the iCalendar file kept beside the data file: its setting, and the writer's thread that writes it
+// after each save.
+//
+// The iCalendar file kept beside the data file: the setting that turns it on and the writer that
+// writes it on a thread of its own, so that a save waits only for the data file.
+//
+// Settings file, section [Asetukset]:
+//   iCalendar    1: the file is kept (the menu row "iCalendar-tiedosto"); 0 or missing: not.
+//
+// Every save of the task list hands the writer the lines of its UID section (each a UID and the
+// task's entry, TaskUids.h) once the data file is written; the writer builds the calendar from
+// them and writes it through the safe write when its content changed. A write still waiting
+// when a newer one comes is dropped: only the newest list matters. The data file is always
+// written first; a kill between the two leaves a calendar behind the data file (it may even be
+// the newer file, written late from an earlier save), so every load hands the loaded list to the
+// writer, which writes it when the file holds anything else.
+#pragma once
+
+#include "rtl/SafeWrite.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Whether the file is kept (iCalendar of [Asetukset] in the settings file).
+bool ICalendarOn();
+// Turns it on or off; the settings file is written only when the value changes.
+void SetICalendarOn(bool On);
+
+// The calendar of a list from its UID section's lines ("<uid key>=<task entry>", in list order),
+// every task stamped with Stamp. A line whose entry cannot be read is left out.
+std::string ICalendarOfUidLines(const std::vector<std::string>& UidLines, const std::string& Stamp);
+
+// One write of the calendar.
+struct TICalendarJob {
+    std::string FileName;
+    std::string Stamp;  // ICalendarStampNow() at the save
+    // Shared with the list, which builds its next save's lines from them once the writer is done.
+    std::shared_ptr<const std::vector<std::string>> UidLines;
+    int32_t SourceMode = -1;  // the data file's permission bits (CopyModeOf), -1: none known
+};
+
+class TICalendarWriter {
+public:
+    TICalendarWriter() = default;
+    // Completes the write under way and the one waiting, then ends the thread.
+    ~TICalendarWriter();
+    TICalendarWriter(const TICalendarWriter&) = delete;
+    TICalendarWriter& operator=(const TICalendarWriter&) = delete;
+
+    // Hands a write to the thread (started at the first); a write still waiting is replaced.
+    void Post(TICalendarJob Job);
+    // Returns once no write waits or runs (nor its OnDone call).
+    void Wait();
+    // Called on the writer's thread after each write (the window layer passes it on to its own);
+    // it must not wait for the writer.
+    void SetOnDone(std::function<void()> Done);
+    // A failure to tell the user: true, with the file's name and why, once after a write failed,
+    // and not again until a write has succeeded.
+    bool TakeFailure(std::string& FileName, TSaveResult& Result);
+    // Whether the last write failed (told or not).
+    bool Failing() const;
+
+private:
+    void Run();
+
+    mutable std::mutex Lock_;
+    std::condition_variable Changed_;
+    std::thread Thread_;
+    TICalendarJob Waiting_;
+    bool HasWaiting_ = false;
+    bool Running_ = false;
+    bool Stop_ = false;
+    std::function<void()> OnDone_;
+    bool Failing_ = false;
+    bool Told_ = false;
+    std::string FailedName_;
+    TSaveResult FailedResult_;
+};
