@@ -38,11 +38,11 @@ TClockSetWatch::~TClockSetWatch() {
 
 // A timer far ahead on the wall clock: it never runs out, the kernel only cancels it.
 bool TClockSetWatch::Arm() {
-    itimerspec Spec{};
+    itimerspec Deadline{};
     timespec Now{};
     clock_gettime(CLOCK_REALTIME, &Now);
-    Spec.it_value.tv_sec = Now.tv_sec + 100LL * 366 * 24 * 3600;
-    return timerfd_settime(Fd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &Spec, nullptr) == 0;
+    Deadline.it_value.tv_sec = Now.tv_sec + 100LL * 366 * 24 * 3600;
+    return timerfd_settime(Fd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &Deadline, nullptr) == 0;
 }
 
 void TClockSetWatch::Readable() {

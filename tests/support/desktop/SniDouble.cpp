@@ -122,10 +122,10 @@ public slots:
         return Last_;
     }
     void CloseNotification(uint) {}
-    QString GetServerInformation(QString& Vendor, QString& Version, QString& Spec) {
+    QString GetServerInformation(QString& Vendor, QString& Version, QString& ProtocolVersion) {
         Vendor = "test";
         Version = "1";
-        Spec = "1.2";
+        ProtocolVersion = "1.2";
         return "SniDouble";
     }
 
