@@ -70,6 +70,17 @@ main_windows() {
 }
 
 # Keys and windows: focus a window, press keys, type a text (each waits a little for the program).
+# The first visible window whose name matches, its id; waiting until one shows or none is left.
+window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+wait_window() {
+    local id
+    for _ in $(seq 100); do
+        id=$(window_named "$1") && [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+wait_gone() { for _ in $(seq 100); do [ -z "$(window_named "$1")" ] && return 0; sleep 0.1; done; return 1; }
 focus() { xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1"; sleep 0.3; }
 key() { xdotool key --delay 60 "$@"; sleep 0.3; }
 type_text() { xdotool type --delay 60 "$1"; sleep 0.3; }

@@ -25,16 +25,6 @@ shot() {
     mkdir -p "$ORMELO_E2E_SHOTS"
     import -window root "$ORMELO_E2E_SHOTS/views-$1.png" 2>/dev/null || true
 }
-window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
-wait_window() {
-    local id
-    for _ in $(seq 100); do
-        id=$(window_named "$1") && [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
-wait_gone() { for _ in $(seq 100); do [ -z "$(window_named "$1")" ] && return 0; sleep 0.1; done; return 1; }
 key() { xdotool key --delay 60 "$@"; sleep 0.4; }
 # The main window's client size as WIDTHxHEIGHT.
 size() { xwininfo -id "$MAIN" | awk -F: '/Width/ {w = $2} /Height/ {h = $2} END {printf "%dx%d", w, h}'; }
