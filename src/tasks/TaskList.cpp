@@ -419,3 +419,10 @@ std::vector<std::string>& TTaskList::OwnSection() {
         std::atomic_thread_fence(std::memory_order_acquire);
     return *Section_;
 }
+
+void TTaskList::ReadICalendar() {}
+
+bool TTaskList::TakeICalendarProblem(std::string& Text) {
+    (void)Text;
+    return false;
+}

@@ -165,6 +165,14 @@ public:
     const TTaskUids& Uids() const { return Uids_; }
     // Called on the writer's thread after each write of the calendar (TICalendarWriter::SetOnDone).
     void OnICalendarWritten(std::function<void()> Done) { Store_.OnCalendarWritten(std::move(Done)); }
+    // Takes the changes that the iCalendar file holds since this program last wrote it into the
+    // list (new tasks, done ones archived, changed texts and dates), saves and has the file
+    // written again from the list. Only while kept; LoadTasks does it after each load, the
+    // window calls it when the file changed. A save that fails raises as SaveTasks does.
+    void ReadICalendar();
+    // A file that could not be read, or not wholly: true with the text to tell the user, once
+    // for each bad content of the file (not again for the same bytes).
+    bool TakeICalendarProblem(std::string& Text);
 
 private:
     void Insert(int32_t Index, std::string Line);
