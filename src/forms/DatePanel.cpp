@@ -60,17 +60,32 @@ void TMainForm::TimerTimer() {
     // Every tick looks at the day: on a new one the task lines are rebuilt for it (their year
     // dots), also while the task dialog or a question is open, before anything shows them.
     Tasks.CurrentMoment();
-    RefreshTrayIcon();
+    const std::string Today = TodayText();
+    // The tray picture shows the day: drawn again only when the day is another one.
+    if (Today != PictureDay_) {
+        PictureDay_ = Today;
+        RefreshTrayIcon();
+    }
     CheckDayNotice();
     if (!PanelDateVisible()) return;
-    const std::string Today = TodayText();
-    const std::string Day = NoLeadingZero(Today.substr(6, 2));
-    const std::string Month = NoLeadingZero(Today.substr(4, 2));
-    bool Changed = SetLabel(LabelDate, ToQ(Day + "." + Month + "."));
-    Changed |= SetLabel(LabelDay, ToQ(DayName(static_cast<uint16_t>(WeekdayOfText(Today)))));
-    Changed |= SetLabel(LabelTime, ToQ(ClockTimeText(GetClockTime())));
-    if (Changed) CentreDatePanel();
-    RefreshDueMark();
+    const std::string Time = ClockTimeText(GetClockTime());
+    // A second's tick changes the clock's digits only: the date and the weekday are set (and the
+    // labels centred again) when the day changed, the clock's width looked at only for its own.
+    if (Today != PanelDay_) {
+        PanelDay_ = Today;
+        const std::string Day = NoLeadingZero(Today.substr(6, 2));
+        const std::string Month = NoLeadingZero(Today.substr(4, 2));
+        SetLabel(LabelDate, ToQ(Day + "." + Month + "."));
+        SetLabel(LabelDay, ToQ(DayName(static_cast<uint16_t>(WeekdayOfText(Today)))));
+        SetLabel(LabelTime, ToQ(Time));
+        CentreDatePanel();
+    } else if (SetLabel(LabelTime, ToQ(Time)) && FitWidth(LabelTime, LabelTimeWidth) != LabelTime->width()) {
+        CentreDatePanel();
+    }
+    // Today's tasks change with the day or the list (whose changes refresh the mark at once):
+    // looked at once a minute, not every second.
+    const std::string Minute = Today + Time.substr(0, 5);
+    if (Minute != DueAt_) RefreshDueMark(Minute);
 }
 
 void TMainForm::WatchDatePanelSize() {
@@ -80,21 +95,37 @@ void TMainForm::WatchDatePanelSize() {
 
 void TMainForm::CentreDatePanel() {
     const int Panel = PanelDate->width();
-    auto Centre = [Panel](QLabel* Label, int Width) {
-        Label->setGeometry((Panel - Width) / 2, Label->y(), Width, Label->height());
+    // Each label's size is fixed to its text's: a new text repaints the label alone, and no
+    // layout of the panel is asked for.
+    auto Place = [](QLabel* Label, int X, int Width) {
+        const QSize Size(Width, Label->height());
+        if (Label->minimumSize() != Size || Label->maximumSize() != Size) Label->setFixedSize(Size);
+        Label->move(X, Label->y());
     };
+    auto Centre = [&](QLabel* Label, int Width) { Place(Label, (Panel - Width) / 2, Width); };
     Centre(LabelDate, FitWidth(LabelDate, LabelDateWidth));
     Centre(LabelDay, FitWidth(LabelDay, LabelDayWidth));
     // The alarm mark and the clock are centred as one row.
     const int TimeWidth = FitWidth(LabelTime, LabelTimeWidth);
     const int Row = (Panel - (AlarmToTime + TimeWidth)) / 2;
     LabelAlarm->move(Row, LabelAlarm->y());
-    LabelTime->setGeometry(Row + AlarmToTime, LabelTime->y(), TimeWidth, LabelTime->height());
+    Place(LabelTime, Row + AlarmToTime, TimeWidth);
 }
 
-void TMainForm::RefreshDueMark() {
+void TMainForm::DueMarkAfterListChange() {
+    DueAt_.clear();
+    if (PanelDateVisible() && !InDueCheck_) RefreshDueMark(TodayText() + ClockTimeText(GetClockTime()).substr(0, 5));
+}
+
+void TMainForm::RefreshDueMark(const std::string& Minute) {
+    // The check reads the clock, which may rebuild the lines for a new day and so tell of a list
+    // change: that one is this check.
+    InDueCheck_ = true;
+    ++DueChecks_;
     std::string Caption, Text;
     Tasks.DueMark(Caption, Text);
+    InDueCheck_ = false;
+    DueAt_ = Minute;
     QString Hint = ToQ(Text);
     // A tip that looks like markup would be shown as markup: escape it so task texts show as typed.
     if (Qt::mightBeRichText(Hint))

@@ -17,13 +17,18 @@ void TMainForm::NameFocusHolder() {
     // The keys move the calendar's date wherever the focus holder has the focus, except in the
     // compact layout's date panel view.
     const bool CalendarKeys = LayoutMode != lmCompact || (!PanelDateVisible() && !PanelTodoVisible());
+    // Run by every tick: the texts are made only when what they tell changed.
+    const QDate Date = CalendarKeys ? MonthCalendar->selectedDate() : QDateOf(Now());
+    if (FocusNamedFor_ == (CalendarKeys ? 1 : 2) && FocusNamedDay_ == Date.toJulianDay()) return;
+    FocusNamedFor_ = CalendarKeys ? 1 : 2;
+    FocusNamedDay_ = Date.toJulianDay();
     if (CalendarKeys) {
-        NameForReader(EditBox, "Kalenteri: " + SpokenDate(MonthCalendar->selectedDate()));
+        NameForReader(EditBox, "Kalenteri: " + SpokenDate(Date));
         DescribeForReader(EditBox, QString::fromUtf8("Nuolinäppäimet vaihtavat päivää ja viikkoa, PgUp ja PgDn "
                                                      "kuukautta, Ctrl+PgUp ja Ctrl+PgDn vuotta; Enter näyttää "
                                                      "päivän tehtävät"));
     } else {
-        NameForReader(EditBox, QString::fromUtf8("Tänään ") + SpokenDate(QDateOf(Now())));
+        NameForReader(EditBox, QString::fromUtf8("Tänään ") + SpokenDate(Date));
         DescribeForReader(EditBox, QString::fromUtf8("Välilyönti näyttää kalenterin, Enter tämän päivän tehtävät"));
     }
 }

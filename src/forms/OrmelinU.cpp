@@ -122,6 +122,9 @@ void TMainForm::CreateComponents() {
     LabelAlarm = MakeLabel<TClickLabel>(PanelDate, "LabelAlarm", "#", "MS Sans Serif", 16, true,
                                         Qt::AlignLeft | Qt::AlignVCenter, {4, 117, 11, 20});
     LabelAlarm->adjustSize();
+    // The clock fills its own background (the panel's colour): its repaint every second
+    // paints the label alone, not the panel under it.
+    LabelTime->setAutoFillBackground(true);
     WatchDatePanelSize();
 
     PanelTodo = new QFrame(this);
@@ -147,6 +150,13 @@ void TMainForm::CreateComponents() {
     connect(ListModel, &QAbstractItemModel::modelReset, BoldAgain, AskBoldAgain);
     connect(ListModel, &QAbstractItemModel::rowsInserted, BoldAgain, AskBoldAgain);
     connect(ListModel, &QAbstractItemModel::rowsRemoved, BoldAgain, AskBoldAgain);
+    // The due mark follows every change of the list at once (a new day's rewrite of the lines
+    // included): the tick looks at it only once a minute.
+    auto DueAgain = [this] { SafeCall([this] { DueMarkAfterListChange(); }); };
+    connect(ListModel, &QAbstractItemModel::modelReset, this, DueAgain);
+    connect(ListModel, &QAbstractItemModel::rowsInserted, this, DueAgain);
+    connect(ListModel, &QAbstractItemModel::rowsRemoved, this, DueAgain);
+    connect(ListModel, &QAbstractItemModel::dataChanged, this, DueAgain);
     // A line is inserted only for the task just accepted in the task dialog (a load resets the
     // list): the selection goes with the task to its place, so the next command acts on it.
     connect(ListModel, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int First) {
@@ -265,7 +275,10 @@ void TMainForm::FormCreate() {
     connect(Resume, &TResumeWatch::Resumed, this, [this] { SafeCall([this] { Resumed(); }); });
     auto* ClockSet = new TClockSetWatch(this);
     connect(ClockSet, &TClockSetWatch::ClockSet, this, [this] { SafeCall([this] { ClockCheckTimer(); }); });
-    ChangesWatched_ = ChangeWatchAvailable(Resume->Watching()) && ChangeWatchAvailable(ClockSet->Watching());
+    // The kernel cancels the clock-set watch's timer at a resume too (the wall clock moved on
+    // against the monotonic one), so that watch alone catches both; logind's word of a resume
+    // comes beside it where there is a system bus.
+    ChangesWatched_ = ChangeWatchAvailable(ClockSet->Watching());
     TimerTimer();
     SetTimerRate();
 }

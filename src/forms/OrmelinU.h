@@ -49,6 +49,9 @@ public:
     // layout while the task list has no focus.
     bool MonthViewActive() const;
     bool IsYearView() const;
+    // How many times the date panel's due mark was worked out (walking the task list for
+    // today's tasks): a seam for tests, as the tray picture's count is.
+    int DueChecks() const { return DueChecks_; }
 
     // The tick's rates (ms), and the coarse check's.
     static constexpr int FastTick = 1000;
@@ -93,8 +96,8 @@ private:
     QLineEdit* EditBox = nullptr;
     QTimer* Timer = nullptr;
     QTimer* ClockCheck = nullptr;  // the coarse check of the clock while the tick is slow
-    // The set clock and the resume from a suspend as they happen; while both are watched the
-    // slow tick needs no coarse check.
+    // The set clock and the resume from a suspend as they happen (the kernel's clock-set watch
+    // tells both); while it is there the slow tick needs no coarse check.
     bool ChangesWatched_ = false;
     QMenu* PopupMenu = nullptr;
     // The menu items whose state or caption the window changes.
@@ -129,7 +132,17 @@ private:
 
     // ---- clock tick, date panel, due mark, bold days (DatePanel.cpp) ----
     void TimerTimer();
-    void RefreshDueMark();
+    // The due mark and its hints for now; Minute (compact date and "hh:mm") is remembered as the
+    // moment of this check.
+    void RefreshDueMark(const std::string& Minute);
+    // A changed task list: the mark is worked out again at once where the panel is shown, else
+    // at its next tick.
+    void DueMarkAfterListChange();
+    std::string PictureDay_;  // the day the tray picture was last drawn for
+    std::string PanelDay_;    // the day the date panel's labels last showed
+    std::string DueAt_;       // the minute of the last due check; empty: due at the next tick
+    bool InDueCheck_ = false;
+    int DueChecks_ = 0;
     void MonthCalendarGetMonthInfo(QCalendarWidget* Sender, uint32_t Month, uint32_t& MonthBoldInfo);
     bool PanelDateVisible() const;
     bool PanelTodoVisible() const;
@@ -143,15 +156,18 @@ private:
     // The focus holder is named for what the keys act on: the calendar's selected date in the
     // month view, today in the compact layout's date panel view.
     void NameFocusHolder();
+    int FocusNamedFor_ = 0;      // what the focus holder was last named for: 1 the calendar, 2 today
+    int64_t FocusNamedDay_ = 0;  // and the day it told (a Julian day)
     // The date panel's names, and today's tasks (Due: the mark "#" shows) as its description.
     void NameDatePanel(bool Due, const QString& Tasks);
 
     // ---- when the tick runs (TickTiming.cpp) ----
     // Shown with the date panel in view (always in the vertical and horizontal layouts): once a
     // second. Shown without it: every two minutes. Hidden or minimised: at the next local
-    // midnight, when the tray picture changes. Whenever the tick is slower than a second, the
-    // coarse check (ClockCheck, once a minute) catches a clock that was set or a resume from
-    // suspend. Called after every tick and by every layout and view operation.
+    // midnight, when the tray picture changes. Whenever the tick is slower than a second, a
+    // clock that was set or a resume from suspend aims it again: as the kernel tells it, or
+    // where it cannot, at the coarse check (ClockCheck, once a minute). Called after every tick
+    // and by every layout and view operation.
     void SetTimerRate();
     // A tick now, then the next one aimed: the timer's expiry, and a window that comes into view.
     void TickNow();

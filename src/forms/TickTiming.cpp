@@ -4,8 +4,9 @@
 // Shown with the date panel in view the clock needs a tick a second. Hidden, nothing the user
 // can see changes but the tray picture, once a day at midnight: the tick sleeps until then. The
 // timer's countdown runs on the monotonic clock, which stands still during a suspend and does not
-// follow a clock that was set: the kernel's word of a set clock and logind's of a resume aim it
-// again. Where either of them is missing, a coarse check once a minute does it instead.
+// follow a clock that was set: the kernel's word of a set clock aims it again, and the kernel
+// tells a resume the same way (logind's word of it comes beside). Only where the kernel's watch
+// is missing does a coarse check once a minute do it instead.
 #include "forms/OrmelinU.h"
 
 #include "framework/VornApp.h"

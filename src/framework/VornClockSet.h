@@ -2,8 +2,9 @@
 //
 // A wall clock that was set (by hand, or stepped by a time service), as the kernel tells it: a
 // timer on the wall clock that the kernel cancels when the clock is set (timerfd with
-// TFD_TIMER_CANCEL_ON_SET), watched by the event loop. A kernel without it leaves the watch
-// silent, and Watching() says so.
+// TFD_TIMER_CANCEL_ON_SET), watched by the event loop. The kernel cancels it at a resume from a
+// suspend as well: the wall clock has moved on against the monotonic one, which stood still. A
+// kernel without it leaves the watch silent, and Watching() says so.
 #pragma once
 
 #include <QObject>

@@ -385,6 +385,7 @@ void TVornTrayForm::MakeQtTrayIcon() {
 }
 
 void TVornTrayForm::WatchTrayHost() {
+    WatchTrayWindow();
     QDBusConnection Bus = QDBusConnection::sessionBus();
     if (!Bus.isConnected()) return;
     auto* Watcher = new QDBusServiceWatcher(QStringLiteral("org.kde.StatusNotifierWatcher"), Bus,
@@ -395,6 +396,18 @@ void TVornTrayForm::WatchTrayHost() {
                 WatcherPresent_ = !NewOwner.isEmpty();
                 FollowTray();
             });
+}
+
+// The X11 platform tells when the tray's window comes (its MANAGER message on the root window)
+// or goes (the window's end), once Qt's icon has asked for the tray; other platforms have no
+// XEmbed tray. (The interface is a QObject; its class is not public, so the pointer is taken as
+// one.)
+void TVornTrayForm::WatchTrayWindow() {
+    if (TrayWindowWatched_) return;
+    TrayWindowWatched_ = true;
+    QObject* Native = reinterpret_cast<QObject*>(QGuiApplication::platformNativeInterface());
+    if (Native && Native->metaObject()->indexOfSignal("systemTrayWindowChanged(QScreen*)") >= 0)
+        connect(Native, SIGNAL(systemTrayWindowChanged(QScreen*)), this, SLOT(FollowTrayNow()));
 }
 
 void TVornTrayForm::FollowTray() {
@@ -428,33 +441,10 @@ void TVornTrayForm::FollowTray() {
         IconAdded_ = false;
         if (isHidden()) TrayIconMessage(QSystemTrayIcon::Trigger);
     }
-    // Keep watching: the desktop may start the tray after us, or restart it.
-    if (!TrayPoll_) {
-        TrayPoll_ = new QTimer(this);
-        TrayPoll_->setInterval(2000);
-        connect(TrayPoll_, &QTimer::timeout, this, &TVornTrayForm::FollowTray);
-    }
-    PaceTrayCheck();
-}
-
-// Waiting for a tray, the check runs every 2 s; with the icon docked it only watches for the
-// tray going away, at a pace that lets a program at rest sleep (the platform's own notice of a
-// changed tray runs the check at once where there is one).
-void TVornTrayForm::PaceTrayCheck() {
-    const int Pace = IconAdded_ ? DockedTrayCheck : 2000;
-    if (!TrayPoll_->isActive() || TrayPoll_->interval() != Pace) TrayPoll_->start(Pace);
-    if (!TrayNoticeConnected_) {
-        TrayNoticeConnected_ = true;
-        // The X11 platform tells when the tray's window comes or goes.
-        // (The interface is a QObject; its class is not public, so the pointer is taken as one.)
-        QObject* Native = reinterpret_cast<QObject*>(QGuiApplication::platformNativeInterface());
-        if (Native && Native->metaObject()->indexOfSignal("systemTrayWindowChanged(QScreen*)") >= 0)
-            connect(Native, SIGNAL(systemTrayWindowChanged(QScreen*)), this, SLOT(FollowTrayNow()));
-    }
 }
 
 void TVornTrayForm::FollowTrayNow() {
-    if (TrayPoll_ && TrayPoll_->isActive()) FollowTray();
+    if (!TrayClosed_) FollowTray();
 }
 
 void TVornTrayForm::FormShow() {
@@ -467,7 +457,6 @@ void TVornTrayForm::FormClose() {
     QtIconShown_ = false;
     TrayClosed_ = true;
     if (TrayItem_) TrayItem_->Hide();
-    if (TrayPoll_) TrayPoll_->stop();
     IconAdded_ = false;
     TVornForm::FormClose();
 }

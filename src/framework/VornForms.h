@@ -160,15 +160,13 @@ public:
     // XEmbed tray on X11.
     bool TrayAvailable() const;
     // Follows the tray host: docks the icon into a tray that has appeared, and shows the window
-    // when the tray holding it has gone, so the window can always be reached. Run every 2 s
-    // while no tray holds the icon, every DockedTrayCheck ms while one does. A D-Bus host gets
-    // the item of our own (StatusNotifierItem), an XEmbed tray Qt's icon.
+    // when the tray holding it has gone, so the window can always be reached. Run when a tray
+    // comes or goes, as the desktop tells it (no poll): the StatusNotifierWatcher's name on the
+    // session bus changing hands, and on X11 the platform's notice of a changed tray window (the
+    // tray's MANAGER message, its window's end). A D-Bus host gets the item of our own
+    // (StatusNotifierItem), an XEmbed tray Qt's icon.
     void FollowTray();
-    static constexpr int DockedTrayCheck = 120000;
-    // The tray check's timer (its interval is the pace).
-    const QTimer* TrayCheck() const { return TrayPoll_; }
-    // Follows the D-Bus tray host (the StatusNotifierWatcher) too: its coming and going runs
-    // FollowTray at once. Run once at creation.
+    // Listens for those notices: the watcher's name and the X11 tray window. Run once at creation.
     void WatchTrayHost();
     // The picture last handed to the tray at 16 x 16 (transparent where the bottom-left colour was).
     const QImage& ShownTrayImage() const { return ShownImage_; }
@@ -183,6 +181,7 @@ protected:
     void changeEvent(QEvent* Event) override;
 
 private slots:
+    // The X11 platform's notice of a tray window that came or went.
     void FollowTrayNow();
 
 private:
@@ -191,12 +190,11 @@ private:
     // Makes Qt's icon (the XEmbed trays') unless it is there: at the first moment no watcher is on
     // the bus, or at creation when a test fixed the tray.
     void MakeQtTrayIcon();
-    void PaceTrayCheck();
-    bool TrayNoticeConnected_ = false;
+    void WatchTrayWindow();
+    bool TrayWindowWatched_ = false;  // the X11 platform's notice is connected
     QImage ShownImage_;
     int IconChanges_ = 0;
     bool IconAdded_ = false;
-    QTimer* TrayPoll_ = nullptr;
     TStatusNotifierItem* TrayItem_ = nullptr;
     bool WatcherPresent_ = false;  // a StatusNotifierWatcher holds its name
     bool QtTrayIsDBus_ = false;    // Qt made its icon of the D-Bus kind (a watcher came at its making)

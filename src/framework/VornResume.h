@@ -1,8 +1,8 @@
 // VornResume: the machine's wake-up from a suspend, as logind tells it.
 //
 // The machine's wake-up from a suspend, as logind tells it (PrepareForSleep(false) on the system
-// bus). Where there is no system bus nothing is told, Watching() says so, and the clock's coarse
-// check (once a minute) catches the new moment then.
+// bus). Where there is no system bus nothing is told and Watching() says so; the kernel's
+// clock-set watch (VornClockSet) still catches the new moment then.
 #pragma once
 
 #include <QObject>

@@ -174,6 +174,40 @@ TEST_F(MainFormTest, DueMarkAndHintListTodaysTasksInListOrder) {
     EXPECT_TRUE(Label("LabelAlarm")->toolTip().isEmpty());
 }
 
+// The mark is worked out when the list changes (at once, without a tick) and at a change of
+// minute or day; a tick within the minute only moves the clock's digits.
+TEST_F(MainFormTest, DueMarkFollowsAListChangeAtOnceAndTheDayButNoSecondsTick) {
+    TMainForm& F = MakeActiveForm("[ToDo]\r\n16.06.2024=Huomenna\r\n");
+    ASSERT_TRUE(PanelDateShown());
+    EXPECT_EQ(Text(Label("LabelAlarm")), " ");
+    {
+        ModalAnswer Dialog([](QWidget* Modal) {
+            Part<QLineEdit>(Modal, "TodoEdit")->setText("Soita");
+            Part<QLineEdit>(Modal, "DateEdit")->setText("15.06.2024");
+            Part<QPushButton>(Modal, "OkBtn")->click();
+        });
+        Command("popAddTodo");
+    }
+    EXPECT_EQ(Text(Label("LabelAlarm")), "#");
+    EXPECT_EQ(Label("LabelAlarm")->toolTip().toStdString(), "Soita");
+
+    Clock.Set(2024, 6, 15, 23, 59, 58);
+    Tick();
+    const int Checks = F.DueChecks();
+    Clock.Advance(1000);
+    Tick();
+    EXPECT_EQ(Text(Label("LabelTime")), "23:59:59");
+    EXPECT_EQ(F.DueChecks(), Checks) << "a second's tick";
+    Clock.Advance(2000);
+    Tick();
+    EXPECT_EQ(Text(Label("LabelDate")), "16.6.");
+    EXPECT_EQ(Label("LabelAlarm")->toolTip().toStdString(), "Huomenna");
+    Clock.Set(2024, 6, 17, 0, 0, 5);
+    Tick();
+    EXPECT_EQ(Text(Label("LabelAlarm")), " ");
+    EXPECT_TRUE(Label("LabelAlarm")->toolTip().isEmpty());
+}
+
 TEST_F(MainFormTest, HintShowsATaskTextThatLooksLikeMarkupAsTyped) {
     MakeForm("[ToDo]\r\n15.06.2024=<b>Kokous</b> & <i>muuta\r\n15.06.2024=Soita\r\n");
     RunApplicationOnActivate();

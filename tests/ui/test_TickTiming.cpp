@@ -1,5 +1,6 @@
 // When the tick runs, through the clock seam: hidden it sleeps until the tray picture changes at
-// midnight, a coarse check catches a clock that jumped, and showing the window ticks at once.
+// midnight, the kernel's word of a set clock (where it is missing, a coarse check) catches a clock
+// that jumped, and showing the window ticks at once.
 // The timers are not waited for: a test moves the clock by the countdown and runs the timer's
 // handler, as its expiry would.
 #include "forms/OrmelinU.h"
@@ -8,6 +9,8 @@
 #include "support/ui/MainFormFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <QLabel>
 #include <QMetaObject>
@@ -18,13 +21,16 @@ constexpr int64_t Hour = 3600000;
 
 class TickTimingTest : public MainFormFixture {
 protected:
+    void TearDown() override {
+        MainFormFixture::TearDown();
+        SetChangeWatchAvailability(-1);
+    }
     static std::string Text(QLabel* L) { return L->text().toStdString(); }
-    // The program's own wake-ups per minute from its timers, as they run now.
-    double WakeUpsPerMinute(const TMainForm& F) const {
+    // The window's wake-ups per minute from all of its timers, as they run now.
+    static double WakeUpsPerMinute(const TMainForm& F) {
         double N = 0;
-        for (const QTimer* T :
-             {static_cast<const QTimer*>(Timer()), static_cast<const QTimer*>(ClockCheck()), F.TrayCheck()})
-            if (T && T->isActive()) N += 60000.0 / T->interval();
+        for (const QTimer* T : F.findChildren<QTimer*>())
+            if (T->isActive()) N += 60000.0 / std::max(1, T->interval());
         return N;
     }
 };
@@ -51,7 +57,9 @@ TEST_F(TickTimingTest, HiddenOverMidnightThePictureChangesInTheFirstSecondOfTheN
     EXPECT_LE(Timer()->interval(), 24 * Hour + 1000);
 }
 
+// Where the kernel's clock-set watch is missing.
 TEST_F(TickTimingTest, HiddenTheTimersWakeAtMostTwiceAMinute) {
+    SetChangeWatchAvailability(0);
     TMainForm& F = MakeForm();
     F.TrayIconMessage(QSystemTrayIcon::Trigger);
     EXPECT_GE(WakeUpsPerMinute(F), 60);  // shown: the clock's second
@@ -59,13 +67,27 @@ TEST_F(TickTimingTest, HiddenTheTimersWakeAtMostTwiceAMinute) {
     EXPECT_TRUE(ClockCheck()->isActive());
     EXPECT_LE(ClockCheck()->interval(), 60000);  // a jumped clock is seen within a minute
     EXPECT_LE(WakeUpsPerMinute(F), 2.0);
-    // Waiting for a tray the check runs every 2 s, docked at its slow pace.
+}
+
+// The tray is followed on the desktop's notices: no timer of the window runs for it, docked or
+// waiting for a tray.
+TEST_F(TickTimingTest, NoTimerWatchesTheTray) {
+    TMainForm& F = MakeForm();
+    auto TrayTimers = [&] {
+        int N = 0;
+        for (const QTimer* T : F.findChildren<QTimer*>())
+            if (T->isActive() && T != Timer() && T != ClockCheck()) ++N;
+        return N;
+    };
+    EXPECT_EQ(TrayTimers(), 0) << "docked";
     SetTrayAvailability(0);
     F.FollowTray();
-    EXPECT_EQ(F.TrayCheck()->interval(), 2000);
+    EXPECT_TRUE(F.isVisible());
+    EXPECT_EQ(TrayTimers(), 0) << "waiting for a tray";
     SetTrayAvailability(1);
     F.FollowTray();
-    EXPECT_EQ(F.TrayCheck()->interval(), TVornTrayForm::DockedTrayCheck);
+    F.TrayIconMessage(QSystemTrayIcon::Context);
+    EXPECT_EQ(TrayTimers(), 0) << "docked again";
 }
 
 TEST_F(TickTimingTest, AClockJumpWhileHiddenIsCaughtAtTheNextCoarseCheck) {
@@ -79,6 +101,7 @@ TEST_F(TickTimingTest, AClockJumpWhileHiddenIsCaughtAtTheNextCoarseCheck) {
         {"set a day back", -24 * Hour, true, 14 * Hour},
         {"woken from a suspend later the same day", 13 * Hour, false, 1 * Hour},
     };
+    SetChangeWatchAvailability(0);  // where the kernel's watch is missing
     for (const auto& C : Cases) {
         Clock.Set(2024, 6, 15, 10, 0, 0);
         TMainForm& F = MakeForm();
@@ -101,17 +124,13 @@ protected:
         TickTimingTest::SetUp();
         SetChangeWatchAvailability(1);
     }
-    void TearDown() override {
-        TickTimingTest::TearDown();
-        SetChangeWatchAvailability(-1);
-    }
 };
 
 TEST_F(WatchedTickTimingTest, HiddenOnlyMidnightWakesAndTheDayStillRolls) {
     Clock.Set(2024, 6, 15, 23, 59, 30);
     TMainForm& F = MakeForm();
     EXPECT_FALSE(ClockCheck()->isActive());
-    EXPECT_LE(WakeUpsPerMinute(F), 60000.0 / TVornTrayForm::DockedTrayCheck + 60000.0 / Timer()->interval());
+    EXPECT_LE(WakeUpsPerMinute(F), 60000.0 / Timer()->interval());  // the midnight countdown alone
     const int Changes = F.TrayIconChanges();
     Clock.Advance(Timer()->interval());
     Tick();
@@ -152,10 +171,13 @@ TEST_F(WatchedTickTimingTest, ASetClockOrAResumeIsCaughtWhenItHappens) {
     }
 }
 
-// This kernel has the timer that a set clock cancels.
-TEST(ClockSetWatch, TheKernelsTimerIsThere) {
+// This kernel has the timer that a set clock (and a resume) cancels; with it, and whether or not
+// logind is on a system bus, the hidden tick needs no coarse check.
+TEST_F(TickTimingTest, TheKernelsTimerIsThereAndAloneSparesTheCoarseCheck) {
     TClockSetWatch Watch(nullptr);
     EXPECT_TRUE(Watch.Watching());
+    MakeForm();
+    EXPECT_FALSE(ClockCheck()->isActive());
 }
 
 TEST_F(TickTimingTest, ComingIntoViewTicksAtOnceAndAtTheSecondRate) {
