@@ -132,8 +132,9 @@ void BM_SaveWithICalendarAgainstSave(benchmark::State& State) {
     // The processor's share of each (the rest is the disk).
     State.counters["save_cpu_ms"] = WithoutCpu / N;
     State.counters["with_file_cpu_ms"] = WithCpu / N;
-    char Label[64];
-    std::snprintf(Label, sizeof Label, "goal <= %.2fx the save: %s", Goal, Ratio <= Goal ? "met" : "NOT MET");
+    char Label[128];
+    std::snprintf(Label, sizeof Label, "goal: save with the iCalendar file/save %.2fx (goal <= %.2fx) %s", Ratio, Goal,
+                  Ratio <= Goal ? "met" : "NOT MET");
     State.SetLabel(Label);
 }
 BENCHMARK(BM_SaveWithICalendarAgainstSave)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -122,8 +122,9 @@ void BM_LoadAgainstRawRead(benchmark::State& State) {
     State.counters["load_ms"] = LoadMs / N;
     State.counters["raw_ms"] = RawMs / N;
     State.counters["ratio"] = Ratio;
-    char Label[64];
-    std::snprintf(Label, sizeof Label, "goal <= 2.00x the raw read: %s", Ratio <= 2.0 ? "met" : "NOT MET");
+    char Label[128];
+    std::snprintf(Label, sizeof Label, "goal: load/raw read %d tasks %.2fx (goal <= 2.00x) %s",
+                  static_cast<int>(State.range(0)), Ratio, Ratio <= 2.0 ? "met" : "NOT MET");
     State.SetLabel(Label);
 }
 BENCHMARK(BM_LoadAgainstRawRead)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -311,7 +312,10 @@ void BM_HostileSave(benchmark::State& State, TShape Shape) {
     SetFileBytes(State, HostileFile(Shape));
     if (Shape == TShape::ManySections) {
         const double Mean = Ms / static_cast<double>(State.iterations());
-        State.SetLabel(std::string("goal < 500 ms: ") + (Mean < 500 ? "met" : "NOT MET"));
+        char Label[128];
+        std::snprintf(Label, sizeof Label, "goal: save among 100000 sections %.0f ms (goal < 500 ms) %s", Mean,
+                      Mean < 500 ? "met" : "NOT MET");
+        State.SetLabel(Label);
     }
 }
 BENCHMARK_CAPTURE(BM_HostileSave, Sections100000, TShape::ManySections)->Unit(benchmark::kMillisecond);

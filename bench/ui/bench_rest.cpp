@@ -1,11 +1,16 @@
 // The program at rest, where a tray program spends nearly all of its life: wake-ups (voluntary
 // context switches of all threads, from /proc) and time on a CPU per minute, hidden in the tray
-// and shown in the date panel view, against a bare Qt window with a one-second clock label. The
-// three run side by side as child processes (this program started again with "--rest-child
-// <kind> <data file> <settings file>") on one display, which needs a tray host: scripts/bench
-// starts Xvfb, openbox and trayer. The data file holds 10,000 tasks; the clock is the real one.
+// and shown in the date panel view, against a bare Qt window with a one-second clock label and a
+// tray icon (what the shown program has on the screen at rest: its calendar and list are hidden
+// in the date panel view). The three run side by side as child processes (this program started
+// again with "--rest-child <kind> <data file> <settings file>") on one display, which needs a
+// tray host: scripts/bench starts Xvfb, openbox and trayer. The data file holds 10,000 tasks;
+// the clock is the real one. The three are read at the same moments, so a load on the machine
+// that comes and goes weighs on all of them in each interval.
 //
-// ORMELO_REST_SECONDS sets the measured time (120 s, after 40 s to settle).
+// ORMELO_REST_SECONDS sets one interval (60 s) and ORMELO_REST_INTERVALS their number (5), after
+// 40 s to settle; the figures are the medians over the intervals, the shown program's ratios the
+// medians of each interval's own ratio.
 // ORMELO_REST_PROFILE=1 makes each child count its event loop's wake-ups and the events it
 // delivers, by receiver and kind, over the measured time and print them (to the standard
 // error): where the wake-ups come from.
@@ -19,6 +24,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMetaEnum>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QSystemTrayIcon>
 #include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -42,11 +51,14 @@ constexpr int TaskCount = 10000;
 // after-effects (the pixmap cache's clean-up of what the first paints stored, for one).
 constexpr int SettleSeconds = 40;
 
-int MeasureSeconds() {
-    const char* S = std::getenv("ORMELO_REST_SECONDS");
-    const int N = S ? std::atoi(S) : 120;
-    return N > 0 ? N : 120;
+int EnvInt(const char* Name, int Default) {
+    const char* S = std::getenv(Name);
+    const int N = S ? std::atoi(S) : Default;
+    return N > 0 ? N : Default;
 }
+int IntervalSeconds() { return EnvInt("ORMELO_REST_SECONDS", 60); }
+int Intervals() { return EnvInt("ORMELO_REST_INTERVALS", 5); }
+int MeasureSeconds() { return IntervalSeconds() * Intervals(); }
 
 // ---- the child ----
 
@@ -80,8 +92,12 @@ private:
     std::map<std::string, int> Counts_;
 };
 
-// The reference: a bare window with a one-second clock label.
+// The reference: a bare window with a one-second clock label, and a tray icon.
 void StartBare() {
+    QImage Picture(16, 16, QImage::Format_ARGB32);
+    Picture.fill(Qt::yellow);
+    auto* Tray = new QSystemTrayIcon(QIcon(QPixmap::fromImage(Picture)));
+    Tray->show();
     auto* Window = new QWidget;
     auto* Layout = new QVBoxLayout(Window);
     auto* Time = new QLabel(QTime::currentTime().toString("hh:mm:ss"), Window);
@@ -165,34 +181,52 @@ int main(int argc, char** argv) {
             close(Out);
         }
     }
-    const int Seconds = MeasureSeconds();
+    const int Seconds = IntervalSeconds();
+    const int Count = Intervals();
     std::this_thread::sleep_for(std::chrono::seconds(SettleSeconds));
+    // Per interval and kind: wake-ups and CPU ms per minute.
+    std::vector<std::vector<double>> Wakes(3), Cpu(3);
+    std::vector<double> CpuRatio, WakeRatio;
+    const double PerMinute = 60.0 / Seconds;
     for (TKind& K : Kinds) K.Before = ProcFigures(K.Pid);
-    std::this_thread::sleep_for(std::chrono::seconds(Seconds));
-    for (TKind& K : Kinds) K.After = ProcFigures(K.Pid);
+    for (int I = 0; I < Count; ++I) {
+        std::this_thread::sleep_for(std::chrono::seconds(Seconds));
+        for (int K = 0; K < 3; ++K) {
+            Kinds[K].After = ProcFigures(Kinds[K].Pid);
+            Wakes[K].push_back(double(Kinds[K].After.WakeUps - Kinds[K].Before.WakeUps) * PerMinute);
+            Cpu[K].push_back(double(Kinds[K].After.CpuNs - Kinds[K].Before.CpuNs) / 1e6 * PerMinute);
+            Kinds[K].Before = Kinds[K].After;
+        }
+        if (Cpu[0].back() > 0) CpuRatio.push_back(Cpu[1].back() / Cpu[0].back());
+        if (Wakes[0].back() > 0) WakeRatio.push_back(Wakes[1].back() / Wakes[0].back());
+    }
     if (std::getenv("ORMELO_REST_PROFILE")) std::this_thread::sleep_for(std::chrono::seconds(1));
     for (TKind& K : Kinds) Reap(K.Pid);
 
-    const double PerMinute = 60.0 / Seconds;
-    auto Wakes = [&](const TKind& K) { return double(K.After.WakeUps - K.Before.WakeUps) * PerMinute; };
-    auto CpuMs = [&](const TKind& K) { return double(K.After.CpuNs - K.Before.CpuNs) / 1e6 * PerMinute; };
-    const double Bare = Wakes(Kinds[0]);
-    std::printf("\nAt rest, per minute over %d s, 10,000 tasks (X11, openbox, trayer):\n", Seconds);
-    std::printf("  %-26s %9s %8s %7s   %s\n", "window", "wake-ups", "CPU ms", "ratio", "goal");
-    for (const TKind& K : Kinds) {
-        const double W = Wakes(K);
-        std::string Ratio = "", Goal = "";
-        if (std::strcmp(K.Kind, "shown") == 0) {
-            const double R = Bare > 0 ? W / Bare : 0;
-            char B[32];
-            std::snprintf(B, sizeof B, "%.2fx", R);
-            Ratio = B;
-            Goal = std::string("<= 1.20x the bare window: ") + (R <= 1.2 ? "met" : "NOT MET");
-        } else if (std::strcmp(K.Kind, "hidden") == 0) {
-            Goal = std::string("<= 2 wake-ups a minute: ") + (W <= 2.0 ? "met" : "NOT MET");
+    std::printf("\nAt rest, per minute, medians of %d intervals of %d s, 10,000 tasks (X11, openbox, trayer):\n", Count,
+                Seconds);
+    std::printf("  %-32s %9s %8s   %s\n", "window", "wake-ups", "CPU ms", "each interval (wake-ups / CPU ms)");
+    for (int K = 0; K < 3; ++K) {
+        std::string Each;
+        for (int I = 0; I < Count; ++I) {
+            char B[40];
+            std::snprintf(B, sizeof B, "%s%.0f/%.1f", I ? "  " : "", Wakes[K][I], Cpu[K][I]);
+            Each += B;
         }
-        std::printf("  %-26s %9.1f %8.1f %7s   %s\n", K.Title, W, CpuMs(K), Ratio.c_str(), Goal.c_str());
+        std::printf("  %-32s %9.1f %8.1f   %s\n", Kinds[K].Title, Median(Wakes[K]), Median(Cpu[K]), Each.c_str());
     }
+    const double CR = Median(CpuRatio), WR = Median(WakeRatio), Hidden = Median(Wakes[2]);
+    auto Goal = [](const char* Row, const char* Value, bool Met, const char* Aim) {
+        std::printf("goal: %s %s (goal %s) %s\n", Row, Value, Aim, Met ? "met" : "NOT MET");
+    };
+    char V[32];
+    std::snprintf(V, sizeof V, "%.2fx", CR);
+    Goal("rest shown CPU/bare window", V, CR <= 1.2, "<= 1.20x");
+    std::snprintf(V, sizeof V, "%.2fx", WR);
+    Goal("rest shown wake-ups/bare window", V, WR <= 1.2, "<= 1.20x");
+    // Hidden, the program wakes at midnight only: none in a minute that holds no midnight.
+    std::snprintf(V, sizeof V, "%.2f/min", Hidden);
+    Goal("rest hidden wake-ups", V, Hidden <= 0.2, "<= 0.20/min, midnight only");
     std::fflush(stdout);
     return 0;
 }
