@@ -22,10 +22,10 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QLabel>
-#include <QMetaEnum>
 #include <QIcon>
 #include <QImage>
+#include <QLabel>
+#include <QMetaEnum>
 #include <QPixmap>
 #include <QSystemTrayIcon>
 #include <QTime>

@@ -120,11 +120,17 @@ void TMainForm::DueMarkAfterListChange() {
 void TMainForm::RefreshDueMark(const std::string& Minute) {
     // The check reads the clock, which may rebuild the lines for a new day and so tell of a list
     // change: that one is this check.
-    InDueCheck_ = true;
+    struct TInCheck {
+        bool& Flag;
+        explicit TInCheck(bool& F) : Flag(F) { Flag = true; }
+        ~TInCheck() { Flag = false; }
+    };
     ++DueChecks_;
     std::string Caption, Text;
-    Tasks.DueMark(Caption, Text);
-    InDueCheck_ = false;
+    {
+        TInCheck InCheck(InDueCheck_);
+        Tasks.DueMark(Caption, Text);
+    }
     DueAt_ = Minute;
     QString Hint = ToQ(Text);
     // A tip that looks like markup would be shown as markup: escape it so task texts show as typed.

@@ -193,11 +193,24 @@ TEST_F(MainFormTest, DueMarkFollowsAListChangeAtOnceAndTheDayButNoSecondsTick) {
 
     Clock.Set(2024, 6, 15, 23, 59, 58);
     Tick();
+    QCoreApplication::sendPostedEvents();
     const int Checks = F.DueChecks();
+    // Nor is the panel laid out again: the clock's label keeps its size.
+    struct TLayoutRequests : QObject {
+        int N = 0;
+        bool eventFilter(QObject*, QEvent* Event) override {
+            N += Event->type() == QEvent::LayoutRequest;
+            return false;
+        }
+    } Requests;
+    PanelDate()->installEventFilter(&Requests);
     Clock.Advance(1000);
     Tick();
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(Text(Label("LabelTime")), "23:59:59");
     EXPECT_EQ(F.DueChecks(), Checks) << "a second's tick";
+    EXPECT_EQ(Requests.N, 0) << "a second's tick";
+    PanelDate()->removeEventFilter(&Requests);
     Clock.Advance(2000);
     Tick();
     EXPECT_EQ(Text(Label("LabelDate")), "16.6.");
