@@ -402,6 +402,8 @@ void TTaskList::KeepICalendar(bool On) {
     Uids_.Assign(std::vector<std::string_view>(Current.begin(), Current.end()), Section);
     Section_.reset();
     SaveTasks();
+    // A file left from an earlier time is read before it is written over.
+    ReadICalendar();
 }
 
 void TTaskList::KeepCalendarAfterLoad(const std::vector<std::string_view>& SectionLines) {
@@ -623,7 +625,8 @@ void TTaskList::ReadICalendar() {
             const TICalendarText Old = ReadICalendarText(Record.File);
             TICalendarText BaseText;
             if (HaveBase) BaseText = ReadICalendarText(Base);
-            const TICalMerge Merge = MergeICalendar(Old, HaveBase ? &BaseText : nullptr, CalendarTasks(CurrentMoment()));
+            const TICalMerge Merge =
+                MergeICalendar(Old, HaveBase ? &BaseText : nullptr, CalendarTasks(CurrentMoment()));
             Changed = ApplyCalendarChanges(Merge, true) || Changed;
             Known = &Record.File;
             if (Old.Whole) Store_.SetCalendarTaken(ContentChecksum(Record.File));

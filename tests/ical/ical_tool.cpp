@@ -58,7 +58,8 @@ bool Run(const std::string& DataFile, int32_t Index, const std::string& Text, bo
         List.SaveTasks();
     List.ICalendar()->Wait();
     std::string Problem;
-    if (List.TakeICalendarProblem(Problem)) std::fprintf(stderr, "ical_tool: problem: %s\n", Cp1252ToUtf8(Problem).c_str());
+    if (List.TakeICalendarProblem(Problem))
+        std::fprintf(stderr, "ical_tool: problem: %s\n", Cp1252ToUtf8(Problem).c_str());
     std::string Name;
     TSaveResult Result;
     if (List.ICalendar()->TakeFailure(Name, Result)) {
@@ -73,7 +74,8 @@ bool Run(const std::string& DataFile, int32_t Index, const std::string& Text, bo
         TTodo Todo;
         for (const std::string& Line : List.Lines()) {
             Todo.FromTaskLine(Line);
-            std::printf("%s\t%s\n", Todo.Date == 0 ? "-" : DateToStr(Todo.Date).c_str(), Cp1252ToUtf8(Todo.Text).c_str());
+            std::printf("%s\t%s\n", Todo.Date == 0 ? "-" : DateToStr(Todo.Date).c_str(),
+                        Cp1252ToUtf8(Todo.Text).c_str());
         }
     }
     return true;
@@ -108,7 +110,8 @@ int main(int argc, char** argv) {
         std::string Folder = Slash == std::string::npos ? std::string(".") : Data.substr(0, Slash);
         if (Folder.empty()) Folder = "/";
         char Real[PATH_MAX];
-        if (realpath(Folder.c_str(), Real)) setenv("XDG_CACHE_HOME", (std::string(Real) + "/.ical_tool-cache").c_str(), 1);
+        if (realpath(Folder.c_str(), Real))
+            setenv("XDG_CACHE_HOME", (std::string(Real) + "/.ical_tool-cache").c_str(), 1);
     }
     try {
         if (Args.size() == 2 && Args[0] == "save") return Run(Args[1], -1, "") ? 0 : 1;

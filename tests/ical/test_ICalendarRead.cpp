@@ -99,22 +99,22 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"NoUtf8InCp1252", Calendar(Todo("UID:a\r\nSUMMARY:Kahvi \xE2\x98\x95 \xE2\x82\xAC\r\n")), true, true,
                  1, 0, 0, "a", 0, "Kahvi ? \x80", false},
         ReadCase{"PRODIDDoubled",
-                 "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//A//A//EN\r\nPRODID:-//B//B//EN\r\n" +
-                     Todo("UID:a\r\n") + "END:VCALENDAR\r\n",
+                 "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//A//A//EN\r\nPRODID:-//B//B//EN\r\n" + Todo("UID:a\r\n") +
+                     "END:VCALENDAR\r\n",
                  true, true, 1, 0, 0, "a", 0, "", false},
         ReadCase{"NotICalendar", "[ToDo]\r\n0=Soita\r\n", false, false, 0, 0, 1, "", 0, "", false},
-        ReadCase{"CutShort", "BEGIN:VCALENDAR\r\n" + Todo("UID:a\r\n") + "BEGIN:VTODO\r\nUID:b\r\nSUMM", true, false,
-                 1, 0, 1, "a", 0, "", false},
-        ReadCase{"Huge", Calendar(Todo("UID:a\r\n") + "X-PAD:" + Repeat('x', 10 * 1024 * 1024) + "\r\n"), false,
-                 false, 0, 0, 1, "", 0, "", false},
+        ReadCase{"CutShort", "BEGIN:VCALENDAR\r\n" + Todo("UID:a\r\n") + "BEGIN:VTODO\r\nUID:b\r\nSUMM", true, false, 1,
+                 0, 1, "a", 0, "", false},
+        ReadCase{"Huge", Calendar(Todo("UID:a\r\n") + "X-PAD:" + Repeat('x', 10 * 1024 * 1024) + "\r\n"), false, false,
+                 0, 0, 1, "", 0, "", false},
         ReadCase{"MillionCharacterLineInATask",
                  Calendar(Todo("UID:a\r\nDESCRIPTION:" + Repeat('x', 1000000) + "\r\n") + Todo("UID:b\r\n")), true,
                  true, 1, 1, 1, "b", 0, "", false},
         ReadCase{"MillionCharacterLineOfTheCalendar",
                  Calendar("X-PAD:" + Repeat('x', 1000000) + "\r\n" + Todo("UID:b\r\n")), true, false, 0, 0, 1, "", 0,
                  "", false},
-        ReadCase{"TaskWithoutUid", Calendar(Todo("SUMMARY:Kuka?\r\n") + Todo("UID:b\r\n")), true, true, 1, 1, 1, "b",
-                 0, "", false},
+        ReadCase{"TaskWithoutUid", Calendar(Todo("SUMMARY:Kuka?\r\n") + Todo("UID:b\r\n")), true, true, 1, 1, 1, "b", 0,
+                 "", false},
         ReadCase{"Month13", Calendar(Todo("UID:a\r\nDUE;VALUE=DATE:20241320\r\n") + Todo("UID:b\r\n")), true, true, 1,
                  1, 1, "b", 0, "", false},
         ReadCase{"February30", Calendar(Todo("UID:a\r\nDUE:20240230T100000\r\n")), true, true, 0, 1, 1, "", 0, "",
@@ -177,8 +177,14 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"GoneFromFileChangedInList", "", KA, {LEdited}, {}, {}, {}, {}},
         MergeCase{"AddedInList", KA, KA, {LA, {"p", 0, "Oma"}}, {}, {}, {}, {}},
         MergeCase{"ConflictBothChanged", KB, KA, {LEdited}, {}, {}, {}, {"20.06.2024\tTo\t" + Mark + "Palaveri"}},
-        MergeCase{"ConflictSameChange", Todo("UID:a\r\nSUMMARY:Kokous klo 14\r\nDUE;VALUE=DATE:20240620\r\n"), KA,
-                  {LEdited}, {}, {}, {}, {}},
+        MergeCase{"ConflictSameChange",
+                  Todo("UID:a\r\nSUMMARY:Kokous klo 14\r\nDUE;VALUE=DATE:20240620\r\n"),
+                  KA,
+                  {LEdited},
+                  {},
+                  {},
+                  {},
+                  {}},
         MergeCase{"ConflictDoneAndChanged", KDone, KA, {LEdited}, {}, {}, {}, {"20.06.2024\tTo\t" + Mark + "Kokous"}},
         MergeCase{"ConflictGoneFromList", KB, KA, {}, {}, {}, {}, {"20.06.2024\tTo\t" + Mark + "Palaveri"}},
         MergeCase{"DoneAndGoneFromList", KDone, KA, {}, {}, {}, {}, {}},
@@ -314,31 +320,54 @@ TEST_P(ICalendarChange, IsTakenSavedAndWrittenBack) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ICalendarChange,
     ::testing::Values(
-        ChangeCase{"NewWithDue", Adding(Todo("UID:puhelin-1\r\nSUMMARY:Osta maitoa\r\nDUE;VALUE=DATE:20240618\r\n")),
-                   {"- Soita", "18.06.2024 Osta maitoa", "20.06.2024 Kokous", "01.07.2024 Loma"}, ""},
+        ChangeCase{"NewWithDue",
+                   Adding(Todo("UID:puhelin-1\r\nSUMMARY:Osta maitoa\r\nDUE;VALUE=DATE:20240618\r\n")),
+                   {"- Soita", "18.06.2024 Osta maitoa", "20.06.2024 Kokous", "01.07.2024 Loma"},
+                   ""},
         ChangeCase{"NewFromStartInZone",
                    Adding(Todo("UID:puhelin-1\r\nSUMMARY:Matka\r\nDTSTART;TZID=Europe/Berlin:20240625T233000\r\n")),
-                   {"- Soita", "20.06.2024 Kokous", "25.06.2024 Matka", "01.07.2024 Loma"}, ""},
-        ChangeCase{"NewUtc", Adding(Todo("UID:puhelin-1\r\nSUMMARY:Y\xC3\xB6\r\nDUE:20240624T223000Z\r\n")),
-                   {"- Soita", "20.06.2024 Kokous", "25.06.2024 Y\xF6", "01.07.2024 Loma"}, ""},
-        ChangeCase{"NewUndated", Adding(Todo("UID:puhelin-1\r\nSUMMARY:Joskus\r\n")),
-                   {"- Joskus", "- Soita", "20.06.2024 Kokous", "01.07.2024 Loma"}, ""},
-        ChangeCase{"NewButDone", Adding(Todo("UID:puhelin-1\r\nSUMMARY:Tehty\r\nSTATUS:COMPLETED\r\n")),
-                   {"- Soita", "20.06.2024 Kokous", "01.07.2024 Loma"}, ""},
-        ChangeCase{"Completed", InKokous(Swap("STATUS:NEEDS-ACTION", "STATUS:COMPLETED")),
-                   {"- Soita", "01.07.2024 Loma"}, "20.06.2024\tTo\tKokous\r\n"},
-        ChangeCase{"Cancelled", InKokous(Swap("STATUS:NEEDS-ACTION", "STATUS:CANCELLED")),
-                   {"- Soita", "01.07.2024 Loma"}, "20.06.2024\tTo\tKokous\r\n"},
-        ChangeCase{"CompletedDate", InKokous(Swap("STATUS:NEEDS-ACTION\r\n", "COMPLETED:20240615T060000Z\r\n")),
-                   {"- Soita", "01.07.2024 Loma"}, "20.06.2024\tTo\tKokous\r\n"},
-        ChangeCase{"Removed", InKokous([](std::string) { return std::string(); }), {"- Soita", "01.07.2024 Loma"},
+                   {"- Soita", "20.06.2024 Kokous", "25.06.2024 Matka", "01.07.2024 Loma"},
+                   ""},
+        ChangeCase{"NewUtc",
+                   Adding(Todo("UID:puhelin-1\r\nSUMMARY:Y\xC3\xB6\r\nDUE:20240624T223000Z\r\n")),
+                   {"- Soita", "20.06.2024 Kokous", "25.06.2024 Y\xF6", "01.07.2024 Loma"},
+                   ""},
+        ChangeCase{"NewUndated",
+                   Adding(Todo("UID:puhelin-1\r\nSUMMARY:Joskus\r\n")),
+                   {"- Joskus", "- Soita", "20.06.2024 Kokous", "01.07.2024 Loma"},
+                   ""},
+        ChangeCase{"NewButDone",
+                   Adding(Todo("UID:puhelin-1\r\nSUMMARY:Tehty\r\nSTATUS:COMPLETED\r\n")),
+                   {"- Soita", "20.06.2024 Kokous", "01.07.2024 Loma"},
+                   ""},
+        ChangeCase{"Completed",
+                   InKokous(Swap("STATUS:NEEDS-ACTION", "STATUS:COMPLETED")),
+                   {"- Soita", "01.07.2024 Loma"},
                    "20.06.2024\tTo\tKokous\r\n"},
-        ChangeCase{"SummaryChanged", InKokous(Swap("SUMMARY:Kokous", "SUMMARY:Palaveri")),
-                   {"- Soita", "20.06.2024 Palaveri", "01.07.2024 Loma"}, ""},
-        ChangeCase{"DueChanged", InKokous(Swap("DUE;VALUE=DATE:20240620", "DUE;VALUE=DATE:20240705")),
-                   {"- Soita", "01.07.2024 Loma", "05.07.2024 Kokous"}, ""},
-        ChangeCase{"DueRemoved", InKokous(Swap("DUE;VALUE=DATE:20240620\r\n", "")),
-                   {"- Kokous", "- Soita", "01.07.2024 Loma"}, ""}),
+        ChangeCase{"Cancelled",
+                   InKokous(Swap("STATUS:NEEDS-ACTION", "STATUS:CANCELLED")),
+                   {"- Soita", "01.07.2024 Loma"},
+                   "20.06.2024\tTo\tKokous\r\n"},
+        ChangeCase{"CompletedDate",
+                   InKokous(Swap("STATUS:NEEDS-ACTION\r\n", "COMPLETED:20240615T060000Z\r\n")),
+                   {"- Soita", "01.07.2024 Loma"},
+                   "20.06.2024\tTo\tKokous\r\n"},
+        ChangeCase{"Removed",
+                   InKokous([](std::string) { return std::string(); }),
+                   {"- Soita", "01.07.2024 Loma"},
+                   "20.06.2024\tTo\tKokous\r\n"},
+        ChangeCase{"SummaryChanged",
+                   InKokous(Swap("SUMMARY:Kokous", "SUMMARY:Palaveri")),
+                   {"- Soita", "20.06.2024 Palaveri", "01.07.2024 Loma"},
+                   ""},
+        ChangeCase{"DueChanged",
+                   InKokous(Swap("DUE;VALUE=DATE:20240620", "DUE;VALUE=DATE:20240705")),
+                   {"- Soita", "01.07.2024 Loma", "05.07.2024 Kokous"},
+                   ""},
+        ChangeCase{"DueRemoved",
+                   InKokous(Swap("DUE;VALUE=DATE:20240620\r\n", "")),
+                   {"- Kokous", "- Soita", "01.07.2024 Loma"},
+                   ""}),
     [](const ::testing::TestParamInfo<ChangeCase>& Info) { return std::string(Info.param.Name); });
 
 // A conflict: the task changed in the program while the file changed it too.
@@ -383,21 +412,38 @@ TEST_P(ICalendarConflict, TheProgramsVersionStaysAndTheFilesGoesToTheArchive) {
 
 const std::string Conflicted = std::string("20.06.2024\tTo\t") + ICalendarConflictMark;
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ICalendarConflict,
-    ::testing::Values(
-        ConflictCase{"BothChangedTheText", InKokous(Swap("SUMMARY:Kokous", "SUMMARY:Palaveri")), EditKokous,
-                     {"- Soita", "20.06.2024 Kokous klo 14", "01.07.2024 Loma"}, Conflicted + "Palaveri\r\n"},
-        ConflictCase{"DoneThereChangedHere", InKokous(Swap("STATUS:NEEDS-ACTION", "STATUS:COMPLETED")), EditKokous,
-                     {"- Soita", "20.06.2024 Kokous klo 14", "01.07.2024 Loma"}, Conflicted + "Kokous\r\n"},
-        ConflictCase{"ChangedThereDeletedHere", InKokous(Swap("SUMMARY:Kokous", "SUMMARY:Palaveri")),
-                     [](TTaskList& L) { L.DeleteTask(1, true), L.SaveTasks(); }, {"- Soita", "01.07.2024 Loma"},
-                     Conflicted + "Palaveri\r\n"},
-        ConflictCase{"RemovedThereChangedHere", InKokous([](std::string) { return std::string(); }), EditKokous,
-                     {"- Soita", "20.06.2024 Kokous klo 14", "01.07.2024 Loma"}, ""},
-        ConflictCase{"SameChangeOnBothSides", InKokous(Swap("SUMMARY:Kokous", "SUMMARY:Kokous klo 14")), EditKokous,
-                     {"- Soita", "20.06.2024 Kokous klo 14", "01.07.2024 Loma"}, ""}),
-    [](const ::testing::TestParamInfo<ConflictCase>& Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ICalendarConflict,
+                         ::testing::Values(ConflictCase{"BothChangedTheText",
+                                                        InKokous(Swap("SUMMARY:Kokous", "SUMMARY:Palaveri")),
+                                                        EditKokous,
+                                                        {"- Soita", "20.06.2024 Kokous klo 14", "01.07.2024 Loma"},
+                                                        Conflicted + "Palaveri\r\n"},
+                                           ConflictCase{"DoneThereChangedHere",
+                                                        InKokous(Swap("STATUS:NEEDS-ACTION", "STATUS:COMPLETED")),
+                                                        EditKokous,
+                                                        {"- Soita", "20.06.2024 Kokous klo 14", "01.07.2024 Loma"},
+                                                        Conflicted + "Kokous\r\n"},
+                                           ConflictCase{"ChangedThereDeletedHere",
+                                                        InKokous(Swap("SUMMARY:Kokous", "SUMMARY:Palaveri")),
+                                                        [](TTaskList& L) {
+                                                            L.DeleteTask(1, true);
+                                                            L.SaveTasks();
+                                                        },
+                                                        {"- Soita", "01.07.2024 Loma"},
+                                                        Conflicted + "Palaveri\r\n"},
+                                           ConflictCase{"RemovedThereChangedHere",
+                                                        InKokous([](std::string) { return std::string(); }),
+                                                        EditKokous,
+                                                        {"- Soita", "20.06.2024 Kokous klo 14", "01.07.2024 Loma"},
+                                                        ""},
+                                           ConflictCase{"SameChangeOnBothSides",
+                                                        InKokous(Swap("SUMMARY:Kokous", "SUMMARY:Kokous klo 14")),
+                                                        EditKokous,
+                                                        {"- Soita", "20.06.2024 Kokous klo 14", "01.07.2024 Loma"},
+                                                        ""}),
+                         [](const ::testing::TestParamInfo<ConflictCase>& Info) {
+                             return std::string(Info.param.Name);
+                         });
 
 // What the other side keeps in a VTODO: all of it but UID, DTSTAMP, SUMMARY, STATUS and DUE.
 const std::string OtherSide =
@@ -463,8 +509,8 @@ TEST_F(ICalendarTaken, SeveralProdidsReadOneWrittenOtherComponentsKept) {
                                    Zone + Event);
     Outside(AddTodos(Text, Todo("UID:uusi\r\nSUMMARY:Uusi\r\nDUE;TZID=Oma:20240622T100000\r\n")));
     Read();
-    EXPECT_EQ(Tasks(), (std::vector<std::string>{"- Soita", "20.06.2024 Kokous", "22.06.2024 Uusi",
-                                                 "01.07.2024 Loma"}));
+    EXPECT_EQ(Tasks(),
+              (std::vector<std::string>{"- Soita", "20.06.2024 Kokous", "22.06.2024 Uusi", "01.07.2024 Loma"}));
     EXPECT_EQ(Problem(), "");
     const std::string Written = File();
     EXPECT_EQ(Count(Written, "PRODID:"), 1u);
@@ -494,8 +540,8 @@ struct BadCase {
     const char* Name;
     std::function<std::string(const std::string&)> Change;
     std::vector<std::string> Tasks;
-    bool Rewritten;       // the file is written again (it could be read as a whole)
-    std::string Kept;     // a part the written file keeps as it stood
+    bool Rewritten;    // the file is written again (it could be read as a whole)
+    std::string Kept;  // a part the written file keeps as it stood
 };
 
 std::ostream& operator<<(std::ostream& Out, const BadCase& C) { return Out << C.Name; }
@@ -539,8 +585,8 @@ const std::string LongTask = Todo("UID:pitka\r\nDESCRIPTION:" + std::string(1000
 INSTANTIATE_TEST_SUITE_P(
     Inputs, ICalendarBadFile,
     ::testing::Values(
-        BadCase{"NotICalendar", [](const std::string&) { return std::string("<html>Virhe 502</html>\r\n"); },
-                Unchanged, false, ""},
+        BadCase{"NotICalendar", [](const std::string&) { return std::string("<html>Virhe 502</html>\r\n"); }, Unchanged,
+                false, ""},
         BadCase{"CutShortInATask",
                 [](const std::string& T) {
                     // The new task is read; Loma, after the cut, is not archived as gone.
@@ -548,13 +594,14 @@ INSTANTIATE_TEST_SUITE_P(
                     return Added.substr(0, Added.find("SUMMARY:Loma"));
                 },
                 WithNew, false, ""},
-        BadCase{"Huge", [](const std::string& T) { return AddTodos(T, NewTask + "X-PAD:" + std::string(10 << 20, 'x') + "\r\n"); },
-                Unchanged, false, ""},
-        BadCase{"MillionCharacterLineOfTheCalendar",
-                [](const std::string& T) {
-                    return AddTodos(T, NewTask + "X-PAD:" + std::string(1000000, 'x') + "\r\n");
-                },
-                WithNew, false, ""},
+        BadCase{
+            "Huge",
+            [](const std::string& T) { return AddTodos(T, NewTask + "X-PAD:" + std::string(10 << 20, 'x') + "\r\n"); },
+            Unchanged, false, ""},
+        BadCase{
+            "MillionCharacterLineOfTheCalendar",
+            [](const std::string& T) { return AddTodos(T, NewTask + "X-PAD:" + std::string(1000000, 'x') + "\r\n"); },
+            WithNew, false, ""},
         BadCase{"MillionCharacterLineInATask", Adding(NewTask + LongTask), WithNew, true, LongTask},
         BadCase{"TaskWithoutUid", Adding(NewTask + NoUid), WithNew, true, NoUid},
         BadCase{"Month13",
@@ -565,8 +612,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"UnknownZone",
                 [](const std::string& T) {
                     return AddTodos(
-                        InKokous(Swap("DUE;VALUE=DATE:20240620", "DUE;TZID=Mars/Olympus:20240625T100000"))(T),
-                        NewTask);
+                        InKokous(Swap("DUE;VALUE=DATE:20240620", "DUE;TZID=Mars/Olympus:20240625T100000"))(T), NewTask);
                 },
                 WithNew, true, "DUE;TZID=Mars/Olympus:20240625T100000\r\n"}),
     [](const ::testing::TestParamInfo<BadCase>& Info) { return std::string(Info.param.Name); });
@@ -605,6 +651,17 @@ TEST_F(ICalendarTaken, TheWriterLeavesAnOutsideChangeUntilItIsRead) {
     EXPECT_EQ(Tasks(), (std::vector<std::string>{"- Oma", "- Soita", "20.06.2024 Palaveri", "01.07.2024 Loma"}));
     EXPECT_EQ(Count(File(), "SUMMARY:Palaveri\r\n"), 1u);
     EXPECT_EQ(Count(File(), "SUMMARY:Oma\r\n"), 1u);
+}
+
+TEST_F(ICalendarTaken, AReadDuringACommandWaitsForItsEnd) {
+    Outside(InKokous(Swap("STATUS:NEEDS-ACTION", "STATUS:COMPLETED"))(File()));
+    TTaskListBusy Guard(List);
+    List.ReadICalendar();
+    EXPECT_EQ(Tasks().size(), 3u) << "the line a command is about to change stays";
+    Guard.Release();
+    Settle();
+    EXPECT_EQ(Tasks(), (std::vector<std::string>{"- Soita", "01.07.2024 Loma"}));
+    EXPECT_EQ(Archive(), "20.06.2024\tTo\tKokous\r\n");
 }
 
 }  // namespace

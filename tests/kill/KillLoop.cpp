@@ -430,8 +430,8 @@ int ReadLoop(long Rounds) {
         Text.replace(Status, 19, "STATUS:COMPLETED");
         const std::string New = "puhelin " + std::to_string(Round);
         const size_t End = Text.rfind("END:VCALENDAR");
-        Text.insert(End, "BEGIN:VTODO\r\nUID:puhelin-" + std::to_string(Round) + "\r\nSUMMARY:" + New +
-                             "\r\nEND:VTODO\r\n");
+        Text.insert(End,
+                    "BEGIN:VTODO\r\nUID:puhelin-" + std::to_string(Round) + "\r\nSUMMARY:" + New + "\r\nEND:VTODO\r\n");
         if (!SafeWriteFile(Calendar, Text).Ok()) return 2;
 
         int Pipe[2];
