@@ -657,7 +657,9 @@ void TTaskList::ReadICalendar() {
             if (Known) KnownText = ReadICalendarText(*Known);
             TICalMerge Merge = MergeICalendar(Read, Known ? &KnownText : nullptr, CalendarTasks(CurrentMoment()));
             bool Archived = true;
-            if (!Merge.ArchiveLines.empty()) {
+            if (!Merge.Empty()) {
+                // Recorded whenever the list changes: a kill before the calendar and its base are
+                // written must not make the next read see the taken changes as conflicts.
                 TReadRecord New;
                 New.Base = BaseMark(HaveBase, Base);
                 std::string Before;
@@ -679,7 +681,9 @@ void TTaskList::ReadICalendar() {
     } else if (Have) {
         NoteICalendarProblems({}, true, true, 0);
     }
-    if (Changed)
+    // A list that holds changes its data file lacks is saved before the calendar is written:
+    // the writer's base write ends the record of the read.
+    if (Changed || (Post && Unsaved_))
         SaveTasks();
     else if (Post)
         Store_.WriteCalendar(std::make_shared<std::vector<std::string>>(Uids_.SectionLines(Entries(CurrentMoment()))));
