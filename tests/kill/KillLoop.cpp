@@ -306,9 +306,10 @@ int Loop(long Rounds, bool InPlace) {
 // starts as the program does, and its first load reads the change: the done task's archive line
 // appended, the new task inserted, the list saved, the calendar and its base written. Then it
 // inserts tasks of its own, reporting each. It is killed at a random moment of that. The next
-// start (the loop's own list, loading once) must find: every task once in the list, the new
+// start (a process of its own, loading once) must find: every task once in the list, the new
 // ones there, every done task once in the archive and no more in the list, the saver's
-// reported tasks there, and the calendar whole with the list's tasks.
+// reported tasks there, and the calendar whole with the list's tasks (and the done ones as the
+// client left them). Every third round the client changes the file again before that start.
 
 std::string ReadText(const std::string& Path) { return TempDir::Read(Path); }
 
