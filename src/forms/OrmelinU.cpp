@@ -304,9 +304,27 @@ void TMainForm::FormClose() {
     QCoreApplication::quit();
 }
 
-void TMainForm::AppActivate() { Tasks.AppActivate(); }
+// Each load reads the iCalendar file too, while kept: a file that could not be read is told,
+// also when the load raised.
+void TMainForm::AppActivate() {
+    try {
+        Tasks.AppActivate();
+    } catch (...) {
+        ReportICalendarProblem();
+        throw;
+    }
+    ReportICalendarProblem();
+}
 
-void TMainForm::LoadTasks(bool Force) { Tasks.LoadTasks(Force); }
+void TMainForm::LoadTasks(bool Force) {
+    try {
+        Tasks.LoadTasks(Force);
+    } catch (...) {
+        ReportICalendarProblem();
+        throw;
+    }
+    ReportICalendarProblem();
+}
 
 int32_t TMainForm::SelectedIndex() const {
     const QModelIndex I = ListBox->currentIndex();
