@@ -12,22 +12,24 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QPointer>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 namespace {
-// The file's size and times, empty when there is none.
-QString FileStamp(const QString& File) {
-    const QFileInfo Info(File);
-    if (!Info.exists()) return QString();
-    return QString("%1 %2 %3")
-        .arg(Info.size())
-        .arg(Info.lastModified().toMSecsSinceEpoch())
-        .arg(Info.fileTime(QFileDevice::FileMetadataChangeTime).toMSecsSinceEpoch());
+// The file's identity, size and times (to the nanosecond), empty when there is none: a file that
+// keeps them has not changed.
+QString FileStamp(const std::string& File) {
+    struct stat St;
+    if (stat(File.c_str(), &St) != 0) return QString();
+    return QString::asprintf("%llu %llu %lld %lld.%09ld %lld.%09ld", static_cast<unsigned long long>(St.st_dev),
+                             static_cast<unsigned long long>(St.st_ino), static_cast<long long>(St.st_size),
+                             static_cast<long long>(St.st_mtim.tv_sec), St.st_mtim.tv_nsec,
+                             static_cast<long long>(St.st_ctim.tv_sec), St.st_ctim.tv_nsec);
 }
 
 // Sets a flag for a scope, also when it is left by an exception.
@@ -57,8 +59,8 @@ void TMainForm::StartICalendar() {
     });
     ICalendarWatch = new QFileSystemWatcher(this);
     ICalendarWatch->setObjectName("ICalendarWatch");
-    connect(ICalendarWatch, &QFileSystemWatcher::fileChanged, this, [this] { ICalendarEvent(true); });
-    connect(ICalendarWatch, &QFileSystemWatcher::directoryChanged, this, [this] { ICalendarEvent(false); });
+    connect(ICalendarWatch, &QFileSystemWatcher::fileChanged, this, [this] { ICalendarEvent(); });
+    connect(ICalendarWatch, &QFileSystemWatcher::directoryChanged, this, [this] { ICalendarEvent(); });
     ICalendarSettle = new QTimer(this);
     ICalendarSettle->setObjectName("ICalendarSettle");
     ICalendarSettle->setSingleShot(true);
@@ -106,13 +108,12 @@ void TMainForm::WatchICalendar() {
     if (!ICalendarWatch->files().contains(File) && QFileInfo::exists(File)) ICalendarWatch->addPath(File);
 }
 
-void TMainForm::ICalendarEvent(bool OfFile) {
+void TMainForm::ICalendarEvent() {
     if (!Tasks.ICalendarKept()) return;
     WatchICalendar();
-    // Another file of the folder (the data file's save, its temporaries): nothing to read.
-    if (!OfFile && FileStamp(QFile::decodeName(QByteArray::fromStdString(Tasks.Store().CalendarFile()))) ==
-                       ICalendarStamp_)
-        return;
+    // Another file of the folder (the data file's save, its temporaries), or an event of a
+    // change already read: nothing new to read.
+    if (FileStamp(Tasks.Store().CalendarFile()) == ICalendarStamp_) return;
     ICalendarSettle->start();
 }
 
@@ -128,7 +129,7 @@ void TMainForm::ReadICalendarChanges() {
     TFlagScope Reading(ICalendarReading_);
     const QString File = QFile::decodeName(QByteArray::fromStdString(Tasks.Store().CalendarFile()));
     // The stamp before the read: a change that lands during it starts another.
-    ICalendarStamp_ = FileStamp(File);
+    ICalendarStamp_ = FileStamp(Tasks.Store().CalendarFile());
     // The watch follows the file now there, also when a rename replaced the one watched.
     if (ICalendarWatch->files().contains(File)) ICalendarWatch->removePath(File);
     WatchICalendar();

@@ -191,15 +191,15 @@ private:
     static constexpr int ICalendarSettleTime = 1000;
     QFileSystemWatcher* ICalendarWatch = nullptr;
     QTimer* ICalendarSettle = nullptr;
-    // The file's size and times when the list last read it: an event of the folder that
-    // leaves them (a save of the data file beside it) starts no read.
+    // The file's identity, size and times when the list last read it: an event that leaves
+    // them (a save of the data file beside it, a change already read) starts no read.
     QString ICalendarStamp_;
     bool ICalendarReading_ = false;  // a read, with its messages, under way
     bool ICalendarTelling_ = false;  // a message about a bad file on screen
     // Watches the file and its folder while kept, nothing otherwise; again after each event, as
     // a file replaced by a rename is no longer the one watched.
     void WatchICalendar();
-    void ICalendarEvent(bool OfFile);
+    void ICalendarEvent();
     // The settle time has passed: the list takes the file's changes (none when the file holds
     // what the program last wrote, as after its own write).
     void ReadICalendarChanges();
