@@ -151,13 +151,7 @@ std::string JournalDir(bool Create) {
 }
 
 // The journal of a file's in-place writes (its real path); empty when there is no folder for it.
-std::string JournalOf(const std::string& Target, bool Create) {
-    const std::string Dir = JournalDir(Create);
-    if (Dir.empty()) return Dir;
-    char Name[32];
-    std::snprintf(Name, sizeof Name, "%016llx.journal", static_cast<unsigned long long>(ContentChecksum(Target)));
-    return Dir + "/" + Name;
-}
+std::string JournalOf(const std::string& Target, bool Create) { return UserCacheFileOf(Target, ".journal", Create); }
 
 std::string JournalHeader(const std::string& Target, const std::string& Bytes) {
     char Line[80];
@@ -336,6 +330,14 @@ TSaveResult Logged(const std::string& FileName, TSaveResult Result) {
 }
 
 }  // namespace
+
+std::string UserCacheFileOf(const std::string& Target, const char* Ending, bool Create) {
+    const std::string Dir = JournalDir(Create);
+    if (Dir.empty()) return Dir;
+    char Name[32];
+    std::snprintf(Name, sizeof Name, "%016llx", static_cast<unsigned long long>(ContentChecksum(Target)));
+    return Dir + "/" + Name + Ending;
+}
 
 const char* SaveStepName(TSaveStep Step) {
     switch (Step) {

@@ -73,6 +73,11 @@ TSaveResult SafeWriteFile(const std::string& FileName, const std::string& Bytes,
 // guarding against anyone's intent.
 uint64_t ContentChecksum(const std::string& Bytes);
 
+// A file of the program's own about Target in the user's cache folder (the journals' folder,
+// see above): the folder, "/", a checksum of Target's name in hex and Ending. Empty when there is
+// no such folder of the user's own; with Create a missing one is made.
+std::string UserCacheFileOf(const std::string& Target, const char* Ending, bool Create);
+
 // Completes the in-place writes that a killed run left unfinished, before the files are read:
 // a complete journal of a file's in-place write is written over the file again and removed;
 // an incomplete one (its write had not begun) is removed and the file left as it is. Empty

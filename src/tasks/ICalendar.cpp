@@ -6,6 +6,7 @@
 #include "rtl/Cp1252.h"
 #include "rtl/MemIniFile.h"
 
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <utility>
@@ -220,6 +221,51 @@ void TICalendarBuilder::AddTask(std::string_view Uid, TDateTime Date, std::strin
         AppendDigits(Out_, D, 2);
         Out_ += "\r\n";
     }
+    Out_ += "END:VTODO\r\n";
+}
+
+void TICalendarBuilder::AddTask(std::string_view Uid, TDateTime Date, std::string_view Text, const TICalTodo& Kept) {
+    Out_ += "BEGIN:VTODO\r\n";
+    size_t Start = Out_.size();
+    Out_ += "UID:";
+    AppendEscaped(Out_, Uid);
+    EndContentLine(Out_, Start);
+    Out_ += StampLine_;
+    if (Kept.HasSummary && Kept.Text == ICalendarComparableText(std::string(Text))) {
+        // The file's own summary, with the characters code page 1252 has not.
+        Out_ += Kept.SummaryLine;
+    } else {
+        Start = Out_.size();
+        Out_ += "SUMMARY:";
+        AppendTextValue(Out_, Text);
+        if (Out_.size() - Start == 8)
+            Out_.resize(Start);
+        else
+            EndContentLine(Out_, Start);
+    }
+    Out_ += Kept.StatusLine.empty() ? std::string("STATUS:NEEDS-ACTION\r\n") : Kept.StatusLine;
+    int64_t Day = 0;
+    const bool Dated = Date != 0 && WholeDay(Date, Day);
+    const TDateTime NewDay = Dated ? static_cast<TDateTime>(Day) : 0;
+    const bool SameDate = std::floor(Kept.Date) == NewDay;
+    if (SameDate && Kept.DateFromDue) {
+        Out_ += Kept.DueLine;
+    } else if (Dated && !(SameDate && !Kept.StartLine.empty())) {
+        uint16_t Y, M, D;
+        DecodeDate(NewDay, Y, M, D);
+        Out_ += "DUE;VALUE=DATE:";
+        AppendDigits(Out_, Y, 4);
+        AppendDigits(Out_, M, 2);
+        AppendDigits(Out_, D, 2);
+        Out_ += "\r\n";
+    }
+    // The start stays unless it gave the date that changed, or lies after the new due day.
+    if (!Kept.StartLine.empty()) {
+        const bool WasDate = !Kept.DateFromDue;
+        const bool After = Dated && std::floor(Kept.StartDate) > NewDay;
+        if (!(WasDate && !SameDate) && !After) Out_ += Kept.StartLine;
+    }
+    Out_ += Kept.Kept;
     Out_ += "END:VTODO\r\n";
 }
 

@@ -16,6 +16,7 @@
 
 #include "rtl/SafeWrite.h"
 #include "rtl/SysUtils.h"
+#include "tasks/ICalendarRead.h"
 
 #include <cstdint>
 #include <string>
@@ -44,6 +45,12 @@ public:
     // A task: its UID (UTF-8), its date (0: no date, so no DUE) and its text (code page 1252;
     // an empty one gives no SUMMARY).
     void AddTask(std::string_view Uid, TDateTime Date, std::string_view Text);
+    // The same keeping what the file held for the UID (ICalendarRead.h): its other properties
+    // and sub-components as they stood, its STATUS when not done, its DUE (or DTSTART) line
+    // while the date is the same, and its SUMMARY line while its text reads as Text.
+    void AddTask(std::string_view Uid, TDateTime Date, std::string_view Text, const TICalTodo& Kept);
+    // Content lines (or whole components) as they stood.
+    void AddRaw(std::string_view Raw) { Out_.append(Raw.data(), Raw.size()); }
     // The whole file's bytes; the builder is empty afterwards.
     std::string Finish();
 
@@ -65,6 +72,8 @@ struct TICalendarWrite {
     bool Written = false;
     // The safe write's result; Ok when nothing needed writing.
     TSaveResult Result;
+    // True when the file held an outside change or could not be read, and was left as it is.
+    bool Left = false;
 };
 // Writes Text over the file through the safe write unless the file holds the same content.
 // SourceMode: the permission bits of the data file, which the file is no more readable than

@@ -4,6 +4,7 @@
 
 #include "lib/VornFiles.h"
 #include "lib/VornIni.h"
+#include "rtl/MemIniFile.h"
 #include "rtl/SysUtils.h"
 #include "tasks/ICalendar.h"
 #include "tasks/TaskUids.h"
@@ -12,7 +13,10 @@
 #include <cerrno>
 #include <exception>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
+
+#include <unistd.h>
 
 namespace {
 const char* const Section = "Asetukset";
@@ -30,8 +34,19 @@ void SetICalendarOn(bool On) {
     WriteIniString(Section, OnKey, On ? "1" : "0", SettingsFileName);
 }
 
-std::string ICalendarOfUidLines(const std::vector<std::string>& UidLines, const std::string& Stamp) {
+std::string ICalendarOfUidLines(const std::vector<std::string>& UidLines, const std::string& Stamp,
+                                const TICalendarText* Kept) {
     TICalendarBuilder Calendar(Stamp, UidLines.size());
+    std::unordered_map<std::string_view, const TICalTodo*> Todos;
+    std::unordered_map<std::string_view, size_t> Bad;
+    std::vector<bool> Placed;
+    if (Kept) {
+        Calendar.AddRaw(Kept->Kept);
+        for (const TICalTodo& T : Kept->Todos) Todos.emplace(T.Uid, &T);
+        for (size_t I = 0; I < Kept->BadTodos.size(); ++I)
+            if (!Kept->BadTodoUids[I].empty()) Bad.emplace(Kept->BadTodoUids[I], I);
+        Placed.assign(Kept->BadTodos.size(), false);
+    }
     TTodo Todo;
     for (const std::string& Line : UidLines) {
         const std::string_view View(Line);
@@ -42,9 +57,92 @@ std::string ICalendarOfUidLines(const std::vector<std::string>& UidLines, const 
         } catch (const EConvertError&) {
             continue;
         }
-        Calendar.AddTask(TaskUidOfKey(View.substr(0, Equals)), Todo.Date, Todo.Text);
+        const std::string Uid = TaskUidOfKey(View.substr(0, Equals));
+        if (Kept) {
+            // A VTODO of the UID that could not be read stays as it stood, in the task's place.
+            const auto B = Bad.find(Uid);
+            if (B != Bad.end()) {
+                if (!Placed[B->second]) Calendar.AddRaw(Kept->BadTodos[B->second]);
+                Placed[B->second] = true;
+                continue;
+            }
+            const auto T = Todos.find(Uid);
+            if (T != Todos.end()) {
+                Calendar.AddTask(Uid, Todo.Date, Todo.Text, *T->second);
+                continue;
+            }
+        }
+        Calendar.AddTask(Uid, Todo.Date, Todo.Text);
     }
+    if (Kept)
+        for (size_t I = 0; I < Kept->BadTodos.size(); ++I)
+            if (!Placed[I]) Calendar.AddRaw(Kept->BadTodos[I]);
     return Calendar.Finish();
+}
+
+namespace {
+
+// Reads a file whole; false when it is missing or cannot be read.
+bool ReadIfThere(const std::string& FileName, std::string& Bytes) {
+    try {
+        return ReadWholeFile(FileName, Bytes);
+    } catch (const EFOpenError&) {
+        return false;
+    }
+}
+
+bool Unreadable(const std::string& FileName) {
+    std::string Bytes;
+    try {
+        ReadWholeFile(FileName, Bytes);
+        return false;
+    } catch (const EFOpenError&) {
+        return true;
+    }
+}
+
+}  // namespace
+
+TICalendarWrite WriteKeptCalendar(const TICalendarJob& Job, std::shared_ptr<const std::vector<std::string>>& UidLines,
+                                  std::string& LastWritten) {
+    TICalendarWrite Write;
+    std::string Old, Base;
+    const bool Have = ReadIfThere(Job.FileName, Old);
+    if (!Have && Unreadable(Job.FileName)) {
+        // There, but not for reading: nothing of it can be kept, so it is left.
+        Write.Left = true;
+        return Write;
+    }
+    const bool HaveBase = !Job.BaseFile.empty() && ReadIfThere(Job.BaseFile, Base);
+    const bool Ours = !Have || (HaveBase && Old == Base) || (!LastWritten.empty() && Old == LastWritten) ||
+                      (Job.HasTaken && ContentChecksum(Old) == Job.TakenSum);
+    TICalendarText Kept;
+    if (Have) Kept = ReadICalendarText(Old);
+    if (!Ours || (Have && !Kept.Whole)) {
+        Write.Left = true;
+        return Write;
+    }
+    static const std::vector<std::string> None;
+    const std::string Text = ICalendarOfUidLines(UidLines ? *UidLines : None, Job.Stamp, Have ? &Kept : nullptr);
+    UidLines.reset();  // the list may change its lines again without a copy
+    std::string Now;
+    if (Have && SameCalendarContent(Old, Text)) {
+        Now = std::move(Old);
+    } else {
+        Write.Result = Job.SourceMode >= 0 ? SafeWriteFile(Job.FileName, Text, static_cast<uint32_t>(Job.SourceMode))
+                                           : SafeWriteFile(Job.FileName, Text);
+        Write.Written = Write.Result.Ok();
+        if (!Write.Written) return Write;
+        Now = Text;
+    }
+    // The base follows the file; a record of a read is done with once the base is written.
+    if (!Job.BaseFile.empty() && (!HaveBase || Base != Now)) {
+        if (SafeWriteFile(Job.BaseFile, Now, 0600).Ok() && !Job.RecordFile.empty()) unlink(Job.RecordFile.c_str());
+    } else if (!Job.RecordFile.empty()) {
+        unlink(Job.RecordFile.c_str());
+    }
+    LastWritten = std::move(Now);
+    return Write;
 }
 
 TICalendarWriter::~TICalendarWriter() {
@@ -103,10 +201,8 @@ void TICalendarWriter::Run() {
 
         TICalendarWrite Write;
         try {
-            static const std::vector<std::string> None;
-            const std::string Text = ICalendarOfUidLines(Job.UidLines ? *Job.UidLines : None, Job.Stamp);
-            Job.UidLines.reset();  // the list may change its lines again without a copy
-            Write = WriteICalendarFile(Job.FileName, Text, Job.SourceMode);
+            std::shared_ptr<const std::vector<std::string>> Lines = std::move(Job.UidLines);
+            Write = WriteKeptCalendar(Job, Lines, LastWritten_);
         } catch (const std::exception&) {
             // No room for the text: told as a write that failed, and the thread goes on.
             Write.Result = TSaveResult{TSaveStep::Write, ENOMEM};

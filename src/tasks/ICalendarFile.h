@@ -17,6 +17,7 @@
 #pragma once
 
 #include "rtl/SafeWrite.h"
+#include "tasks/ICalendar.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -33,8 +34,13 @@ bool ICalendarOn();
 void SetICalendarOn(bool On);
 
 // The calendar of a list from its UID section's lines ("<uid key>=<task entry>", in list order),
-// every task stamped with Stamp. A line whose entry cannot be read is left out.
-std::string ICalendarOfUidLines(const std::vector<std::string>& UidLines, const std::string& Stamp);
+// every task stamped with Stamp. A line whose entry cannot be read is left out. With Kept (the
+// file as it stands, read), what the file holds beyond the tasks stays: the calendar's other
+// properties and components, each VTODO's other properties and sub-components, its DUE and
+// SUMMARY lines while the task's date and text are the same (TICalendarBuilder::AddTask), and
+// the VTODOs that could not be read, as they stood (in the place of their UID's task).
+std::string ICalendarOfUidLines(const std::vector<std::string>& UidLines, const std::string& Stamp,
+                                const TICalendarText* Kept = nullptr);
 
 // One write of the calendar.
 struct TICalendarJob {
@@ -43,7 +49,23 @@ struct TICalendarJob {
     // Shared with the list, which builds its next save's lines from them once the writer is done.
     std::shared_ptr<const std::vector<std::string>> UidLines;
     int32_t SourceMode = -1;  // the data file's permission bits (CopyModeOf), -1: none known
+    // The base: the bytes last written, kept in the user's cache folder (empty: none kept), and
+    // the list's record of a read under way there, removed once the base is written.
+    std::string BaseFile, RecordFile;
+    // A content the list has taken in (its checksum): the file may be written over it.
+    bool HasTaken = false;
+    uint64_t TakenSum = 0;
 };
+
+// One write of the calendar that keeps the other side's data: the file is written over only
+// when it is missing, holds the base's bytes (or what this writer last wrote), or the content the
+// list has taken; otherwise it is left (an outside change the list has not read yet, or a file
+// that cannot be read). The new text keeps what the file holds (ICalendarOfUidLines with Kept).
+// After a write, or when the file already held the content, the base is made the file's bytes
+// and the record removed. UidLines is let go of once the text is built. LastWritten: what this
+// writer last wrote (in and out).
+TICalendarWrite WriteKeptCalendar(const TICalendarJob& Job, std::shared_ptr<const std::vector<std::string>>& UidLines,
+                                  std::string& LastWritten);
 
 class TICalendarWriter {
 public:
@@ -81,4 +103,6 @@ private:
     bool Told_ = false;
     std::string FailedName_;
     TSaveResult FailedResult_;
+    // Only the thread's.
+    std::string LastWritten_;
 };

@@ -6,12 +6,21 @@
 #include "rtl/MemIniFile.h"
 #include "tasks/ICalendar.h"
 
+#include "rtl/SafeWrite.h"
+
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -59,7 +68,12 @@ void TTaskList::Remove(int32_t Index) {
 
 void TTaskList::EndBusy(bool RunDeferred) {
     if (Busy_ > 0) --Busy_;
-    if (Busy_ > 0 || !LoadDeferred_ || !RunDeferred) return;
+    if (Busy_ > 0 || !RunDeferred) return;
+    if (!LoadDeferred_) {
+        // A load reads the calendar itself.
+        if (ReadDeferred_) ReadICalendar();
+        return;
+    }
     LoadDeferred_ = false;
     bool Force = DeferredForce_;
     DeferredForce_ = false;
@@ -169,6 +183,8 @@ void TTaskList::LoadTasks(bool Force) {
             KeepCalendarAfterLoad(UidSection);
         }
     }
+    // The calendar's changes since the last write come in after every load.
+    ReadICalendar();
     if (MirrorError) std::rethrow_exception(MirrorError);
     if (!FirstError.empty()) throw EConvertError(FirstError);
 }
@@ -420,9 +436,255 @@ std::vector<std::string>& TTaskList::OwnSection() {
     return *Section_;
 }
 
-void TTaskList::ReadICalendar() {}
+namespace {
+
+// The record of a read under way (see ReadICalendar): a first line, then "<base> <archive size
+// before> <lines' length> <file's length>" (base: the base's checksum in hex, "-" for none), then
+// the file's bytes and the archive lines' bytes.
+const char* const RecordMark = "Ormelo iCalendar read 1\n";
+
+struct TReadRecord {
+    std::string Base;  // "-" or the checksum in hex
+    uint64_t Offset = 0;
+    std::string File, Lines;
+};
+
+std::string BaseMark(bool HaveBase, const std::string& Base) {
+    if (!HaveBase) return "-";
+    char Buf[24];
+    std::snprintf(Buf, sizeof Buf, "%016llx", static_cast<unsigned long long>(ContentChecksum(Base)));
+    return Buf;
+}
+
+bool ReadIfThere(const std::string& FileName, std::string& Bytes) {
+    Bytes.clear();
+    try {
+        return ReadWholeFile(FileName, Bytes);
+    } catch (const EFOpenError&) {
+        return false;
+    }
+}
+
+bool ReadRecord(const std::string& FileName, TReadRecord& Record) {
+    std::string Bytes;
+    if (!ReadIfThere(FileName, Bytes)) return false;
+    const size_t Mark = std::strlen(RecordMark);
+    if (Bytes.compare(0, Mark, RecordMark) != 0) return false;
+    const size_t Nl = Bytes.find('\n', Mark);
+    if (Nl == std::string::npos) return false;
+    char Base[24] = {};
+    unsigned long long Offset = 0, Lines = 0, File = 0;
+    const std::string Head = Bytes.substr(Mark, Nl - Mark);
+    if (std::sscanf(Head.c_str(), "%20s %llu %llu %llu", Base, &Offset, &Lines, &File) != 4) return false;
+    if (Bytes.size() - (Nl + 1) != File + Lines) return false;
+    Record.Base = Base;
+    Record.Offset = Offset;
+    Record.File = Bytes.substr(Nl + 1, File);
+    Record.Lines = Bytes.substr(Nl + 1 + File);
+    return true;
+}
+
+bool WriteRecord(const std::string& FileName, const TReadRecord& Record) {
+    char Head[120];
+    std::snprintf(Head, sizeof Head, "%s %llu %zu %zu\n", Record.Base.c_str(),
+                  static_cast<unsigned long long>(Record.Offset), Record.Lines.size(), Record.File.size());
+    return SafeWriteFile(FileName, RecordMark + std::string(Head) + Record.File + Record.Lines, 0600).Ok();
+}
+
+// Appends the lines (each ending in CR LF) to the archive.
+bool AppendLines(const std::string& Archive, const std::string& Lines, int32_t Mode) {
+    if (Lines.size() < 2) return true;
+    return AppendLine(Archive, Lines.substr(0, Lines.size() - 2), Mode);
+}
+
+// Completes the appending of the record's lines: the archive holds them after this.
+bool CompleteArchive(const std::string& Archive, const TReadRecord& Record, int32_t Mode) {
+    if (Record.Lines.empty()) return true;
+    std::string Bytes;
+    ReadIfThere(Archive, Bytes);
+    if (Bytes.size() >= Record.Offset) {
+        const size_t There = std::min<size_t>(Bytes.size() - Record.Offset, Record.Lines.size());
+        if (Bytes.compare(Record.Offset, There, Record.Lines, 0, There) == 0) {
+            const std::string Rest = Record.Lines.substr(There);
+            // A line cut inside its CR LF (the append writes them in one piece: not to be met).
+            if (Rest.size() == 1) return true;
+            return AppendLines(Archive, Rest, Mode);
+        }
+    }
+    // The archive changed otherwise: the lines are appended unless it holds them.
+    if (Bytes.find(Record.Lines) != std::string::npos) return true;
+    return AppendLines(Archive, Record.Lines, Mode);
+}
+
+std::string ProblemText(const std::string& FileName, const std::vector<std::string>& Problems, bool Calendar,
+                        bool Whole) {
+    std::string Text = "iCalendar-tiedostoa\n" + FileName + "\nei voitu lukea kokonaan:\n";
+    constexpr size_t Shown = 5;
+    for (size_t I = 0; I < Problems.size() && I < Shown; ++I) Text += "- " + Problems[I] + "\n";
+    if (Problems.size() > Shown) Text += "- ja " + std::to_string(Problems.size() - Shown) + " muuta\n";
+    Text += Calendar ? "Sen luettavat muutokset on otettu teht\xE4viin; muut teht\xE4v\xE4t ovat ennallaan."
+                     : "Siit\xE4 ei otettu mit\xE4\xE4n.";
+    if (!Whole) Text += " Tiedostoon ei kirjoiteta ennen kuin se voidaan lukea kokonaan.";
+    return Text;
+}
+
+}  // namespace
+
+std::vector<TICalListTask> TTaskList::CalendarTasks(const TTaskMoment& Moment) const {
+    std::vector<TICalListTask> Tasks;
+    Tasks.reserve(Lines_.size());
+    TTodo Todo;
+    for (int32_t I = 0; I < Count() && I < Uids_.Count(); ++I) {
+        Todo.FromTaskLine(Lines_[static_cast<size_t>(I)], Moment);
+        Tasks.push_back({Uids_.Uid(I), Todo.Date, Todo.Text});
+    }
+    return Tasks;
+}
+
+bool TTaskList::ApplyCalendarChanges(const TICalMerge& Merge, bool WithArchive) {
+    std::unordered_map<std::string, int32_t> IndexOf;
+    for (int32_t I = 0; I < Uids_.Count(); ++I) IndexOf.emplace(Uids_.Uid(I), I);
+    std::vector<int32_t> Gone;
+    std::vector<TICalMerge::TTask> Coming;
+    if (WithArchive)
+        for (const std::string& Uid : Merge.Archived) {
+            const auto It = IndexOf.find(Uid);
+            if (It != IndexOf.end()) Gone.push_back(It->second);
+        }
+    for (const TICalMerge::TTask& Task : Merge.Updated) {
+        const auto It = IndexOf.find(Task.Uid);
+        if (It == IndexOf.end()) continue;
+        Gone.push_back(It->second);
+        Coming.push_back(Task);
+    }
+    for (const TICalMerge::TTask& Task : Merge.New)
+        if (!IndexOf.count(Task.Uid)) Coming.push_back(Task);
+    if (Gone.empty() && Coming.empty()) return false;
+    std::sort(Gone.begin(), Gone.end());
+    Gone.erase(std::unique(Gone.begin(), Gone.end()), Gone.end());
+    for (auto It = Gone.rbegin(); It != Gone.rend(); ++It) Remove(*It);
+    const TTaskMoment Moment = CurrentMoment();
+    for (const TICalMerge::TTask& Task : Coming) {
+        // Placed as an insert places it, keeping its UID.
+        TTodo Placed;
+        Placed.Text = Task.Text;
+        Placed.Date = ListedDate(Task.Date, Moment);
+        int32_t Index = 0;
+        while (Index < Count() && !Placed.GoesBefore(Lines_[static_cast<size_t>(Index)], Moment)) ++Index;
+        CarriedUid_ = Task.Uid;
+        Insert(Index, Placed.TaskLine(Moment));
+    }
+    CarriedUid_.clear();
+    return true;
+}
+
+void TTaskList::NoteICalendarProblems(const std::vector<std::string>& Problems, bool Calendar, bool Whole,
+                                      uint64_t Identity) {
+    if (Problems.empty()) {
+        HasProblemSum_ = false;
+        return;
+    }
+    if (HasProblemSum_ && ProblemSum_ == Identity) return;
+    HasProblemSum_ = true;
+    ProblemSum_ = Identity;
+    Problem_ = ProblemText(Store_.CalendarFile(), Problems, Calendar, Whole);
+    ProblemPending_ = true;
+}
+
+void TTaskList::ReadICalendar() {
+    if (!Store_.CalendarKept()) return;
+    if (Busy()) {
+        ReadDeferred_ = true;
+        return;
+    }
+    ReadDeferred_ = false;
+    Store_.CalendarWriter()->Wait();
+    const std::string& Name = Store_.CalendarFile();
+    const std::string& BaseFile = Store_.CalendarBaseFile();
+    const std::string& RecordFile = Store_.CalendarRecordFile();
+    const std::string& Archive = Store_.ArchiveFile();
+    const int32_t Mode = CopyModeOf(Store_.DataFile());
+    if (!CacheSwept_ && !BaseFile.empty()) RemoveStaleTemporaries({BaseFile, RecordFile});
+    CacheSwept_ = true;
+
+    std::string Base;
+    const bool HaveBase = !BaseFile.empty() && ReadIfThere(BaseFile, Base);
+    // What the list last took in: the base, or the file of a read that a kill interrupted.
+    const std::string* Known = HaveBase ? &Base : nullptr;
+    bool Changed = false, Post = false;
+    TReadRecord Record;
+    if (!RecordFile.empty() && ReadRecord(RecordFile, Record)) {
+        if (Record.Base != BaseMark(HaveBase, Base)) {
+            // Its read was completed: the base was written after it.
+            unlink(RecordFile.c_str());
+        } else {
+            // A kill came during the read: its lines are completed and its file taken again.
+            if (!CompleteArchive(Archive, Record, Mode)) return;
+            const TICalendarText Old = ReadICalendarText(Record.File);
+            TICalendarText BaseText;
+            if (HaveBase) BaseText = ReadICalendarText(Base);
+            const TICalMerge Merge = MergeICalendar(Old, HaveBase ? &BaseText : nullptr, CalendarTasks(CurrentMoment()));
+            Changed = ApplyCalendarChanges(Merge, true) || Changed;
+            Known = &Record.File;
+            if (Old.Whole) Store_.SetCalendarTaken(ContentChecksum(Record.File));
+            Post = true;
+        }
+    }
+
+    std::string File;
+    bool Have = false;
+    struct stat St;
+    if (stat(Name.c_str(), &St) == 0 && static_cast<uint64_t>(St.st_size) > ICalendarSizeLimit) {
+        // Not read at all; told once for its size and time.
+        const std::string Identity = std::to_string(St.st_size) + " " + std::to_string(St.st_mtim.tv_sec) + " " +
+                                     std::to_string(St.st_mtim.tv_nsec);
+        NoteICalendarProblems({ICalendarTooBigProblem()}, false, false, ContentChecksum(Identity));
+    } else {
+        try {
+            Have = ReadWholeFile(Name, File);
+        } catch (const EFOpenError&) {
+            NoteICalendarProblems({"tiedostoa ei voi avata luettavaksi"}, false, false, ContentChecksum("\x01"));
+        }
+    }
+    if (Have && !(Known && File == *Known)) {
+        TICalendarText Read = ReadICalendarText(File);
+        NoteICalendarProblems(Read.Problems, Read.Calendar, Read.Whole, ContentChecksum(File));
+        if (Read.Calendar) {
+            TICalendarText KnownText;
+            if (Known) KnownText = ReadICalendarText(*Known);
+            TICalMerge Merge = MergeICalendar(Read, Known ? &KnownText : nullptr, CalendarTasks(CurrentMoment()));
+            bool Archived = true;
+            if (!Merge.ArchiveLines.empty()) {
+                TReadRecord New;
+                New.Base = BaseMark(HaveBase, Base);
+                std::string Before;
+                ReadIfThere(Archive, Before);
+                New.Offset = Before.size();
+                for (const std::string& Line : Merge.ArchiveLines) New.Lines += Line + "\r\n";
+                New.File = File;
+                // Without a record (no cache folder) a kill may double a line; the read goes on.
+                const bool Recorded = !RecordFile.empty() && WriteRecord(RecordFile, New);
+                Archived = AppendLines(Archive, New.Lines, Mode);
+                if (!Archived && Recorded) unlink(RecordFile.c_str());
+            }
+            // An archive that takes no line keeps the tasks, and the file's version stays to be
+            // read again.
+            Changed = ApplyCalendarChanges(Merge, Archived) || Changed;
+            if (Read.Whole && Archived) Store_.SetCalendarTaken(ContentChecksum(File));
+        }
+        Post = true;
+    } else if (Have) {
+        NoteICalendarProblems({}, true, true, 0);
+    }
+    if (Changed)
+        SaveTasks();
+    else if (Post)
+        Store_.WriteCalendar(std::make_shared<std::vector<std::string>>(Uids_.SectionLines(Entries(CurrentMoment()))));
+}
 
 bool TTaskList::TakeICalendarProblem(std::string& Text) {
-    (void)Text;
-    return false;
+    if (!ProblemPending_) return false;
+    ProblemPending_ = false;
+    Text = Problem_;
+    return true;
 }

@@ -34,6 +34,7 @@
 #include "lib/VornWin.h"
 #include "rtl/SysUtils.h"
 #include "tasks/ICalendarFile.h"
+#include "tasks/ICalendarRead.h"
 #include "tasks/TaskStore.h"
 #include "tasks/TaskUids.h"
 #include "tasks/Todo.h"
@@ -168,7 +169,17 @@ public:
     // Takes the changes that the iCalendar file holds since this program last wrote it into the
     // list (new tasks, done ones archived, changed texts and dates), saves and has the file
     // written again from the list. Only while kept; LoadTasks does it after each load, the
-    // window calls it when the file changed. A save that fails raises as SaveTasks does.
+    // window calls it when the file changed. A save that fails raises as SaveTasks does. While
+    // Busy, it waits for the end of the command, as a load does.
+    //
+    // The rules per UID are MergeICalendar's (ICalendarRead.h); the base is the file's bytes as
+    // the writer last wrote them, kept in the user's cache folder. Archive lines go to the
+    // archive file before the list's save, and a record of the read (the file's bytes taken, the
+    // archive's size before and the lines appended) is written to the cache folder before them,
+    // so that a read a kill interrupts is completed by the next read without a line doubled: the
+    // archive is completed from the record, the record's file is taken again without appending,
+    // and then stands as the base for the file as it is now. The writer removes the record once
+    // it has written the base.
     void ReadICalendar();
     // A file that could not be read, or not wholly: true with the text to tell the user, once
     // for each bad content of the file (not again for the same bytes).
@@ -212,6 +223,22 @@ private:
     TTaskUids Uids_;
     std::shared_ptr<std::vector<std::string>> Section_;
     std::string CarriedUid_;
+    // The reading of the iCalendar file: a read waiting for the end of a command; the stale
+    // temporaries of the cache files swept once; the problem to tell and the content it was
+    // told for.
+    bool ReadDeferred_ = false;
+    bool CacheSwept_ = false;
+    bool ProblemPending_ = false;
+    bool HasProblemSum_ = false;
+    uint64_t ProblemSum_ = 0;
+    std::string Problem_;
+    // The list's tasks as the merge compares them.
+    std::vector<TICalListTask> CalendarTasks(const TTaskMoment& Moment) const;
+    // Makes the merge's changes in the list (without its archive lines); WithArchive false
+    // keeps the tasks it would archive. True when anything changed.
+    bool ApplyCalendarChanges(const TICalMerge& Merge, bool WithArchive);
+    // Keeps the problems of a read content (Identity tells one content from another).
+    void NoteICalendarProblems(const std::vector<std::string>& Problems, bool Calendar, bool Whole, uint64_t Identity);
 };
 
 // Holds the reload guard for a scope.

@@ -94,6 +94,8 @@ void TTaskStore::KeepCalendar(bool On) {
         CalendarWriter_.reset();
         return;
     }
+    CalendarBase_ = UserCacheFileOf(Calendar_, ".ics-base", true);
+    CalendarRecord_ = CalendarBase_.empty() ? std::string() : UserCacheFileOf(Calendar_, ".ics-read", false);
     CalendarWriter_ = std::make_unique<TICalendarWriter>();
     CalendarWriter_->SetOnDone(CalendarDone_);
 }
@@ -109,6 +111,10 @@ void TTaskStore::WriteCalendar(std::shared_ptr<const std::vector<std::string>> U
     Job.FileName = Calendar_;
     Job.Stamp = ICalendarStampNow();
     Job.UidLines = std::move(UidLines);
+    Job.BaseFile = CalendarBase_;
+    Job.RecordFile = CalendarRecord_;
+    Job.HasTaken = HasTaken_;
+    Job.TakenSum = TakenSum_;
     // No more readable than the data file, as every copy of it.
     Job.SourceMode = CopyModeOf(Files_.Data);
     CalendarWriter_->Post(std::move(Job));

@@ -60,6 +60,16 @@ public:
     // Hands the tasks (the lines of their UID section, TaskUids.h) to the writer, stamped now;
     // it writes the calendar when the file holds anything else. Only while kept.
     void WriteCalendar(std::shared_ptr<const std::vector<std::string>> UidLines);
+    // The calendar's base (the bytes last written) and the record of a read under way, in the
+    // user's cache folder; empty when there is none (ICalendarFile.h).
+    const std::string& CalendarBaseFile() const { return CalendarBase_; }
+    const std::string& CalendarRecordFile() const { return CalendarRecord_; }
+    // A content of the calendar that the list has taken in (its checksum), which the writer may
+    // write over.
+    void SetCalendarTaken(uint64_t Sum) {
+        HasTaken_ = true;
+        TakenSum_ = Sum;
+    }
 
     // 1: copy the mirror over the data file; -1: the data file over the mirror; 0: nothing.
     // Decided by the first that applies: no data file name or no mirror name, or either folder
@@ -106,6 +116,9 @@ private:
     std::string Archive_;
     std::string Calendar_;
     std::unique_ptr<TICalendarWriter> CalendarWriter_;
+    std::string CalendarBase_, CalendarRecord_;
+    bool HasTaken_ = false;
+    uint64_t TakenSum_ = 0;
     std::function<void()> CalendarDone_;
     TKnownMirror Known_;
     bool MirrorFailureTold_ = false;

@@ -6,6 +6,7 @@
 #include "lib/VornWin.h"
 #include "rtl/MemIniFile.h"
 #include "support/FixedClock.h"
+#include "support/ScopedEnv.h"
 #include "support/ScriptedMsgBox.h"
 #include "support/TempDir.h"
 #include "tasks/ICalendar.h"
@@ -87,6 +88,8 @@ protected:
     FixedClock Clock;  // 15.06.2024 10:00
     ScriptedMsgBox Boxes;
     TempDir Dir;
+    // The calendar's base goes to a cache folder of the test's own.
+    ScopedEnv Cache{"XDG_CACHE_HOME", Dir.File("cache")};
     std::string Data = Dir.File("Ormelin.ini");
     std::string Calendar = Dir.File("Ormelin.ics");
     std::string Saved;
@@ -229,11 +232,19 @@ TEST_F(ICalendarSave, ALoadBringsTheFileInStepWhateverItsTime) {
     Settle();
     EXPECT_EQ(UidsBySummary(ReadCalendar()), UidsBySummary(Written)) << "missing: written";
 
-    // Other content, even newer than the data file (a kill after an earlier save's late write).
+    // Content that is not a calendar is not written over; the user is told once.
     Dir.Write("Ormelin.ics", "toinen\r\n");
     List.LoadTasks(true);
     Settle();
-    EXPECT_EQ(UidsBySummary(ReadCalendar()), UidsBySummary(Written)) << "other content: written";
+    EXPECT_EQ(ReadCalendar(), "toinen\r\n") << "other content: left";
+    std::string Problem;
+    EXPECT_TRUE(List.TakeICalendarProblem(Problem));
+    List.LoadTasks(true);
+    Settle();
+    EXPECT_FALSE(List.TakeICalendarProblem(Problem)) << "told once";
+    unlink(Calendar.c_str());
+    List.LoadTasks(true);
+    Settle();
 
     // The same content is not written again, however old.
     struct timespec Old[2] = {{1000000000, 0}, {1000000000, 0}};
