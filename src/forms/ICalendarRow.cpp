@@ -83,7 +83,8 @@ void TMainForm::popICalendarClick() {
         throw;
     }
     WatchICalendar();
-    ReportICalendarProblem();
+    // Turned on again: what the file took meanwhile comes in now.
+    if (On) ReadICalendarChanges();
 }
 
 void TMainForm::ReportICalendar() {

@@ -158,7 +158,8 @@ TDateRead ReadDate(std::string_view Params, std::string_view Value, TDateTime& D
     Tm.tm_sec = S;
     const time_t Seconds = timegm(&Tm);
     std::tm Local{};
-    if (!localtime_r(&Seconds, &Local) || Local.tm_year + 1900 < 1 || Local.tm_year + 1900 > 9999) return TDateRead::Bad;
+    if (!localtime_r(&Seconds, &Local) || Local.tm_year + 1900 < 1 || Local.tm_year + 1900 > 9999)
+        return TDateRead::Bad;
     Date = EncodeDate(static_cast<uint16_t>(Local.tm_year + 1900), static_cast<uint16_t>(Local.tm_mon + 1),
                       static_cast<uint16_t>(Local.tm_mday));
     return TDateRead::Ok;
@@ -196,7 +197,7 @@ private:
     TICalTodo Todo_;
     bool TodoBad_ = false, HasUid_ = false, HasDue_ = false, HasStart_ = false;
     std::string TodoWhy_;
-    std::string Zone_;  // a TZID the VTODO's date needs, checked at the end
+    std::string Zone_;                    // a TZID the VTODO's date needs, checked at the end
     std::vector<std::string> TodoZones_;  // beside Out_.Todos
     bool InZone_ = false;
     std::unordered_set<std::string> FileZones_, Uids_;
@@ -258,8 +259,8 @@ void TReader::TodoLine(std::string_view Name, std::string_view Params, std::stri
         TDateTime Date = 0;
         std::string Zone;
         if (ReadDate(Params, Value, Date, Zone) != TDateRead::Ok) {
-            BadTodo(std::string(Due ? "DUE" : "DTSTART") + "-p\xE4iv\xE4m\xE4\xE4r\xE4 on virheellinen: " +
-                    Utf8ToCp1252(std::string(Value.substr(0, 40))));
+            BadTodo(std::string(Due ? "DUE" : "DTSTART") +
+                    "-p\xE4iv\xE4m\xE4\xE4r\xE4 on virheellinen: " + Utf8ToCp1252(std::string(Value.substr(0, 40))));
             return;
         }
         if (!Zone.empty()) Zone_ = Zone;
@@ -333,8 +334,8 @@ TICalendarText TReader::Read() {
         if (Line_.empty()) continue;
         const size_t Depth = Stack_.size();
         if (Long_) {
-            const std::string Why = "rivill\xE4 " + LineText(LineNo_) + " on yli " +
-                                    std::to_string(ICalendarLineLimitRead) + " merkki\xE4";
+            const std::string Why =
+                "rivill\xE4 " + LineText(LineNo_) + " on yli " + std::to_string(ICalendarLineLimitRead) + " merkki\xE4";
             if (In_ == TIn::Todo) {
                 BadTodo(Why);
                 continue;
@@ -434,8 +435,8 @@ TICalendarText TReader::Read() {
     for (size_t I = 0; I < Out_.Todos.size(); ++I) {
         const std::string& Zone = TodoZones_[I];
         if (!Zone.empty() && !FileZones_.count(Zone) && !SystemZone(Zone)) {
-            Problem("teht\xE4v\xE4n UID " + Utf8ToCp1252(Out_.Todos[I].Uid.substr(0, 80)) +
-                    " aikavy\xF6hyke " + Utf8ToCp1252(Zone.substr(0, 80)) + " on tuntematon");
+            Problem("teht\xE4v\xE4n UID " + Utf8ToCp1252(Out_.Todos[I].Uid.substr(0, 80)) + " aikavy\xF6hyke " +
+                    Utf8ToCp1252(Zone.substr(0, 80)) + " on tuntematon");
             const TICalTodo& T = Out_.Todos[I];
             Out_.BadTodos.push_back(T.Raw);
             Out_.BadTodoUids.push_back(T.Uid);
@@ -465,9 +466,7 @@ std::string ICalendarUnescape(std::string_view Value) {
     return Out;
 }
 
-std::string ICalendarTaskText(const std::string& Utf8) {
-    return ICalendarComparableText(Utf8ToCp1252(Utf8));
-}
+std::string ICalendarTaskText(const std::string& Utf8) { return ICalendarComparableText(Utf8ToCp1252(Utf8)); }
 
 std::string ICalendarComparableText(const std::string& Cp1252Text) {
     std::string Out;

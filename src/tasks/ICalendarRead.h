@@ -39,10 +39,10 @@ constexpr size_t ICalendarDepthLimit = 32;
 
 // One VTODO that could be read.
 struct TICalTodo {
-    std::string Uid;       // UTF-8, unescaped
-    TDateTime Date = 0;    // the day of DUE, else of DTSTART; 0: none
+    std::string Uid;     // UTF-8, unescaped
+    TDateTime Date = 0;  // the day of DUE, else of DTSTART; 0: none
     bool DateFromDue = false;
-    std::string Text;      // SUMMARY in code page 1252; empty without one
+    std::string Text;  // SUMMARY in code page 1252; empty without one
     bool HasSummary = false;
     bool Done = false;
     // The content lines as they stood (folded, each line ending in CR LF): SUMMARY, DUE,

@@ -623,7 +623,8 @@ void TTaskList::ReadICalendar() {
             const TICalendarText Old = ReadICalendarText(Record.File);
             TICalendarText BaseText;
             if (HaveBase) BaseText = ReadICalendarText(Base);
-            const TICalMerge Merge = MergeICalendar(Old, HaveBase ? &BaseText : nullptr, CalendarTasks(CurrentMoment()));
+            const TICalMerge Merge =
+                MergeICalendar(Old, HaveBase ? &BaseText : nullptr, CalendarTasks(CurrentMoment()));
             Changed = ApplyCalendarChanges(Merge, true) || Changed;
             Known = &Record.File;
             if (Old.Whole) Store_.SetCalendarTaken(ContentChecksum(Record.File));

@@ -128,9 +128,9 @@ protected:
         Dir.Write(".data.ics.sync", Bytes);
         ASSERT_EQ(std::rename(Dir.File(".data.ics.sync").c_str(), Dir.File("data.ics").c_str()), 0);
     }
-    // The program's last file with one more task.
-    std::string WithTask(const std::string& Summary) const {
-        std::string Bytes = Written;
+    // The file (the program's first one unless given) with one more task.
+    std::string WithTask(const std::string& Summary, std::string Bytes = std::string()) const {
+        if (Bytes.empty()) Bytes = Written;
         Bytes.insert(Bytes.rfind("END:VCALENDAR"), "BEGIN:VTODO\r\nUID:puhelin-" + Summary +
                                                        "\r\nDTSTAMP:20240615T080000Z\r\nSUMMARY:" + Summary +
                                                        "\r\nDUE;VALUE=DATE:20240620\r\nEND:VTODO\r\n");
@@ -218,14 +218,15 @@ TEST_F(ICalendarWatchTest, TheProgramsOwnWriteChangesNothingAndOffNothingIsWatch
     EXPECT_FALSE(Listed("Puhelimesta"));
 
     emit PopupMenu()->aboutToShow();
-    Command("popICalendar");  // on again, and watched again
+    Command("popICalendar");  // on again: the change taken, and watched again
+    EXPECT_TRUE(WaitUntil([&] { return Listed("Puhelimesta"); }));
     EXPECT_FALSE(Watch->directories().isEmpty());
     Idle(300);
-    Expire(Settle);
-    Sync(WithTask("Toisesta"));
+    WaitUntil([&] { return !Settle->isActive(); });
+    Sync(WithTask("Toisesta", Calendar()));
     ASSERT_TRUE(WaitUntil([&] { return Settle->isActive(); }));
     Expire(Settle);
-    EXPECT_TRUE(Listed("Toisesta"));
+    EXPECT_TRUE(Listed("Toisesta")) << TempDir::Read(Dir.File("data.ini"));
 }
 
 }  // namespace
