@@ -147,9 +147,12 @@ void TMainForm::CreateComponents() {
     connect(ListModel, &QAbstractItemModel::modelReset, BoldAgain, AskBoldAgain);
     connect(ListModel, &QAbstractItemModel::rowsInserted, BoldAgain, AskBoldAgain);
     connect(ListModel, &QAbstractItemModel::rowsRemoved, BoldAgain, AskBoldAgain);
-    // A line is inserted only for the task just accepted in the task dialog (a load resets the
-    // list): the selection goes with the task to its place, so the next command acts on it.
+    // The task just accepted in the task dialog: the selection goes with it to its place, so the
+    // next command acts on it. Lines that the iCalendar file's changes insert leave the selection
+    // on the task the user chose.
     connect(ListModel, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int First) {
+        if (!FollowInsert_) return;
+        FollowInsert_ = false;
         ListBox->selectionModel()->setCurrentIndex(ListModel->index(First, 0), QItemSelectionModel::ClearAndSelect);
     });
     ListBox->setUniformItemSizes(true);

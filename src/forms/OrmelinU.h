@@ -109,6 +109,8 @@ private:
     TTaskList Tasks;
     TTaskListModel* ListModel = nullptr;
     QTimer* BoldAgain = nullptr;  // the calendar's bold days asked for again after list changes
+    // Set by the task dialog's commands: the line they insert takes the selection.
+    bool FollowInsert_ = false;
 
     // ---- fields ----
     int32_t LayoutMode = lmCompact;  // lmCompact, lmVertical or lmHorizontal

@@ -128,12 +128,13 @@ protected:
         Dir.Write(".data.ics.sync", Bytes);
         ASSERT_EQ(std::rename(Dir.File(".data.ics.sync").c_str(), Dir.File("data.ics").c_str()), 0);
     }
-    // The file (the program's first one unless given) with one more task.
-    std::string WithTask(const std::string& Summary, std::string Bytes = std::string()) const {
+    // The file (the program's first one unless given) with one more task, due on Due (none: undated).
+    std::string WithTask(const std::string& Summary, std::string Bytes = std::string(),
+                         const std::string& Due = "20240620") const {
         if (Bytes.empty()) Bytes = Written;
-        Bytes.insert(Bytes.rfind("END:VCALENDAR"), "BEGIN:VTODO\r\nUID:puhelin-" + Summary +
-                                                       "\r\nDTSTAMP:20240615T080000Z\r\nSUMMARY:" + Summary +
-                                                       "\r\nDUE;VALUE=DATE:20240620\r\nEND:VTODO\r\n");
+        Bytes.insert(Bytes.rfind("END:VCALENDAR"),
+                     "BEGIN:VTODO\r\nUID:puhelin-" + Summary + "\r\nDTSTAMP:20240615T080000Z\r\nSUMMARY:" + Summary +
+                         "\r\n" + (Due.empty() ? "" : "DUE;VALUE=DATE:" + Due + "\r\n") + "END:VTODO\r\n");
         return Bytes;
     }
     bool Listed(const std::string& Text) const {
@@ -169,6 +170,17 @@ TEST_F(ICalendarWatchTest, AChangeIsTakenOnceItHasSettledAndNotUnderAnOpenDialog
     EXPECT_TRUE(Listed("Puhelimesta"));
     EXPECT_EQ(Form->TaskList().Count(), 3);
     EXPECT_NE(TempDir::Read(Dir.File("data.ini")).find("20.06.2024=Puhelimesta\r\n"), std::string::npos);
+}
+
+TEST_F(ICalendarWatchTest, ATaskTakenFromTheFileLeavesTheSelectionOnTheChosenTask) {
+    ListBox()->selectionModel()->setCurrentIndex(ListBox()->model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
+    ASSERT_EQ(Form->SelectedIndex(), 1);
+    Sync(WithTask("Ylimmaiseksi", Written, ""));  // undated: goes on top
+    ASSERT_TRUE(WaitUntil([&] { return Settle->isActive(); }));
+    Expire(Settle);
+    ASSERT_TRUE(Listed("Ylimmaiseksi"));
+    ASSERT_EQ(Form->SelectedIndex(), 2);
+    EXPECT_NE(Form->TaskList().Line(2).find("Kokous"), std::string::npos) << Form->TaskList().Line(2);
 }
 
 TEST_F(ICalendarWatchTest, ABurstOfChangesIsReadOnceAndABadFileToldOnce) {
