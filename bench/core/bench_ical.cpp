@@ -1,7 +1,7 @@
 // The iCalendar file's cost at 10,000 tasks beside the save's: building its text, writing it
-// through the safe write, and the program's save with the file kept ([ToDoUID] in the data file,
-// the calendar handed to its writer's thread) against the save without it. Goal: the save with
-// the file at most 1.5 times the save without.
+// through the safe write, reading back a changed file, and the program's save with the file kept
+// ([ToDoUID] in the data file, the calendar handed to its writer's thread) against the save
+// without it. Goal: the save with the file at most 1.5 times the save without.
 #include "support/FixedClock.h"
 #include "support/SampleTasks.h"
 #include "support/TempDir.h"
@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ const FixedClock TheClock;  // 15.06.2024 10:00
 
 TempDir& Dir() {
     static TempDir D;
+    // The calendar's base goes to a cache folder of the benchmark's own.
+    static const int Cache = setenv("XDG_CACHE_HOME", D.File("cache").c_str(), 1);
+    (void)Cache;
     return D;
 }
 
@@ -137,5 +141,28 @@ void BM_SaveWithICalendarAgainstSave(benchmark::State& State) {
     State.SetLabel(Label);
 }
 BENCHMARK(BM_SaveWithICalendarAgainstSave)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// A read of the calendar that another device changed: one task's summary of the 10,000 changed
+// in the file, then the list's read (the file and the base parsed, the merge, the save) until
+// the calendar is written again.
+void BM_ICalendarReadChanged(benchmark::State& State) {
+    static TTaskList List(TTaskFiles{Dir().File("read.ini"), ""});
+    static TTaskList& Loaded = LoadedList(List, "read.ini", true);
+    const std::string Calendar = ICalendarFileName(Dir().File("read.ini"));
+    long Round = 0;
+    for (auto _ : State) {
+        State.PauseTiming();
+        std::string Text = TempDir::Read(Calendar);
+        const size_t At = Text.find("SUMMARY:");
+        const size_t End = Text.find("\r\n", At);
+        Text.replace(At, End - At, "SUMMARY:Muutettu " + std::to_string(++Round));
+        Dir().Write("read.ics", Text);
+        State.ResumeTiming();
+        Loaded.ReadICalendar();
+        Loaded.ICalendar()->Wait();
+    }
+    State.SetItemsProcessed(State.iterations() * Tasks);
+}
+BENCHMARK(BM_ICalendarReadChanged)->Unit(benchmark::kMillisecond);
 
 }  // namespace

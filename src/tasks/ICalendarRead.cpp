@@ -31,8 +31,9 @@ std::string UpperOf(std::string_view Text) {
     return Out;
 }
 
+// Names are letters, digits and "-"; "_" is taken too, as some writers use it in X- names.
 bool IsNameChar(char C) {
-    return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9') || C == '-';
+    return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9') || C == '-' || C == '_';
 }
 
 // The raw bytes of a content line with every line ending as CR LF.

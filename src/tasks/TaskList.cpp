@@ -402,6 +402,8 @@ void TTaskList::KeepICalendar(bool On) {
     Uids_.Assign(std::vector<std::string_view>(Current.begin(), Current.end()), Section);
     Section_.reset();
     SaveTasks();
+    // A file left from an earlier time is read before it is written over.
+    ReadICalendar();
 }
 
 void TTaskList::KeepCalendarAfterLoad(const std::vector<std::string_view>& SectionLines) {

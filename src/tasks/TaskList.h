@@ -155,8 +155,9 @@ public:
     void EndBusy(bool RunDeferred = true);
 
     // Keeps the iCalendar file of the store (TTaskStore::CalendarFile), or stops keeping it.
-    // Turned on after a load, the UIDs are paired with the data file's section and the list is
-    // saved (raising as SaveTasks does); before the first load, that load does it. Turned off,
+    // Turned on after a load, the UIDs are paired with the data file's section, the list is
+    // saved (raising as SaveTasks does) and the file read (ReadICalendar); before the first
+    // load, that load does it. Turned off,
     // a write under way completes and nothing more is written; [ToDoUID] stays as it is.
     void KeepICalendar(bool On);
     bool ICalendarKept() const { return Store_.CalendarKept(); }

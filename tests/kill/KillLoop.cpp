@@ -16,7 +16,9 @@
 // ordinary user's run (as root every folder takes new files: exit 77). At the end the files are
 // still the ones they were at the start: no save went another way.
 //
-// Usage: kill_loop ROUNDS [--in-place | --ical]  (each saver is a fork of the loop)
+// With --ical-read the rounds kill across a read of the calendar's changes (see ReadLoop).
+//
+// Usage: kill_loop ROUNDS [--in-place | --ical | --ical-read]  (each saver is a fork of the loop)
 //        kill_loop --saver DATA MIRROR FIRST   (a saver alone, reporting on its output)
 #include "rtl/Cp1252.h"
 #include "rtl/MemIniFile.h"
@@ -28,6 +30,7 @@
 #include "tasks/TaskList.h"
 #include "tasks/TaskStore.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -161,6 +164,12 @@ size_t Named(const std::string& Dir, const char* Part) {
 }
 size_t Temporaries(const std::string& Dir) { return Named(Dir, ".tmp-"); }
 
+size_t Count(const std::string& Text, const std::string& Part) {
+    size_t N = 0;
+    for (size_t At = Text.find(Part); At != std::string::npos; At = Text.find(Part, At + 1)) ++N;
+    return N;
+}
+
 ino_t InodeOf(const std::string& Path) {
     struct stat St;
     return stat(Path.c_str(), &St) == 0 ? St.st_ino : 0;
@@ -256,7 +265,7 @@ int Loop(long Rounds, bool InPlace) {
 
     // A last start removes what the last kill left.
     StartUp(Data, Mirror);
-    if (Temporaries(Dir.File("data")) + Temporaries(Dir.File("usb")) + Named(Journals, "") > 0) {
+    if (Temporaries(Dir.File("data")) + Temporaries(Dir.File("usb")) + Named(Journals, ".journal") > 0) {
         std::fprintf(stderr, "a temporary file or a journal was left after the start\n");
         return 1;
     }
@@ -266,6 +275,11 @@ int Loop(long Rounds, bool InPlace) {
         List.KeepICalendar(true);
         List.LoadTasks(true);
         List.ICalendar()->Wait();
+        // Its read of the calendar removed what a kill left of the base's writes.
+        if (Temporaries(Journals) > 0) {
+            std::fprintf(stderr, "a temporary of the calendar's base was left after the start\n");
+            return 1;
+        }
         const std::string Text = TempDir::Read(ICalendarFileName(Data));
         if (!WholeCalendar(ICalendarFileName(Data), Saved) ||
             Text.find("SUMMARY:" + Cp1252ToUtf8(TaskText(Saved)) + "\r\n") == std::string::npos) {
@@ -285,9 +299,184 @@ int Loop(long Rounds, bool InPlace) {
     return 0;
 }
 
+// --- Kills across a read of the calendar's changes ---------------------------------------------
+//
+// With --ical-read, each round an outside client (the loop) changes the calendar as a sync
+// would, replacing it whole: one task of the list marked done, one new task added. The saver
+// starts as the program does, and its first load reads the change: the done task's archive line
+// appended, the new task inserted, the list saved, the calendar and its base written. Then it
+// inserts tasks of its own, reporting each. It is killed at a random moment of that. The next
+// start (the loop's own list, loading once) must find: every task once in the list, the new
+// ones there, every done task once in the archive and no more in the list, the saver's
+// reported tasks there, and the calendar whole with the list's tasks.
+
+std::string ReadText(const std::string& Path) { return TempDir::Read(Path); }
+
+// The texts of the tasks of a data file's [ToDo] (all undated here: "0=<text>").
+std::vector<std::string> TaskTexts(const std::string& Bytes) {
+    std::vector<std::string> Texts;
+    size_t At = Bytes.find("[ToDo]\r\n");
+    if (At == std::string::npos) return Texts;
+    At += 8;
+    while (At < Bytes.size()) {
+        const size_t End = Bytes.find("\r\n", At);
+        if (End == std::string::npos || End == At) break;
+        const std::string Entry = Bytes.substr(At, End - At);
+        Texts.push_back(Entry.substr(Entry.find('=') + 1));
+        At = End + 2;
+    }
+    return Texts;
+}
+
+// The texts of the archive's lines (after the second tab).
+std::vector<std::string> ArchiveTexts(const std::string& Path) {
+    std::vector<std::string> Texts;
+    const std::string Bytes = ReadText(Path);
+    size_t Start = 0;
+    while (Start < Bytes.size()) {
+        size_t End = Bytes.find("\r\n", Start);
+        if (End == std::string::npos) End = Bytes.size();
+        const std::string Line = Bytes.substr(Start, End - Start);
+        const size_t Tab = Line.find('\t', Line.find('\t') + 1);
+        Texts.push_back(Tab == std::string::npos ? "torn: " + Line : Line.substr(Tab + 1));
+        Start = End + 2;
+    }
+    return Texts;
+}
+
+// Reports each saved task's number on Out, after the first load's read.
+int ReadSaver(int Out, const std::string& Data, long Round) {
+    FixedClock Clock;
+    StartUp(Data, "");
+    TTaskList List(TTaskFiles{Data, ""});
+    List.KeepICalendar(true);
+    List.AppActivate();
+    for (long N = 1;; ++N) {
+        TTodo Task;
+        Task.Text = "oma " + std::to_string(Round) + "." + std::to_string(N);
+        List.InsertTask(Task);
+        const std::string Done = std::to_string(N) + "\n";
+        if (write(Out, Done.data(), Done.size()) != static_cast<ssize_t>(Done.size())) return 1;
+    }
+}
+
+int ReadLoop(long Rounds) {
+    if (std::filesystem::is_directory("/dev/shm")) setenv("TMPDIR", "/dev/shm", 1);
+    TempDir Dir;
+    setenv("XDG_CACHE_HOME", Dir.File("cache").c_str(), 1);
+    std::string Start = "[ToDo]\r\n";
+    for (int K = 1; K <= 8; ++K) Start += "0=tehtava " + std::to_string(K) + "\r\n";
+    const std::string Data = Dir.Write("data/Ormelin.ini", Start + "\r\n");
+    const std::string Calendar = ICalendarFileName(Data), Archive = ArchiveFileNameOf(Data);
+    const unsigned Seed = std::random_device{}();
+    std::mt19937 Random(Seed);
+    FixedClock Clock;
+    std::vector<std::string> Listed;  // the list's texts after the last start
+    std::vector<std::string> Archived;
+    auto Check = [&](long Round, const std::string& Done, const std::string& New, long Reported) -> bool {
+        // The next start, in a process of its own as each start is (its UIDs from a generator of
+        // its own: a fork of a loop that had made UIDs would repeat them).
+        const pid_t Starter = fork();
+        if (Starter < 0) return false;
+        if (Starter == 0) {
+            FixedClock StartClock;
+            StartUp(Data, "");
+            TTaskList List(TTaskFiles{Data, ""});
+            List.KeepICalendar(true);
+            List.LoadTasks(true);
+            List.ICalendar()->Wait();
+            _exit(0);
+        }
+        int StartStatus = 0;
+        waitpid(Starter, &StartStatus, 0);
+        if (!WIFEXITED(StartStatus) || WEXITSTATUS(StartStatus) != 0) return false;
+        std::vector<std::string> Texts = TaskTexts(ReadText(Data));
+        auto Fail = [&](const std::string& Why) {
+            std::fprintf(stderr, "round %ld (seed %u): %s\nlist:\n%s\narchive:\n%s\n", Round, Seed, Why.c_str(),
+                         ReadText(Data).c_str(), ReadText(Archive).c_str());
+            return false;
+        };
+        std::vector<std::string> Sorted = Texts;
+        std::sort(Sorted.begin(), Sorted.end());
+        if (std::adjacent_find(Sorted.begin(), Sorted.end()) != Sorted.end()) return Fail("a task doubled in the list");
+        auto InList = [&](const std::string& T) { return std::count(Texts.begin(), Texts.end(), T); };
+        for (const std::string& T : Listed)
+            if (T != Done && InList(T) != 1) return Fail("lost from the list: " + T);
+        if (!New.empty() && InList(New) != 1) return Fail("the new task is not in the list: " + New);
+        if (!Done.empty() && InList(Done) != 0) return Fail("the done task is still in the list: " + Done);
+        for (long N = 1; N <= Reported; ++N)
+            if (InList("oma " + std::to_string(Round) + "." + std::to_string(N)) != 1)
+                return Fail("a reported task is not in the list");
+        if (!Done.empty()) Archived.push_back(Done);
+        if (ArchiveTexts(Archive) != Archived) return Fail("the archive does not hold each done task once");
+        if (!WholeCalendar(Calendar, static_cast<long>(Texts.size())) ||
+            Count(ReadText(Calendar), "BEGIN:VTODO") != Texts.size())
+            return Fail("the calendar does not hold the list's tasks");
+        Listed = Texts;
+        return true;
+    };
+    if (!Check(0, "", "", 0)) return 1;
+    long KillsInRead = 0;
+    for (long Round = 1; Round <= Rounds; ++Round) {
+        // The outside client: one listed task done, one new task, the file replaced whole.
+        std::string Text = ReadText(Calendar);
+        const std::string Done = Listed[Random() % Listed.size()];
+        const size_t At = Text.find("SUMMARY:" + Done + "\r\n");
+        const size_t Status = Text.find("STATUS:NEEDS-ACTION", At);
+        if (At == std::string::npos || Status == std::string::npos) {
+            std::fprintf(stderr, "round %ld: %s is not in the calendar\n", Round, Done.c_str());
+            return 1;
+        }
+        Text.replace(Status, 19, "STATUS:COMPLETED");
+        const std::string New = "puhelin " + std::to_string(Round);
+        const size_t End = Text.rfind("END:VCALENDAR");
+        Text.insert(End,
+                    "BEGIN:VTODO\r\nUID:puhelin-" + std::to_string(Round) + "\r\nSUMMARY:" + New + "\r\nEND:VTODO\r\n");
+        if (!SafeWriteFile(Calendar, Text).Ok()) return 2;
+
+        int Pipe[2];
+        if (pipe2(Pipe, O_CLOEXEC) != 0) return 2;
+        const pid_t Child = fork();
+        if (Child < 0) return 2;
+        if (Child == 0) {
+            close(Pipe[0]);
+            _exit(ReadSaver(Pipe[1], Data, Round));
+        }
+        close(Pipe[1]);
+        std::string Pending;
+        long Reported = 0;
+        // Most rounds kill within the start, where the read is; some a little after the first
+        // own save.
+        if (Round % 4 != 0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(Random() % 20000));
+        } else {
+            while (Reported == 0 && ReadReports(Pipe[0], Reported, Pending, false, 2000)) {
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(Random() % 5000));
+        }
+        kill(Child, SIGKILL);
+        int Status2 = 0;
+        waitpid(Child, &Status2, 0);
+        ReadReports(Pipe[0], Reported, Pending, true);
+        close(Pipe[0]);
+        if (Reported == 0) ++KillsInRead;
+        if (!WIFSIGNALED(Status2)) {
+            std::fprintf(stderr, "round %ld: the saver ended by itself (status %d)\n", Round, Status2);
+            return 1;
+        }
+        if (!Check(Round, Done, New, Reported)) return 1;
+    }
+    std::printf(
+        "kill loop across reads of the calendar: %ld rounds, %zu tasks listed, %zu archived, none lost or doubled; "
+        "%ld kills before the first own save (seed %u)\n",
+        Rounds, Listed.size(), Archived.size(), KillsInRead, Seed);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[2]) == "--ical-read") return ReadLoop(std::atol(argv[1]));
     if (argc == 5 && std::string(argv[1]) == "--saver") return Saver(1, argv[2], argv[3], std::atol(argv[4]));
     if (argc == 2) return Loop(std::atol(argv[1]), false);
     if (argc == 3 && std::string(argv[2]) == "--in-place") return Loop(std::atol(argv[1]), true);
@@ -295,6 +484,6 @@ int main(int argc, char** argv) {
         KeepCalendar = true;
         return Loop(std::atol(argv[1]), false);
     }
-    std::fprintf(stderr, "usage: kill_loop ROUNDS [--in-place | --ical]\n");
+    std::fprintf(stderr, "usage: kill_loop ROUNDS [--in-place | --ical | --ical-read]\n");
     return 2;
 }

@@ -8,11 +8,16 @@
 #include "framework/VornApp.h"
 #include "framework/VornNotify.h"
 #include "support/ScriptedMsgBox.h"
+#include "support/TempDir.h"
 
 int main(int argc, char** argv) {
     setenv("TZ", "Europe/Helsinki", 1);
     tzset();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The user's cache folder (the calendar's base, the journals) is one of the run's own, so
+    // that no test leaves files in the home folder.
+    TempDir Cache;
+    setenv("XDG_CACHE_HOME", Cache.File("cache").c_str(), 0);
     ::testing::InitGoogleTest(&argc, argv);
     TVornApplication App(argc, argv);
     TVornApplication::setQuitOnLastWindowClosed(false);
