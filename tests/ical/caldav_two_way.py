@@ -126,7 +126,7 @@ def main():
             check(any(s == NEW_TEXT for _, s, _ in after_phone), f"the sync brought the new task:\n{after_phone}")
 
             # The program's read: the done task archived, the new one in the list with its date.
-            run_tool(tool, "read", data)
+            check(run_tool(tool, "read", data).splitlines()[0] == "written", "the read did not write the file")
             with open(archive, "rb") as f:
                 archived = f.read().split(b"\r\n")
             check(archived[:-1] == [b"\t\t" + DONE_TEXT.encode("cp1252")] and archived[-1] == b"",
@@ -152,7 +152,7 @@ def main():
             files = snapshot([ics, phone, data, archive])
             log_before = len(server.log_text())
             sync()
-            run_tool(tool, "read", data)
+            check(run_tool(tool, "read", data).splitlines()[0] == "unchanged", "the last read wrote the file")
             log = server.log_text()[log_before:]
             check(requests_in(log, "PUT") == [] and requests_in(log, "DELETE") == [],
                   f"the last sync sent\n{log}")
