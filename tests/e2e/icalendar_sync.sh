@@ -19,7 +19,7 @@ fi
 PRIVATE_BUS="$DBUS_SESSION_BUS_ADDRESS"
 
 . "$(dirname "$0")/common.bash"
-require_tools Xvfb openbox xdotool vdirsyncer todoman curl /usr/libexec/at-spi-bus-launcher dbus-send
+require_tools Xvfb openbox xdotool vdirsyncer todoman /usr/libexec/at-spi-bus-launcher dbus-send
 /usr/bin/python3 -c 'import pyatspi, radicale' 2>/dev/null || { echo "missing python3-pyatspi or radicale"; exit 1; }
 READ="$(cd "$(dirname "$0")/../desktop" && pwd)/atspi_read.py"
 STEP="start"
@@ -39,12 +39,22 @@ printf '[server]\nhosts = 127.0.0.1:%s\n[auth]\ntype = none\n[storage]\nfilesyst
     "$PORT" "$WORK/collections" >"$WORK/radicale.conf"
 /usr/bin/python3 -m radicale --config "$WORK/radicale.conf" >"$WORK/radicale.log" 2>&1 &
 PIDS+=($!)
-waitfor curl -sf -o /dev/null "http://127.0.0.1:$PORT/.web/" || fail "radicale did not answer: $(cat "$WORK/radicale.log")"
+# A request to the server (method, address, body) by python's own HTTP client; fails on an error.
+dav() {
+    /usr/bin/python3 - "$@" <<'EOF'
+import base64, sys, urllib.request
+method, url, body = sys.argv[1], sys.argv[2], sys.argv[3].encode()
+request = urllib.request.Request(url, data=body or None, method=method, headers={
+    "Content-Type": "application/xml", "Authorization": "Basic " + base64.b64encode(b"ormelo:ormelo").decode()})
+urllib.request.urlopen(request, timeout=10)
+EOF
+}
+waitfor dav GET "http://127.0.0.1:$PORT/.web/" "" || fail "radicale did not answer: $(cat "$WORK/radicale.log")"
 CALENDAR="http://127.0.0.1:$PORT/ormelo/tehtavat/"
-curl -sf -u ormelo:ormelo -X MKCALENDAR "$CALENDAR" -H 'Content-Type: application/xml' --data-binary \
-    '<?xml version="1.0"?><C:mkcalendar xmlns:D="DAV:" xmlns:C="urn:ietf:params:xml:ns:caldav"><D:set><D:prop>
-     <C:supported-calendar-component-set><C:comp name="VTODO"/></C:supported-calendar-component-set>
-     </D:prop></D:set></C:mkcalendar>' || fail "no task list on the server: $(tail -5 "$WORK/radicale.log")"
+dav MKCALENDAR "$CALENDAR" '<?xml version="1.0"?><C:mkcalendar xmlns:D="DAV:" xmlns:C="urn:ietf:params:xml:ns:caldav">
+    <D:set><D:prop><C:supported-calendar-component-set><C:comp name="VTODO"/></C:supported-calendar-component-set>
+    </D:prop></D:set></C:mkcalendar>' 2>"$WORK/dav.err" ||
+    fail "no task list on the server: $(cat "$WORK/dav.err"; tail -5 "$WORK/radicale.log")"
 
 mkdir -p "$WORK/app" "$WORK/files" "$WORK/phone/tehtavat"
 cp "$PROGRAM" "$WORK/app/Ormelin"
