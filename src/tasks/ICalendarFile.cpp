@@ -14,6 +14,7 @@
 #include <exception>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include <unistd.h>
@@ -48,6 +49,7 @@ std::string ICalendarOfUidLines(const std::vector<std::string>& UidLines, const 
         Placed.assign(Kept->BadTodos.size(), false);
     }
     TTodo Todo;
+    std::unordered_set<std::string> Listed;
     for (const std::string& Line : UidLines) {
         const std::string_view View(Line);
         const size_t Equals = View.find('=');
@@ -59,6 +61,7 @@ std::string ICalendarOfUidLines(const std::vector<std::string>& UidLines, const 
         }
         const std::string Uid = TaskUidOfKey(View.substr(0, Equals));
         if (Kept) {
+            Listed.insert(Uid);
             // A VTODO of the UID that could not be read stays as it stood, in the task's place.
             const auto B = Bad.find(Uid);
             if (B != Bad.end()) {
@@ -74,9 +77,14 @@ std::string ICalendarOfUidLines(const std::vector<std::string>& UidLines, const 
         }
         Calendar.AddTask(Uid, Todo.Date, Todo.Text);
     }
-    if (Kept)
+    if (Kept) {
+        // A task the file holds as done stays there as it stood (the list archived it, or never
+        // held it): the other side keeps its done tasks.
+        for (const TICalTodo& T : Kept->Todos)
+            if (T.Done && !Listed.count(T.Uid)) Calendar.AddRaw(T.Raw);
         for (size_t I = 0; I < Kept->BadTodos.size(); ++I)
             if (!Placed[I]) Calendar.AddRaw(Kept->BadTodos[I]);
+    }
     return Calendar.Finish();
 }
 

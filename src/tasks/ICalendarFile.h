@@ -38,7 +38,8 @@ void SetICalendarOn(bool On);
 // file as it stands, read), what the file holds beyond the tasks stays: the calendar's other
 // properties and components, each VTODO's other properties and sub-components, its DUE and
 // SUMMARY lines while the task's date and text are the same (TICalendarBuilder::AddTask), and
-// the VTODOs that could not be read, as they stood (in the place of their UID's task).
+// the VTODOs that could not be read, as they stood (in the place of their UID's task), and the
+// VTODOs it holds as done whose UID the list does not hold, as they stood.
 std::string ICalendarOfUidLines(const std::vector<std::string>& UidLines, const std::string& Stamp,
                                 const TICalendarText* Kept = nullptr);
 

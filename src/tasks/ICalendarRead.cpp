@@ -549,7 +549,8 @@ TICalMerge MergeICalendar(const TICalendarText& File, const TICalendarText* Base
         const bool InB = Bi != B.end(), InL = Li != L.end();
         if (!InL) {
             if (F.Done) continue;
-            if (!Base || !InB) {
+            // New, or done before and opened again there.
+            if (!Base || !InB || Bi->second.Done) {
                 Out.New.push_back({T.Uid, F.Date, F.Text});
             } else if (F != Bi->second) {
                 // Changed in the file, gone from the list here.

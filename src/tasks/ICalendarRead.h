@@ -111,7 +111,8 @@ struct TICalMerge {
 extern const char* const ICalendarConflictMark;
 
 // Per UID (F file, B base, L list):
-// - in F only, not done: new. Done and new: nothing.
+// - in F only, not done: new (also one done in B and opened again in F). Done and new: nothing
+//   (the file keeps it as it stands).
 // - done in F (changed from B), L unchanged from B: archived (the file's version's line).
 // - F changed from B, L unchanged from B: L takes F's date and text.
 // - F changed from B and L changed from B (or B lacks the UID) and F differs from L: conflict:

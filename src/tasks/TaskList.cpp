@@ -566,15 +566,24 @@ bool TTaskList::ApplyCalendarChanges(const TICalMerge& Merge, bool WithArchive) 
     Gone.erase(std::unique(Gone.begin(), Gone.end()), Gone.end());
     for (auto It = Gone.rbegin(); It != Gone.rend(); ++It) Remove(*It);
     const TTaskMoment Moment = CurrentMoment();
+    // Each placed as an insert places it (GoesBefore), keeping its UID; the lines' dates (0:
+    // undated) are read once and kept beside them, so that many new tasks take no re-reading.
+    std::vector<TDateTime> Dates;
+    Dates.reserve(Lines_.size() + Coming.size());
+    for (const std::string& Line : Lines_) Dates.push_back(DateOfTaskLine(Line, Moment));
     for (const TICalMerge::TTask& Task : Coming) {
-        // Placed as an insert places it, keeping its UID.
         TTodo Placed;
         Placed.Text = Task.Text;
         Placed.Date = ListedDate(Task.Date, Moment);
         int32_t Index = 0;
-        while (Index < Count() && !Placed.GoesBefore(Lines_[static_cast<size_t>(Index)], Moment)) ++Index;
+        if (Placed.Date != 0)
+            while (Index < Count() &&
+                   !(Dates[static_cast<size_t>(Index)] != 0 && Placed.Date < Dates[static_cast<size_t>(Index)]))
+                ++Index;
+        std::string Line = Placed.TaskLine(Moment);
+        Dates.insert(Dates.begin() + Index, DateOfTaskLine(Line, Moment));
         CarriedUid_ = Task.Uid;
-        Insert(Index, Placed.TaskLine(Moment));
+        Insert(Index, std::move(Line));
     }
     CarriedUid_.clear();
     return true;
@@ -657,7 +666,9 @@ void TTaskList::ReadICalendar() {
             if (Known) KnownText = ReadICalendarText(*Known);
             TICalMerge Merge = MergeICalendar(Read, Known ? &KnownText : nullptr, CalendarTasks(CurrentMoment()));
             bool Archived = true;
-            if (!Merge.ArchiveLines.empty()) {
+            if (!Merge.Empty()) {
+                // Recorded whenever the list changes: a kill before the calendar and its base are
+                // written must not make the next read see the taken changes as conflicts.
                 TReadRecord New;
                 New.Base = BaseMark(HaveBase, Base);
                 std::string Before;
@@ -679,7 +690,9 @@ void TTaskList::ReadICalendar() {
     } else if (Have) {
         NoteICalendarProblems({}, true, true, 0);
     }
-    if (Changed)
+    // A list that holds changes its data file lacks is saved before the calendar is written:
+    // the writer's base write ends the record of the read.
+    if (Changed || (Post && Unsaved_))
         SaveTasks();
     else if (Post)
         Store_.WriteCalendar(std::make_shared<std::vector<std::string>>(Uids_.SectionLines(Entries(CurrentMoment()))));

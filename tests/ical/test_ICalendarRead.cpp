@@ -188,6 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"ConflictDoneAndChanged", KDone, KA, {LEdited}, {}, {}, {}, {"20.06.2024\tTo\t" + Mark + "Kokous"}},
         MergeCase{"ConflictGoneFromList", KB, KA, {}, {}, {}, {}, {"20.06.2024\tTo\t" + Mark + "Palaveri"}},
         MergeCase{"DoneAndGoneFromList", KDone, KA, {}, {}, {}, {}, {}},
+        MergeCase{"DoneKeptThereThenOpenedAgain", KA, KDone, {}, {"a"}, {}, {}, {}},
+        MergeCase{"DoneKeptThereUnchanged", KDone, KDone, {}, {}, {}, {}, {}},
         MergeCase{"UnchangedGoneFromList", KA, KA, {}, {}, {}, {}, {}},
         MergeCase{"NoBaseTakesTheFile", KB + Todo("UID:n\r\n"), "-", {LA, {"p", 0, "Oma"}}, {"n"}, {"a"}, {}, {}},
         MergeCase{"NoBaseDone", KDone, "-", {LA}, {}, {}, {"a"}, {"20.06.2024\tTo\tKokous"}},
@@ -301,7 +303,8 @@ std::function<std::string(std::string)> Swap(const std::string& From, const std:
 
 TEST_P(ICalendarChange, IsTakenSavedAndWrittenBack) {
     const ChangeCase& C = GetParam();
-    Outside(C.Change(File()));
+    const std::string Before = File();
+    Outside(C.Change(Before));
     Read();
     EXPECT_EQ(Tasks(), C.Tasks);
     EXPECT_EQ(Archive(), C.Archive);
@@ -313,8 +316,15 @@ TEST_P(ICalendarChange, IsTakenSavedAndWrittenBack) {
     EXPECT_EQ(Tasks(), C.Tasks);
     EXPECT_EQ(Archive(), C.Archive);
     EXPECT_EQ(File(), Written);
-    // The file holds the list's tasks, one VTODO each.
-    EXPECT_EQ(Count(Written, "BEGIN:VTODO"), C.Tasks.size());
+    // The file holds the list's tasks, one VTODO each, and keeps its done ones as they stood.
+    EXPECT_EQ(Count(Written, "STATUS:NEEDS-ACTION"), C.Tasks.size());
+    const std::string Outside = C.Change(Before);
+    for (size_t At = Outside.find("BEGIN:VTODO"); At != std::string::npos; At = Outside.find("BEGIN:VTODO", At + 1)) {
+        const std::string Block = Outside.substr(At, Outside.find("END:VTODO", At) + 11 - At);
+        if (Block.find("COMPLETED") != std::string::npos || Block.find("CANCELLED") != std::string::npos) {
+            EXPECT_EQ(Count(Written, Block), 1u) << Block;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -409,8 +409,10 @@ int ReadLoop(long Rounds) {
                 return Fail("a reported task is not in the list");
         if (!Done.empty()) Archived.push_back(Done);
         if (ArchiveTexts(Archive) != Archived) return Fail("the archive does not hold each done task once");
-        if (!WholeCalendar(Calendar, static_cast<long>(Texts.size())) ||
-            Count(ReadText(Calendar), "BEGIN:VTODO") != Texts.size())
+        // The done tasks stay in the calendar as the client left them.
+        if (!WholeCalendar(Calendar, static_cast<long>(Texts.size() + Archived.size())) ||
+            Count(ReadText(Calendar), "STATUS:NEEDS-ACTION") != Texts.size() ||
+            Count(ReadText(Calendar), "STATUS:COMPLETED") != Archived.size())
             return Fail("the calendar does not hold the list's tasks");
         Listed = Texts;
         return true;
