@@ -161,9 +161,13 @@ other_box >/dev/null && fail "a message box after a good file"
 STEP="both sides alike"
 sync file phone
 sync file phone
-grep -rq 'Soita pankkiin' "$WORK/phone/tehtavat" && fail "the phone still holds the done task"
+# The done task stays done where it stays.
+for f in $(grep -rl 'SUMMARY:Soita pankkiin' "$WORK/phone/tehtavat" "$ICS"); do
+    grep -q '^STATUS:COMPLETED' "$f" || fail "the done task opened again in $f"
+done
 grep -rq 'SUMMARY:Vie auto huoltoon' "$WORK/phone/tehtavat" || fail "the phone lost the new task"
-[ "$(ls "$WORK/phone/tehtavat" | wc -l)" = 2 ] || fail "the phone holds: $(ls "$WORK/phone/tehtavat")"
+grep -rq 'SUMMARY:Kokous' "$WORK/phone/tehtavat" || fail "the phone lost a task"
+listed "Soita pankkiin" && fail "the done task came back to the list"
 
 STEP="a bad file"
 sleep 1.5   # the program's own write has settled

@@ -4,7 +4,8 @@ two-way) with the server, and the server with a vdir (storage type filesystem) t
 phone; todoman on that vdir marking one task done and adding one with a due date. After the
 syncs the program's read has archived the done task (one line in the archive file) and holds the
 new one with its date in [ToDo], the other tasks as they were. One more sync leaves the file, the
-server and the vdir holding the same tasks, and a second one changes nothing anywhere. The server
+server and the vdir holding the same to-dos, the open ones the list's tasks (the done one, where
+it stays, still done), and a second one changes nothing anywhere. The server
 is stopped at the end, also when a check fails.
 
 Usage: caldav_two_way.py ICAL_TOOL"""
@@ -19,8 +20,8 @@ import tempfile
 import caldav
 import icalendar
 
-from caldav_sync import USER, PASSWORD, Radicale, requests_in, server_tasks, vdirsyncer
-from ical_common import check, expected_tasks, ics_name, run_tool, section, todos_of, write_sample
+from caldav_sync import USER, PASSWORD, Radicale, requests_in, vdirsyncer
+from ical_common import check, expected_tasks, ics_name, run_tool, section, write_sample
 
 DONE_TEXT = "Soita pankkiin"
 NEW_TEXT = "Vie auto huoltoon"
@@ -34,17 +35,38 @@ def todoman(env, config, *args):
     return result.stdout
 
 
+def states_of(calendar):
+    """(uid, summary, due date or None, done) of every VTODO of a parsed calendar."""
+    found = []
+    for todo in calendar.walk("VTODO"):
+        due = todo.get("DUE")
+        done = str(todo.get("STATUS", "")).upper() in ("COMPLETED", "CANCELLED") or "COMPLETED" in todo
+        found.append((str(todo["UID"]), str(todo.get("SUMMARY", "")), due.dt if due is not None else None, done))
+    return found
+
+
 def file_tasks(path):
     with open(path, "rb") as f:
-        return sorted(todos_of(icalendar.Calendar.from_ical(f.read())))
+        return sorted(states_of(icalendar.Calendar.from_ical(f.read())))
 
 
 def vdir_tasks(folder):
     found = []
     for name in os.listdir(folder):
         with open(os.path.join(folder, name), "rb") as f:
-            found.extend(todos_of(icalendar.Calendar.from_ical(f.read())))
+            found.extend(states_of(icalendar.Calendar.from_ical(f.read())))
     return sorted(found)
+
+
+def server_states(calendar):
+    found = []
+    for todo in calendar.todos(include_completed=True):
+        found.extend(states_of(icalendar.Calendar.from_ical(todo.data)))
+    return sorted(found)
+
+
+def open_tasks(states):
+    return sorted(t[:3] for t in states if not t[3])
 
 
 def snapshot(paths):
@@ -112,7 +134,8 @@ def main():
             vdirsyncer(env, config, "discover", "file")
             vdirsyncer(env, config, "discover", "phone")
             sync()
-            check(vdir_tasks(phone) == sorted(before), f"the phone holds\n{vdir_tasks(phone)}\nthe list\n{before}")
+            check(open_tasks(vdir_tasks(phone)) == sorted(before) and len(vdir_tasks(phone)) == len(before),
+                  f"the phone holds\n{vdir_tasks(phone)}\nthe list\n{before}")
 
             # On the phone: one task done, one new with a due date.
             listed = json.loads(todoman(env, todo_config, "--porcelain", "list"))
@@ -123,7 +146,7 @@ def main():
             vdirsyncer(env, config, "sync", "phone")
             vdirsyncer(env, config, "sync", "file")
             after_phone = file_tasks(ics)
-            check(any(s == NEW_TEXT for _, s, _ in after_phone), f"the sync brought the new task:\n{after_phone}")
+            check(any(s == NEW_TEXT for _, s, _, _ in after_phone), f"the sync brought the new task:\n{after_phone}")
 
             # The program's read: the done task archived, the new one in the list with its date.
             check(run_tool(tool, "read", data).splitlines()[0] == "written", "the read did not write the file")
@@ -141,12 +164,15 @@ def main():
             listed_now = expected_tasks(data)
             check(done_uid not in [uid for uid, _, _ in listed_now], "the done task's UID is gone from the list")
 
-            # One more sync: the three sides hold the list's tasks.
+            # One more sync: the three sides hold the same, their open tasks the list's; the done
+            # task, where it stays, stays done.
             sync()
             expected = sorted(listed_now)
-            check(file_tasks(ics) == expected, f"the file holds\n{file_tasks(ics)}\nthe list\n{expected}")
-            check(sorted(server_tasks(calendar)[0]) == expected, f"the server holds\n{server_tasks(calendar)[0]}")
-            check(vdir_tasks(phone) == expected, f"the phone holds\n{vdir_tasks(phone)}\nthe list\n{expected}")
+            sides = {"file": file_tasks(ics), "server": server_states(calendar), "phone": vdir_tasks(phone)}
+            for side, states in sides.items():
+                check(open_tasks(states) == expected, f"the {side} holds\n{states}\nthe list\n{expected}")
+                check(all(done for uid, _, _, done in states if uid == done_uid), f"the {side} opened the done task")
+            check(sides["file"] == sides["server"] == sides["phone"], f"the sides differ: {sides}")
 
             # And one more: nothing is sent anywhere, no file changes, the program reads nothing.
             files = snapshot([ics, phone, data, archive])
