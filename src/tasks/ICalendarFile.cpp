@@ -124,9 +124,13 @@ TICalendarWrite WriteKeptCalendar(const TICalendarJob& Job, std::shared_ptr<cons
     const bool HaveBase = !Job.BaseFile.empty() && ReadIfThere(Job.BaseFile, Base);
     const bool Ours = !Have || (HaveBase && Old == Base) || (!LastWritten.empty() && Old == LastWritten) ||
                       (Job.HasTaken && ContentChecksum(Old) == Job.TakenSum);
+    if (!Ours) {
+        Write.Left = true;
+        return Write;
+    }
     TICalendarText Kept;
     if (Have) Kept = ReadICalendarText(Old);
-    if (!Ours || (Have && !Kept.Whole)) {
+    if (Have && !Kept.Whole) {
         Write.Left = true;
         return Write;
     }

@@ -441,14 +441,18 @@ std::vector<std::string>& TTaskList::OwnSection() {
 namespace {
 
 // The record of a read under way (see ReadICalendar): a first line, then "<base> <archive size
-// before> <lines' length> <file's length>" (base: the base's checksum in hex, "-" for none), then
-// the file's bytes and the archive lines' bytes.
+// before> <lines' length> <file's length> <known's length>" (base: the base's checksum in hex, "-"
+// for none; known: -1 when the read compared with the base), then the file's bytes, the archive
+// lines' bytes and the bytes the read compared with when they were not the base's (the file of
+// an earlier read, taken but not yet written over).
 const char* const RecordMark = "Ormelo iCalendar read 1\n";
 
 struct TReadRecord {
     std::string Base;  // "-" or the checksum in hex
     uint64_t Offset = 0;
     std::string File, Lines;
+    bool HasKnown = false;
+    std::string Known;
 };
 
 std::string BaseMark(bool HaveBase, const std::string& Base) {
@@ -476,21 +480,27 @@ bool ReadRecord(const std::string& FileName, TReadRecord& Record) {
     if (Nl == std::string::npos) return false;
     char Base[24] = {};
     unsigned long long Offset = 0, Lines = 0, File = 0;
+    long long Known = -1;
     const std::string Head = Bytes.substr(Mark, Nl - Mark);
-    if (std::sscanf(Head.c_str(), "%20s %llu %llu %llu", Base, &Offset, &Lines, &File) != 4) return false;
-    if (Bytes.size() - (Nl + 1) != File + Lines) return false;
+    if (std::sscanf(Head.c_str(), "%20s %llu %llu %llu %lld", Base, &Offset, &Lines, &File, &Known) != 5) return false;
+    const unsigned long long KnownSize = Known < 0 ? 0 : static_cast<unsigned long long>(Known);
+    if (Bytes.size() - (Nl + 1) != File + Lines + KnownSize) return false;
     Record.Base = Base;
     Record.Offset = Offset;
     Record.File = Bytes.substr(Nl + 1, File);
-    Record.Lines = Bytes.substr(Nl + 1 + File);
+    Record.Lines = Bytes.substr(Nl + 1 + File, Lines);
+    Record.HasKnown = Known >= 0;
+    Record.Known = Bytes.substr(Nl + 1 + File + Lines);
     return true;
 }
 
 bool WriteRecord(const std::string& FileName, const TReadRecord& Record) {
     char Head[120];
-    std::snprintf(Head, sizeof Head, "%s %llu %zu %zu\n", Record.Base.c_str(),
-                  static_cast<unsigned long long>(Record.Offset), Record.Lines.size(), Record.File.size());
-    return SafeWriteFile(FileName, RecordMark + std::string(Head) + Record.File + Record.Lines, 0600).Ok();
+    std::snprintf(Head, sizeof Head, "%s %llu %zu %zu %lld\n", Record.Base.c_str(),
+                  static_cast<unsigned long long>(Record.Offset), Record.Lines.size(), Record.File.size(),
+                  Record.HasKnown ? static_cast<long long>(Record.Known.size()) : -1LL);
+    return SafeWriteFile(FileName, RecordMark + std::string(Head) + Record.File + Record.Lines + Record.Known, 0600)
+        .Ok();
 }
 
 // Appends the lines (each ending in CR LF) to the archive.
@@ -631,11 +641,13 @@ void TTaskList::ReadICalendar() {
         } else {
             // A kill came during the read: its lines are completed and its file taken again.
             if (!CompleteArchive(Archive, Record, Mode)) return;
+            // Compared with what that read compared with.
             const TICalendarText Old = ReadICalendarText(Record.File);
+            const bool Compared = Record.HasKnown || HaveBase;
             TICalendarText BaseText;
-            if (HaveBase) BaseText = ReadICalendarText(Base);
+            if (Compared) BaseText = ReadICalendarText(Record.HasKnown ? Record.Known : Base);
             const TICalMerge Merge =
-                MergeICalendar(Old, HaveBase ? &BaseText : nullptr, CalendarTasks(CurrentMoment()));
+                MergeICalendar(Old, Compared ? &BaseText : nullptr, CalendarTasks(CurrentMoment()));
             Changed = ApplyCalendarChanges(Merge, true) || Changed;
             Known = &Record.File;
             if (Old.Whole) Store_.SetCalendarTaken(ContentChecksum(Record.File));
@@ -676,6 +688,8 @@ void TTaskList::ReadICalendar() {
                 New.Offset = Before.size();
                 for (const std::string& Line : Merge.ArchiveLines) New.Lines += Line + "\r\n";
                 New.File = File;
+                New.HasKnown = Known && Known != &Base;
+                if (New.HasKnown) New.Known = *Known;
                 // Without a record (no cache folder) a kill may double a line; the read goes on.
                 const bool Recorded = !RecordFile.empty() && WriteRecord(RecordFile, New);
                 Archived = AppendLines(Archive, New.Lines, Mode);

@@ -306,9 +306,10 @@ int Loop(long Rounds, bool InPlace) {
 // starts as the program does, and its first load reads the change: the done task's archive line
 // appended, the new task inserted, the list saved, the calendar and its base written. Then it
 // inserts tasks of its own, reporting each. It is killed at a random moment of that. The next
-// start (the loop's own list, loading once) must find: every task once in the list, the new
+// start (a process of its own, loading once) must find: every task once in the list, the new
 // ones there, every done task once in the archive and no more in the list, the saver's
-// reported tasks there, and the calendar whole with the list's tasks.
+// reported tasks there, and the calendar whole with the list's tasks (and the done ones as the
+// client left them). Every third round the client changes the file again before that start.
 
 std::string ReadText(const std::string& Path) { return TempDir::Read(Path); }
 
@@ -373,7 +374,11 @@ int ReadLoop(long Rounds) {
     FixedClock Clock;
     std::vector<std::string> Listed;  // the list's texts after the last start
     std::vector<std::string> Archived;
-    auto Check = [&](long Round, const std::string& Done, const std::string& New, long Reported) -> bool {
+    // Since the last check: the tasks done and added by the client, and the saver's reports
+    // (round, last number).
+    std::vector<std::string> Dones, News;
+    std::vector<std::pair<long, long>> Reports;
+    auto Check = [&](long Round) -> bool {
         // The next start, in a process of its own as each start is (its UIDs from a generator of
         // its own: a fork of a loop that had made UIDs would repeat them).
         const pid_t Starter = fork();
@@ -400,15 +405,26 @@ int ReadLoop(long Rounds) {
         std::sort(Sorted.begin(), Sorted.end());
         if (std::adjacent_find(Sorted.begin(), Sorted.end()) != Sorted.end()) return Fail("a task doubled in the list");
         auto InList = [&](const std::string& T) { return std::count(Texts.begin(), Texts.end(), T); };
+        auto IsDone = [&](const std::string& T) { return std::count(Dones.begin(), Dones.end(), T) > 0; };
         for (const std::string& T : Listed)
-            if (T != Done && InList(T) != 1) return Fail("lost from the list: " + T);
-        if (!New.empty() && InList(New) != 1) return Fail("the new task is not in the list: " + New);
-        if (!Done.empty() && InList(Done) != 0) return Fail("the done task is still in the list: " + Done);
-        for (long N = 1; N <= Reported; ++N)
-            if (InList("oma " + std::to_string(Round) + "." + std::to_string(N)) != 1)
-                return Fail("a reported task is not in the list");
-        if (!Done.empty()) Archived.push_back(Done);
-        if (ArchiveTexts(Archive) != Archived) return Fail("the archive does not hold each done task once");
+            if (!IsDone(T) && InList(T) != 1) return Fail("lost from the list: " + T);
+        for (const std::string& T : News)
+            if (InList(T) != 1) return Fail("the new task is not in the list: " + T);
+        for (const std::string& T : Dones)
+            if (InList(T) != 0) return Fail("the done task is still in the list: " + T);
+        for (const auto& [Saver, Reported] : Reports)
+            for (long N = 1; N <= Reported; ++N)
+                if (InList("oma " + std::to_string(Saver) + "." + std::to_string(N)) != 1)
+                    return Fail("a reported task is not in the list");
+        Archived.insert(Archived.end(), Dones.begin(), Dones.end());
+        Dones.clear();
+        News.clear();
+        Reports.clear();
+        // Each done task once (one read may take several, in the file's order).
+        std::vector<std::string> Lines = ArchiveTexts(Archive), Expected = Archived;
+        std::sort(Lines.begin(), Lines.end());
+        std::sort(Expected.begin(), Expected.end());
+        if (Lines != Expected) return Fail("the archive does not hold each done task once");
         // The done tasks stay in the calendar as the client left them.
         if (!WholeCalendar(Calendar, static_cast<long>(Texts.size() + Archived.size())) ||
             Count(ReadText(Calendar), "STATUS:NEEDS-ACTION") != Texts.size() ||
@@ -417,12 +433,16 @@ int ReadLoop(long Rounds) {
         Listed = Texts;
         return true;
     };
-    if (!Check(0, "", "", 0)) return 1;
+    if (!Check(0)) return 1;
     long KillsInRead = 0;
     for (long Round = 1; Round <= Rounds; ++Round) {
-        // The outside client: one listed task done, one new task, the file replaced whole.
+        // The outside client: one listed task done, one new task, the file replaced whole. Every
+        // third round it changes the file once more before the next start: a start then finds the
+        // record of a killed read and a file changed since.
         std::string Text = ReadText(Calendar);
-        const std::string Done = Listed[Random() % Listed.size()];
+        std::string Done;
+        do Done = Listed[Random() % Listed.size()];
+        while (std::count(Dones.begin(), Dones.end(), Done) > 0);
         const size_t At = Text.find("SUMMARY:" + Done + "\r\n");
         const size_t Status = Text.find("STATUS:NEEDS-ACTION", At);
         if (At == std::string::npos || Status == std::string::npos) {
@@ -466,7 +486,10 @@ int ReadLoop(long Rounds) {
             std::fprintf(stderr, "round %ld: the saver ended by itself (status %d)\n", Round, Status2);
             return 1;
         }
-        if (!Check(Round, Done, New, Reported)) return 1;
+        Dones.push_back(Done);
+        News.push_back(New);
+        Reports.emplace_back(Round, Reported);
+        if (Round % 3 != 1 && !Check(Round)) return 1;
     }
     std::printf(
         "kill loop across reads of the calendar: %ld rounds, %zu tasks listed, %zu archived, none lost or doubled; "
