@@ -29,6 +29,9 @@ TEST_PACKAGES="$TEST_PACKAGES dunst"
 # test_ical), python3-icalendar, and vdirsyncer syncing the file to a radicale server on the
 # loopback, read back with python3-caldav.
 TEST_PACKAGES="$TEST_PACKAGES libical-dev python3-icalendar radicale vdirsyncer python3-caldav"
+# The two-way round trip (tests/ical/caldav_sync.py, tests/e2e): todoman's "todo" command marks a
+# task done and adds one in the vdir that stands for a phone, which vdirsyncer carries back to the file.
+TEST_PACKAGES="$TEST_PACKAGES todoman"
 # The sources' formatting, checked by scripts/test (scripts/format).
 FORMAT_PACKAGES="clang-format"
 BENCH_PACKAGES="libbenchmark-dev xvfb openbox trayer"

@@ -26,14 +26,30 @@ int32_t TMainForm::ShowTodoDialog(TTodo& Todo, bool NewTask) {
     return Edited.Result;
 }
 
+namespace {
+// The first line inserted while it lives is the dialog's task, which the selection follows.
+class TFollowInsert {
+public:
+    explicit TFollowInsert(bool& Follow) : Follow_(Follow) { Follow_ = true; }
+    ~TFollowInsert() { Follow_ = false; }
+    TFollowInsert(const TFollowInsert&) = delete;
+    TFollowInsert& operator=(const TFollowInsert&) = delete;
+
+private:
+    bool& Follow_;
+};
+}  // namespace
+
 void TMainForm::popAddTodoClick() {
     // Works whatever is in view, also while the task list is hidden.
+    TFollowInsert Follow(FollowInsert_);
     Tasks.AddTodoCommand(CalendarDate(), [this](TTodo& Todo) { return ShowTodoDialog(Todo, true); });
 }
 
 void TMainForm::popTodoClick() {
     if (!PanelTodoVisible() || SelectedIndex() < 0) return;
     // The selection is read again after the dialog: that is the line the result acts on.
+    TFollowInsert Follow(FollowInsert_);
     Tasks.TodoCommand([this] { return SelectedIndex(); }, [this](TTodo& Todo) { return ShowTodoDialog(Todo, false); },
                       AskConfirm);
 }

@@ -157,9 +157,12 @@ void TMainForm::CreateComponents() {
     connect(ListModel, &QAbstractItemModel::rowsInserted, this, DueAgain);
     connect(ListModel, &QAbstractItemModel::rowsRemoved, this, DueAgain);
     connect(ListModel, &QAbstractItemModel::dataChanged, this, DueAgain);
-    // A line is inserted only for the task just accepted in the task dialog (a load resets the
-    // list): the selection goes with the task to its place, so the next command acts on it.
+    // The task just accepted in the task dialog: the selection goes with it to its place, so the
+    // next command acts on it. Lines that the iCalendar file's changes insert leave the selection
+    // on the task the user chose.
     connect(ListModel, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int First) {
+        if (!FollowInsert_) return;
+        FollowInsert_ = false;
         ListBox->selectionModel()->setCurrentIndex(ListModel->index(First, 0), QItemSelectionModel::ClearAndSelect);
     });
     ListBox->setUniformItemSizes(true);
@@ -317,9 +320,27 @@ void TMainForm::FormClose() {
     QCoreApplication::quit();
 }
 
-void TMainForm::AppActivate() { Tasks.AppActivate(); }
+// Each load reads the iCalendar file too, while kept: a file that could not be read is told,
+// also when the load raised.
+void TMainForm::AppActivate() {
+    try {
+        Tasks.AppActivate();
+    } catch (...) {
+        ReportICalendarProblem();
+        throw;
+    }
+    ReportICalendarProblem();
+}
 
-void TMainForm::LoadTasks(bool Force) { Tasks.LoadTasks(Force); }
+void TMainForm::LoadTasks(bool Force) {
+    try {
+        Tasks.LoadTasks(Force);
+    } catch (...) {
+        ReportICalendarProblem();
+        throw;
+    }
+    ReportICalendarProblem();
+}
 
 int32_t TMainForm::SelectedIndex() const {
     const QModelIndex I = ListBox->currentIndex();

@@ -20,6 +20,7 @@
 
 class QAction;
 class QCalendarWidget;
+class QFileSystemWatcher;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -111,6 +112,8 @@ private:
     TTaskList Tasks;
     TTaskListModel* ListModel = nullptr;
     QTimer* BoldAgain = nullptr;  // the calendar's bold days asked for again after list changes
+    // Set by the task dialog's commands: the line they insert takes the selection.
+    bool FollowInsert_ = false;
 
     // ---- fields ----
     int32_t LayoutMode = lmCompact;  // lmCompact, lmVertical or lmHorizontal
@@ -199,6 +202,28 @@ private:
     // After each write of the file (on the window's thread): a failure is told as a failed save
     // is, once until a write succeeds again.
     void ReportICalendar();
+    // The file's changes from outside (a sync tool, another calendar): while the file is kept,
+    // the file and its folder are watched (sync tools replace the file by a rename); each event
+    // that may concern the file starts the settle time again, and only when it has passed
+    // without another the list reads the file, so a sync under way is not read half-way.
+    static constexpr int ICalendarSettleTime = 1000;
+    QFileSystemWatcher* ICalendarWatch = nullptr;
+    QTimer* ICalendarSettle = nullptr;
+    // The file's identity, size and times when the list last read it: an event that leaves
+    // them (a save of the data file beside it, a change already read) starts no read.
+    QString ICalendarStamp_;
+    bool ICalendarReading_ = false;  // a read, with its messages, under way
+    bool ICalendarTelling_ = false;  // a message about a bad file on screen
+    // Watches the file and its folder while kept, nothing otherwise; again after each event, as
+    // a file replaced by a rename is no longer the one watched.
+    void WatchICalendar();
+    void ICalendarEvent();
+    // The settle time has passed: the list takes the file's changes (none when the file holds
+    // what the program last wrote, as after its own write).
+    void ReadICalendarChanges();
+    // After each load and read: a file that could not be read, told in one information box,
+    // never a second one over it.
+    void ReportICalendarProblem();
 
     // ---- layouts and views (MainLayout.cpp) ----
     void PlaceInLayout();

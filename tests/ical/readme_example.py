@@ -1,8 +1,9 @@
 """The README's vdirsyncer example, as it stands there, against a radicale server that this test
 starts on 127.0.0.1 (temporary storage, no login of its own): only the server address is put in.
-The file reaches the server; a task added on the server side (as a phone would) is taken away
-again within two syncs (the first marks it, the second deletes it) and the file stays as it was; an edit in the list reaches the server as an update
-of the same task. The server is stopped at the end, also when a check fails.
+The file reaches the server; a task added on the server side (as a phone would) reaches the file
+at the next sync, the program's read takes it into the list with its UID, and the sync after that
+finds the server holding the list; an edit in the list reaches the server as an update of the same
+task. The server is stopped at the end, also when a check fails.
 
 Usage: readme_example.py ICAL_TOOL"""
 import os
@@ -34,6 +35,8 @@ def main():
     tool = sys.argv[1]
     config_text = readme_config()
     with tempfile.TemporaryDirectory() as work:
+        # The program's record of its last write of the file (its cache folder) in the work folder.
+        os.environ["XDG_CACHE_HOME"] = os.path.join(work, ".cache")
         # The example's paths below the home folder, which is the work folder here.
         data = os.path.join(work, ".config", "ormelo", "tehtavat.ini")
         os.makedirs(os.path.dirname(data))
@@ -60,18 +63,18 @@ def main():
             found, hrefs = server_tasks(calendar)
             check(found == sorted(expected), f"the server holds\n{found}\nthe list\n{sorted(expected)}")
 
-            # The phone adds a task: two syncs take it away again (vdirsyncer's "revert" first
-            # marks it as sent to the read-only file, then deletes it as gone there); no file is
-            # written.
-            with open(ics_name(data), "rb") as f:
-                before = f.read()
+            # The phone adds a task: the next sync brings it to the file, the program takes it,
+            # and the server then holds the list, the phone's task at its own address.
             calendar.save_todo(PHONE_TASK)
             vdirsyncer(env, config, "sync")
-            vdirsyncer(env, config, "sync")
             with open(ics_name(data), "rb") as f:
-                check(f.read() == before, "vdirsyncer wrote the file")
-            found_now, _ = server_tasks(calendar)
-            check(found_now == found, f"the phone's task stayed on the server:\n{found_now}")
+                check(b"UID:puhelimen-tehtava\r\n" in f.read(), "the sync did not bring the phone's task")
+            run_tool(tool, "read", data)
+            expected = expected_tasks(data)
+            check(("puhelimen-tehtava", "Puhelimesta", None) in expected, f"the list lacks the phone's task:\n{expected}")
+            vdirsyncer(env, config, "sync")
+            found, hrefs = server_tasks(calendar)
+            check(found == sorted(expected), f"the server holds\n{found}\nthe list\n{sorted(expected)}")
 
             # An edit in the list: the same task at the same address, with the new text.
             edited_uid = expected[0][0]
@@ -84,7 +87,8 @@ def main():
             check(hrefs_after == hrefs, "every task at its address")
         finally:
             server.stop()
-    print(f"README's vdirsyncer example: {len(found)} tasks on the server, one way, an edit as an update")
+    print(f"README's vdirsyncer example: {len(found)} tasks on the server, one from the phone taken, an edit as an "
+          "update")
 
 
 if __name__ == "__main__":
