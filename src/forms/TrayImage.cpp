@@ -152,6 +152,11 @@ void DrawDayPicture(QImage& Image, const std::string& Day, const std::string& We
     DrawCentred(P, L, L.WeekdayFont, ToQ(Weekday), L.WeekdayBaseline);
 }
 
+std::string TMainForm::TrayPictureWords() {
+    // The picture shows today's day and weekday, both read from today's date.
+    return TodayText();
+}
+
 TTrayPainter TMainForm::TrayPicture() {
     const std::string Today = TodayText();
     std::string Day = Today.substr(6, 2);
