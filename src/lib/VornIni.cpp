@@ -9,6 +9,7 @@
 #include "rtl/SysUtils.h"
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -95,7 +96,25 @@ public:
         End_ = Bytes.find(EndOfFile);
         if (End_ == std::string::npos) End_ = Bytes.size();
     }
-    bool operator()(std::string_view& Text) {
+    // With HeaderOnly, the lines that do not begin with "[" are passed over, found a block at a
+    // time: a line begins at the start, after a CR, or after a CR LF (a lone LF is a character).
+    bool operator()(std::string_view& Text, bool HeaderOnly = false) {
+        if (HeaderOnly) {
+            for (size_t At = Pos_; At < End_;) {
+                const void* Found = std::memchr(Bytes_.data() + At, '[', End_ - At);
+                if (!Found) {
+                    Pos_ = End_;
+                    return false;
+                }
+                At = static_cast<size_t>(static_cast<const char*>(Found) - Bytes_.data());
+                if (At == Pos_ || Bytes_[At - 1] == '\r' ||
+                    (Bytes_[At - 1] == '\n' && At - 1 > Pos_ && Bytes_[At - 2] == '\r')) {
+                    Pos_ = At;
+                    break;
+                }
+                ++At;
+            }
+        }
         if (Pos_ >= End_) return false;
         size_t Cr = Bytes_.find('\r', Pos_);
         if (Cr == std::string::npos || Cr > End_) Cr = End_;
@@ -189,12 +208,13 @@ namespace {
 
 // The value of Key in Section among the lines that Next gives one by one (false after the last):
 // the first key of that name below the section's header, up to the next header.
+// Next(Text, HeaderOnly) may pass over lines that cannot be a section's header when HeaderOnly.
 template <class TNext>
 bool FindValue(const std::string& Section, const std::string& Key, TNext&& Next, std::string& Value) {
     const std::string Header = "[" + Section + "]";
     bool Inside = false;
     std::string_view Text;
-    while (Next(Text)) {
+    while (Next(Text, !Inside)) {
         if (Text.empty() || Text[0] == ';') continue;
         if (!Inside) {
             Inside = Text.size() == Header.size() && SameTextNoCase(std::string(Text), Header);
@@ -216,7 +236,7 @@ bool FindValue(const std::string& Section, const std::string& Key, TNext&& Next,
 bool TIniFile::ReadString(const std::string& Section, const std::string& Key, const std::string& Default,
                           std::string& Value) {
     TListaRivi* Row = Lines.First;
-    auto Next = [&Row](std::string_view& Text) {
+    auto Next = [&Row](std::string_view& Text, bool /*HeaderOnly*/) {
         if (!Row) return false;
         Text = Row->Text;
         Row = Row->Next;
@@ -313,7 +333,7 @@ bool LineStands(const std::string& Section, const std::string& Key, const std::s
     TLineViews Next(*Bytes);
     bool Inside = false;
     std::string_view Text;
-    while (Next(Text)) {
+    while (Next(Text, !Inside)) {
         if (!Inside) {
             Inside = Text.size() >= Header.size() && SameTextNoCase(std::string(Text.substr(0, Header.size())), Header);
             continue;

@@ -156,6 +156,13 @@ TEST_F(VornIni, TheLoneReadSplitsLinesAsLoadDoes) {
          "2\r\n",
          true, "1"},
         {"nothing after code 26", "\x1A[A]\r\nx=1\r\n", false, "def"},
+        // A header is found only at a line's start, past lines of other sections.
+        {"header after a CR", "y=[A]\r[A]\rx=1\r", true, "1"},
+        {"header after a CR LF", "y=[A]\r\n\r\n[A]\r\nx=1\r\n", true, "1"},
+        {"header after a lone LF is no header", "y=1\n[A]\r\nx=1\r\n", false, "def"},
+        {"header after a CR LF and a lone LF is no header", "y=1\r\n\n[A]\r\nx=1\r\n", false, "def"},
+        {"header after code 26 is not read", "y=1\r\n\x1A\r\n[A]\r\nx=1\r\n", false, "def"},
+        {"brackets inside lines before the header", "[B]\r\nk=[A]\r\n;[A]\r\n[A]\r\nx=1\r\n", true, "1"},
     };
     for (const auto& C : Cases) {
         const std::string File = Make(C.Bytes);
