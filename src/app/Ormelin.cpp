@@ -21,6 +21,8 @@
 #include "tasks/ICalendar.h"
 #include "tasks/TaskStore.h"
 
+#include <QTimer>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -103,8 +105,10 @@ int main(int argc, char** argv) {
     // The desktop entry's name and the program's icon, for the window, the tray and the desktop.
     InstallDesktopIdentity();
     // The settings reads of the start and the first load share one image of each file (the
-    // settings file may be the data file): the first load ends the sharing.
+    // settings file may be the data file): the first load ends the sharing, and a start in the
+    // tray, which loads at the first showing, ends it two seconds in.
     KeepFileImages(true);
+    QTimer::singleShot(2000, &App, [] { KeepFileImages(false); });
     // The task dialog and the text view are made at their first use.
     MainForm = new TMainForm(Files);
     // Without a tray the window is shown at once, so it can always be reached.

@@ -5,7 +5,8 @@
 // reads keep the bytes they read with the file's identity (device, inode, size, times of the
 // last change); a later read of the same name gets those bytes as long as the file's identity is
 // unchanged, and reads the file again otherwise. The task load takes the bytes over (the last
-// reader of the start) and turns the keeping off. Every write through SafeWriteFile drops what
+// reader of the start) and turns the keeping off; a start that does not load (in the tray) has
+// it turned off a moment in. Every write through SafeWriteFile drops what
 // is kept, so no reader sees bytes older than a save of this program.
 #pragma once
 
