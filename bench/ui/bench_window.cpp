@@ -287,8 +287,7 @@ long PrivateKbOf(pid_t Pid) {
 }
 
 // One start of a kind; false when the child did not report.
-bool RunStart(const std::string& Kind, const std::string& DataFile, const std::string& SettingsFile,
-              TStart& Result) {
+bool RunStart(const std::string& Kind, const std::string& DataFile, const std::string& SettingsFile, TStart& Result) {
     const auto Started = std::chrono::steady_clock::now();
     int Out = -1;
     const pid_t Pid = SpawnSelf({"--start-child", Kind, DataFile, SettingsFile}, Out);
@@ -425,8 +424,8 @@ void CompareStarts() {
     std::printf("  %-22s %9s %9s %6s\n", "", "named", "default", "ratio");
     std::printf("  %-22s %9.1f %9.1f %5.2fx\n", "to first paint, ms", Median(P.Paint.at("named")),
                 Median(P.Paint.at("default")), PR);
-    std::printf("  %-22s %9.1f %9.1f %5.2fx\n", "to idle, ms", Median(P.Idle.at("named")),
-                Median(P.Idle.at("default")), IR);
+    std::printf("  %-22s %9.1f %9.1f %5.2fx\n", "to idle, ms", Median(P.Idle.at("named")), Median(P.Idle.at("default")),
+                IR);
     std::printf("  %-22s %9.1f %9.1f %5.2fx%s\n", "private memory, MB", Median(P.PrivateKb.at("named")) / 1024,
                 Median(P.PrivateKb.at("default")) / 1024, MR, P.Failed ? " (some starts failed)" : "");
     PrintGoal("start 100000 tasks default file vs named file, to first paint", PR, 1.05);
