@@ -3,14 +3,19 @@
 // Start: the program as its entry point starts it, shown in the vertical layout (date panel,
 // calendar and task list), against a bare Qt program that does the same kind of work: the same
 // widgets (a panel of four labels with a one-second clock, a calendar with the shown month's task
-// days in bold, and a list with uniform rows filled from the same data file, read whole), a hidden
-// task dialog and text view, a tray icon with a menu, and its settings file read; with 0, 10,000
-// and 100,000 tasks. Each start is a fresh child process, in pairs of one of each kind, the order
-// turned each pair (A B B A ...); the figures are medians: from starting the process to its first
-// paint, and to idle (the first moment after which the process runs nothing for 300 ms, seen
-// from outside in /proc); the ratio is the median of the pairs' ratios. Needs an X server with a
-// window manager and a tray (scripts/bench starts Xvfb, openbox and trayer); without DISPLAY it
-// runs offscreen and says that its figures are not comparable.
+// days in bold, and a list with uniform rows filled from the same data file, read whole), a tray
+// icon with a menu and its picture drawn once, and its settings file read; with 0, 10,000 and
+// 100,000 tasks. Neither makes a window that the first paint does not show (the program makes
+// its task dialog and text view at their first use). Each start is a fresh child process, in
+// pairs of one of each kind, the order turned each pair (A B B A ...); the figures are medians:
+// from starting the process to its first paint, and to idle (the first moment after which the
+// process runs nothing for 300 ms, seen from outside in /proc); the ratio is the median of the
+// pairs' ratios. The same for the program over its default file (the settings and the tasks in
+// one file, as when no data file is named) against the same tasks in a named data file beside a
+// settings file of its own, at 100,000 tasks, with the private memory of each at idle. Each row
+// prints a line "goal: <row> <ratio>x (goal <= X) met|NOT MET". Needs an X server with a window
+// manager and a tray (scripts/bench starts Xvfb, openbox and trayer); without DISPLAY it runs
+// offscreen and says that its figures are not comparable.
 //
 // In this process: one clock tick with 10,000 tasks and the date panel shown, and the resident
 // memory over a simulated day of ticks.
@@ -30,29 +35,21 @@
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
-#include <QCheckBox>
 #include <QDate>
-#include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFormLayout>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QPainter>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QSettings>
 #include <QStringListModel>
 #include <QSystemTrayIcon>
-#include <QTableWidget>
 #include <QTextCharFormat>
 #include <QTime>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -173,30 +170,6 @@ TBareTasks ReadTasks(const char* DataFile) {
     return Tasks;
 }
 
-// The hidden windows a start makes besides the main window: a task dialog (date, text, three
-// tallies, a check box and four buttons) and a text view (a grid and a text field).
-void MakeHiddenWindows() {
-    auto* Dialog = new QDialog;
-    auto* Form = new QFormLayout(Dialog);
-    Form->addRow(QStringLiteral("pvm"), new QLineEdit(Dialog));
-    Form->addRow(QStringLiteral("teht\u00e4v\u00e4"), new QLineEdit(Dialog));
-    for (const char* Unit : {"pv", "vk", "kk"}) {
-        auto* Row = new QHBoxLayout;
-        Row->addWidget(new QToolButton(Dialog));
-        Row->addWidget(new QToolButton(Dialog));
-        Form->addRow(QString::fromLatin1(Unit), Row);
-    }
-    Form->addRow(new QCheckBox(QStringLiteral("Pysyv\u00e4"), Dialog));
-    auto* Buttons = new QHBoxLayout;
-    for (const char* Caption : {"OK", "Peru", "P&oista", "&Arkistoi"})
-        Buttons->addWidget(new QPushButton(QString::fromLatin1(Caption), Dialog));
-    Form->addRow(Buttons);
-    auto* View = new QWidget;
-    auto* ViewLayout = new QVBoxLayout(View);
-    ViewLayout->addWidget(new QTableWidget(1, 1, View));
-    ViewLayout->addWidget(new QPlainTextEdit(View));
-}
-
 // A tray icon as a tray program has one: today's day drawn on a 16 x 16 picture, a tip and a
 // menu of the program's commands, shown in the tray.
 void MakeTrayIcon(QWidget* Window) {
@@ -222,7 +195,8 @@ void MakeTrayIcon(QWidget* Window) {
 
 // The reference: a bare Qt program with the program's widgets in the vertical layout, doing the
 // same kind of work at start: it reads its settings file (an INI) and the whole data file, makes
-// the same hidden windows and a tray icon, and marks the shown month's days with tasks in bold.
+// a tray icon, and marks the shown month's days with tasks in bold. Like the program it makes no
+// window that its first paint does not show.
 void StartBare(const char* DataFile, const char* SettingsFile) {
     QSettings Settings(QString::fromLocal8Bit(SettingsFile), QSettings::IniFormat);
     const QString Placement = Settings.value(QStringLiteral("Ormelo/Paikka")).toString();
@@ -261,7 +235,6 @@ void StartBare(const char* DataFile, const char* SettingsFile) {
     QObject::connect(Clock, &QTimer::timeout, Time,
                      [Time] { Time->setText(QTime::currentTime().toString("hh:mm:ss")); });
     Clock->start(1000);
-    MakeHiddenWindows();
     MakeTrayIcon(Window);
     WaitForPaint(Window);
 }
@@ -296,16 +269,28 @@ int StartChild(int Argc, char** Argv) {
 // ---- the parent: starts the children ----
 
 struct TStart {
-    double PaintMs = 0;  // from starting the process to its first paint
-    double IdleMs = 0;   // from starting the process to its last work before 300 ms of rest
-    double Kb = 0;
+    double PaintMs = 0;    // from starting the process to its first paint
+    double IdleMs = 0;     // from starting the process to its last work before 300 ms of rest
+    double Kb = 0;         // resident at the first paint
+    double PrivateKb = 0;  // private (written) at idle
 };
 
+// A process's private memory in kB: the pages it has written that no other process shares
+// (Private_Dirty of /proc/<pid>/smaps_rollup). Clean pages of its files are left out: the
+// system drops and reloads them as it likes.
+long PrivateKbOf(pid_t Pid) {
+    std::ifstream Rollup("/proc/" + std::to_string(Pid) + "/smaps_rollup");
+    std::string Line;
+    while (std::getline(Rollup, Line))
+        if (Line.rfind("Private_Dirty:", 0) == 0) return std::strtol(Line.c_str() + 14, nullptr, 10);
+    return 0;
+}
+
 // One start of a kind; false when the child did not report.
-bool RunStart(const std::string& Kind, const std::string& DataFile, TStart& Result) {
+bool RunStart(const std::string& Kind, const std::string& DataFile, const std::string& SettingsFile, TStart& Result) {
     const auto Started = std::chrono::steady_clock::now();
     int Out = -1;
-    const pid_t Pid = SpawnSelf({"--start-child", Kind, DataFile, Dir->File("Ormelin.ini")}, Out);
+    const pid_t Pid = SpawnSelf({"--start-child", Kind, DataFile, SettingsFile}, Out);
     if (Pid <= 0) return false;
     const std::string Line = ReadLine(Out);
     close(Out);
@@ -329,6 +314,7 @@ bool RunStart(const std::string& Kind, const std::string& DataFile, TStart& Resu
             break;
         }
     }
+    Result.PrivateKb = double(PrivateKbOf(Pid));
     Reap(Pid);
     Result.PaintMs = double(PaintNs - SteadyNs(Started)) / 1e6;
     Result.IdleMs = std::max(Result.PaintMs, MsBetween(Started, LastWork));
@@ -336,10 +322,60 @@ bool RunStart(const std::string& Kind, const std::string& DataFile, TStart& Resu
     return true;
 }
 
-// Pairs of starts, one of each kind right after the other, the order turned each pair (A B B A
-// ...), for every size of task list. Printed: the medians of each kind's times, and the ratio as
-// the median of the pairs' own ratios, so a load on the machine that comes and goes meets both
-// starts of a pair alike and moves the ratio little.
+// One start of a pair: its name in the figures, the child's kind and its two files.
+struct TStarter {
+    const char* Name;
+    const char* Kind;
+    std::string Data, Settings;
+};
+
+// The figures of pairs of starts, one of each starter right after the other, the order turned
+// each pair (A B B A ...): each starter's medians, and the ratios (B against A) as the medians
+// of the pairs' own ratios, so that a load on the machine that comes and goes meets both starts
+// of a pair alike and moves the ratio little.
+struct TPairs {
+    std::map<std::string, std::vector<double>> Paint, Idle, Kb, PrivateKb;
+    std::vector<double> PaintRatio, IdleRatio, PrivateRatio;
+    int Failed = 0;
+};
+
+TPairs RunPairs(const TStarter& A, const TStarter& B, int Pairs) {
+    TPairs P;
+    // One start of each first, not counted: the files and fonts in the cache, the settings stored.
+    for (const TStarter* S : {&A, &B}) {
+        TStart Warm;
+        RunStart(S->Kind, S->Data, S->Settings, Warm);
+    }
+    for (int I = 0; I < Pairs; ++I) {
+        std::map<std::string, TStart> Pair;
+        for (const TStarter* S : {I % 2 ? &B : &A, I % 2 ? &A : &B}) {
+            TStart R;
+            if (!RunStart(S->Kind, S->Data, S->Settings, R)) {
+                ++P.Failed;
+                continue;
+            }
+            Pair[S->Name] = R;
+            P.Paint[S->Name].push_back(R.PaintMs);
+            P.Idle[S->Name].push_back(R.IdleMs);
+            P.Kb[S->Name].push_back(R.Kb);
+            P.PrivateKb[S->Name].push_back(R.PrivateKb);
+        }
+        if (Pair.size() == 2 && Pair[A.Name].PaintMs > 0 && Pair[A.Name].IdleMs > 0 && Pair[A.Name].PrivateKb > 0) {
+            P.PaintRatio.push_back(Pair[B.Name].PaintMs / Pair[A.Name].PaintMs);
+            P.IdleRatio.push_back(Pair[B.Name].IdleMs / Pair[A.Name].IdleMs);
+            P.PrivateRatio.push_back(Pair[B.Name].PrivateKb / Pair[A.Name].PrivateKb);
+        }
+    }
+    return P;
+}
+
+// "goal: <row> <ratio>x (goal <= X) met|NOT MET", for the summary of scripts/bench.
+void PrintGoal(const std::string& Row, double Ratio, double Goal) {
+    std::printf("goal: %s %.2fx (goal <= %.2f) %s\n", Row.c_str(), Ratio, Goal, Ratio <= Goal ? "met" : "NOT MET");
+}
+
+// The program against the bare one at each size of task list, then the program over its default
+// file against a named data file.
 void CompareStarts() {
     struct TSize {
         int Tasks, Pairs;
@@ -347,47 +383,56 @@ void CompareStarts() {
     const TSize Sizes[] = {{0, 21}, {10000, 21}, {100000, 15}};
     const bool X11 = std::getenv("DISPLAY") != nullptr;
     std::printf(
-        "\nStart, the program (vertical layout) against a bare Qt program with the same widgets, hidden\n"
-        "windows, tray icon and files, fresh processes in pairs, medians (%s):\n",
+        "\nStart, the program (vertical layout) against a bare Qt program with the same widgets, tray\n"
+        "icon and files, fresh processes in pairs, medians (%s):\n",
         X11 ? "X11 with a window manager" : "offscreen: NOT comparable, run under scripts/bench");
-    std::printf("  %7s %5s | %9s %9s %6s | %9s %9s %6s | %7s %7s | %s\n", "tasks", "pairs", "bare", "program", "ratio",
-                "bare", "program", "ratio", "bare", "program", "goal");
-    std::printf("  %7s %5s | %27s | %27s | %15s |\n", "", "", "to first paint, ms", "to idle, ms", "RSS MB");
+    std::printf("  %7s %5s | %9s %9s %6s | %9s %9s %6s | %7s %7s\n", "tasks", "pairs", "bare", "program", "ratio",
+                "bare", "program", "ratio", "bare", "program");
+    std::printf("  %7s %5s | %27s | %27s | %15s\n", "", "", "to first paint, ms", "to idle, ms", "private MB");
+    std::vector<std::string> Goals;
     for (const TSize& S : Sizes) {
         const std::string Data = DataFile(*Dir, S.Tasks);
-        std::map<std::string, std::vector<double>> Paint, Idle, Kb;
-        std::vector<double> PaintRatio, IdleRatio;
-        int Failed = 0;
-        // One start of each first, not counted: the files and fonts in the cache, the settings stored.
-        for (const char* Kind : {"bare", "main"}) {
-            TStart Warm;
-            RunStart(Kind, Data, Warm);
-        }
-        for (int I = 0; I < S.Pairs; ++I) {
-            std::map<std::string, TStart> Pair;
-            for (const char* Kind : {I % 2 ? "main" : "bare", I % 2 ? "bare" : "main"}) {
-                TStart R;
-                if (!RunStart(Kind, Data, R)) {
-                    ++Failed;
-                    continue;
-                }
-                Pair[Kind] = R;
-                Paint[Kind].push_back(R.PaintMs);
-                Idle[Kind].push_back(R.IdleMs);
-                Kb[Kind].push_back(R.Kb);
-            }
-            if (Pair.size() == 2 && Pair["bare"].PaintMs > 0 && Pair["bare"].IdleMs > 0) {
-                PaintRatio.push_back(Pair["main"].PaintMs / Pair["bare"].PaintMs);
-                IdleRatio.push_back(Pair["main"].IdleMs / Pair["bare"].IdleMs);
-            }
-        }
-        const double PR = Median(PaintRatio), IR = Median(IdleRatio);
-        std::printf("  %7d %5d | %9.1f %9.1f %5.2fx | %9.1f %9.1f %5.2fx | %7.1f %7.1f | <= 1.20x %s%s\n", S.Tasks,
-                    S.Pairs, Median(Paint["bare"]), Median(Paint["main"]), PR, Median(Idle["bare"]),
-                    Median(Idle["main"]), IR, Median(Kb["bare"]) / 1024, Median(Kb["main"]) / 1024,
-                    (PR <= 1.2 && IR <= 1.2) ? "met" : "NOT MET", Failed ? " (some starts failed)" : "");
+        const std::string Settings = Dir->File("Ormelin.ini");
+        const TPairs P = RunPairs({"bare", "bare", Data, Settings}, {"main", "main", Data, Settings}, S.Pairs);
+        const double PR = Median(P.PaintRatio), IR = Median(P.IdleRatio);
+        std::printf("  %7d %5d | %9.1f %9.1f %5.2fx | %9.1f %9.1f %5.2fx | %7.1f %7.1f%s\n", S.Tasks, S.Pairs,
+                    Median(P.Paint.at("bare")), Median(P.Paint.at("main")), PR, Median(P.Idle.at("bare")),
+                    Median(P.Idle.at("main")), IR, Median(P.PrivateKb.at("bare")) / 1024,
+                    Median(P.PrivateKb.at("main")) / 1024, P.Failed ? " (some starts failed)" : "");
         std::fflush(stdout);
+        // The goal: no more than the bare program, at 0 and 10,000 tasks.
+        if (S.Tasks <= 10000) {
+            const std::string Row = "start " + std::to_string(S.Tasks) + " tasks vs bare window";
+            PrintGoal(Row + ", to first paint", PR, 1.0);
+            PrintGoal(Row + ", to idle", IR, 1.0);
+        }
     }
+
+    // The default file: a copy of the named data file, read as the settings file too. The named
+    // file's own settings file holds the same settings (the window's placement), so that both
+    // show the same window.
+    constexpr int Tasks = 100000, Pairs = 15;
+    const std::string Named = DataFile(*Dir, Tasks);
+    const std::string Default = Dir->Write("Ormelin-oletus.ini", TempDir::Read(Named));
+    const std::string NamedSettings = Dir->Write("Ormelin-nimetty.ini", "[Ormelo]\r\nPaikka=735,117,176,150\r\n\r\n");
+    const TPairs P = RunPairs({"named", "main", Named, NamedSettings}, {"default", "main", Default, Default}, Pairs);
+    const double PR = Median(P.PaintRatio), IR = Median(P.IdleRatio), MR = Median(P.PrivateRatio);
+    std::printf(
+        "\nStart, the program over its default file (settings and tasks in one file) against the same %d tasks\n"
+        "in a named data file with a settings file of its own, %d pairs, medians:\n",
+        Tasks, Pairs);
+    std::printf("  %-22s %9s %9s %6s\n", "", "named", "default", "ratio");
+    std::printf("  %-22s %9.1f %9.1f %5.2fx\n", "to first paint, ms", Median(P.Paint.at("named")),
+                Median(P.Paint.at("default")), PR);
+    std::printf("  %-22s %9.1f %9.1f %5.2fx\n", "to idle, ms", Median(P.Idle.at("named")), Median(P.Idle.at("default")),
+                IR);
+    std::printf("  %-22s %9.1f %9.1f %5.2fx%s\n", "private memory, MB", Median(P.PrivateKb.at("named")) / 1024,
+                Median(P.PrivateKb.at("default")) / 1024, MR, P.Failed ? " (some starts failed)" : "");
+    PrintGoal("start 100000 tasks default file vs named file, to first paint", PR, 1.05);
+    PrintGoal("start 100000 tasks default file vs named file, to idle", IR, 1.05);
+    // The same memory: within 2 %, what the private pages of two like starts differ by.
+    PrintGoal("start 100000 tasks default file vs named file, private memory", MR, 1.02);
+    std::fflush(stdout);
 }
 
 // ---- in this process: the tick ----

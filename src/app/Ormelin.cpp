@@ -1,7 +1,7 @@
-// Ormelin: the entry point: file names, application object, the three windows, the message loop.
+// Ormelin: the entry point: file names, application object, the main window, the message loop.
 //
-// Entry point: the file names from the command line, the application object, the three
-// windows in their order, and the message loop.
+// Entry point: the file names from the command line, the application object, the main window
+// (the task dialog and the text view are made at their first use), and the message loop.
 #include "forms/OrmelinU.h"
 #include "forms/TodoEdit.h"
 #include "forms/TxtForm.h"
@@ -16,9 +16,12 @@
 #include "lib/VornWin.h"
 #include "rtl/CommandLine.h"
 #include "rtl/Cp1252.h"
+#include "rtl/FileImage.h"
 #include "rtl/SafeWrite.h"
 #include "tasks/ICalendar.h"
 #include "tasks/TaskStore.h"
+
+#include <QTimer>
 
 #include <cstdio>
 #include <string>
@@ -101,9 +104,13 @@ int main(int argc, char** argv) {
     ApplicationTitle() = "Ormelin";
     // The desktop entry's name and the program's icon, for the window, the tray and the desktop.
     InstallDesktopIdentity();
+    // The settings reads of the start and the first load share one image of each file (the
+    // settings file may be the data file): the first load ends the sharing, and a start in the
+    // tray, which loads at the first showing, ends it two seconds in.
+    KeepFileImages(true);
+    QTimer::singleShot(2000, &App, [] { KeepFileImages(false); });
+    // The task dialog and the text view are made at their first use.
     MainForm = new TMainForm(Files);
-    TodoForm = new TTodoForm;
-    TextViewForm = new TTextViewForm;
     // Without a tray the window is shown at once, so it can always be reached.
     if (!MainForm->TrayAvailable()) MainForm->show();
     // A later start on the same data file shows the window as a left press on the tray icon does.

@@ -19,9 +19,20 @@
 #include <QListView>
 #include <QMenu>
 
+// The task dialog is made at its first use: a start shows none. It takes the task list's font
+// size then, as it would have followed each change of it (ChangeListFontSize).
+TTodoForm* TMainForm::TaskDialog() {
+    if (!TodoForm) {
+        TodoForm = new TTodoForm;
+        if (const int Delta = ListBox->font().pixelSize() - TodoForm->FontPixelSize()) TodoForm->ChangeFontSize(Delta);
+    }
+    return TodoForm;
+}
+
 int32_t TMainForm::ShowTodoDialog(TTodo& Todo, bool NewTask) {
-    TodoForm->move(Left(), Top());
-    const TTodoEdit Edited = TodoForm->Edit(Todo, NewTask);
+    TTodoForm* Dialog = TaskDialog();
+    Dialog->move(Left(), Top());
+    const TTodoEdit Edited = Dialog->Edit(Todo, NewTask);
     Todo = Edited.Todo;
     return Edited.Result;
 }
@@ -84,6 +95,10 @@ void TMainForm::popEtsiverkostaClick() {
     SearchWeb(Tasks.Line(Index));
 }
 
-void TMainForm::popArcViewClick() { TextViewForm->Show(Tasks.Store().ArchiveFile(), "Arkisto", true); }
+void TMainForm::popArcViewClick() {
+    // The text view is made at its first use: a start shows none.
+    if (!TextViewForm) TextViewForm = new TTextViewForm;
+    TextViewForm->Show(Tasks.Store().ArchiveFile(), "Arkisto", true);
+}
 
 void TMainForm::popAboutClick() { ShowAbout(this, Tasks.Store().DataFile(), Tasks.Store().MirrorFile()); }

@@ -28,6 +28,7 @@ class QMenu;
 class QGridLayout;
 class QTimer;
 class TMonthGrid;
+class TTodoForm;
 class TTaskListModel;
 
 class TMainForm : public TVornTrayForm {
@@ -70,6 +71,7 @@ protected:
     bool FormCloseQuery() override;
     // The tray picture: today's day over its weekday, at any size.
     TTrayPainter TrayPicture() override;
+    std::string TrayPictureWords() override;
     void SetClientSize(int Width, int Height) override;
     // The key preview and the mouse actions (MainKeys.cpp).
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -269,6 +271,8 @@ private:
     // The task dialog at the window's corner, shown modally for the record; gives its result.
     // A new task (NewTask) cannot be deleted or archived there.
     int32_t ShowTodoDialog(TTodo& Todo, bool NewTask);
+    // The task dialog (TodoForm), made at its first use.
+    TTodoForm* TaskDialog();
 
     QGridLayout* Grid_ = nullptr;
     std::string AimDay_;  // the day (compact date text) on which a slow tick was last aimed

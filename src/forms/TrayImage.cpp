@@ -56,6 +56,26 @@ QFont FittedFont(const char* Family, bool Bold, int Size, const char* const (&Te
     QFont Best, F;
     TInk I;
     if (Fits(Px, Best, Ink)) {
+        // Each size tried loads a font of its own, the slow part: the ink grows with the size
+        // nearly in proportion, so the size whose ink would just fill the rows is tried next.
+        // Where it fits the steps go up from there, else down to the largest that fits.
+        const int Guess = std::min(Size, Ink.Box.height() > 0 ? Px * Rows / Ink.Box.height() : Px);
+        if (Guess > Px + 1) {
+            if (Fits(Guess, F, I)) {
+                Px = Guess;
+                Best = F;
+                Ink = I;
+            } else {
+                for (int Down = Guess - 1; Down > Px; --Down)
+                    if (Fits(Down, F, I)) {
+                        Px = Down;
+                        Best = F;
+                        Ink = I;
+                        break;
+                    }
+                return Best;
+            }
+        }
         while (Px < Size && Fits(Px + 1, F, I)) {
             ++Px;
             Best = F;
@@ -150,6 +170,11 @@ void DrawDayPicture(QImage& Image, const std::string& Day, const std::string& We
     P.setPen(Qt::black);
     DrawCentred(P, L, L.DayFont, ToQ(Day), L.DayBaseline);
     DrawCentred(P, L, L.WeekdayFont, ToQ(Weekday), L.WeekdayBaseline);
+}
+
+std::string TMainForm::TrayPictureWords() {
+    // The picture shows today's day and weekday, both read from today's date.
+    return TodayText();
 }
 
 TTrayPainter TMainForm::TrayPicture() {

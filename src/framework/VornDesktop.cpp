@@ -15,5 +15,8 @@ QIcon BundledIcon() {
 
 void InstallDesktopIdentity() {
     QGuiApplication::setDesktopFileName(DesktopFileName);
-    QGuiApplication::setWindowIcon(QIcon::fromTheme(IconName, BundledIcon()));
+    // The theme's icon, else the bundled one, made only then: adding its files reads every one.
+    QIcon Icon = QIcon::fromTheme(IconName);
+    if (Icon.isNull() || Icon.availableSizes().isEmpty()) Icon = BundledIcon();
+    QGuiApplication::setWindowIcon(Icon);
 }

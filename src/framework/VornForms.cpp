@@ -353,7 +353,6 @@ void TVornTrayForm::FormCreate() {
     // The application's minimise handler is changeEvent() below.
     // A D-Bus tray host shows the application's name as the item's title: the title, as the tip.
     QCoreApplication::setApplicationName(ToQ(ApplicationTitle()));
-    TrayBitmap = QImage(16, 16, QImage::Format_RGB32);
     ShownIcon_ = QApplication::windowIcon();
     if (ShownIcon_.isNull()) {
         QImage Plain(16, 16, QImage::Format_RGB32);
@@ -473,19 +472,36 @@ TTrayPainter TVornTrayForm::TrayPicture() {
     };
 }
 
+std::string TVornTrayForm::TrayPictureWords() { return "plain"; }
+
 void TVornTrayForm::RefreshTrayIcon() {
-    const TTrayPainter Painter = TrayPicture();
-    Painter(TrayBitmap);
-    // The colour of the bottom-left pixel becomes transparent, as with a masked image list.
-    const QImage Masked = MaskedTrayImage(TrayBitmap);
     // A new QIcon every tick grows the pixmap cache without end: hand over only a change.
-    if (Masked == ShownImage_) return;
-    ShownImage_ = Masked;
+    std::string Words = TrayPictureWords();
+    if (IconChanges_ > 0 && Words == ShownWords_) return;
+    ShownWords_ = std::move(Words);
+    ShownPainter_ = TrayPicture();
+    Bitmap_ = QImage();
+    ShownImage_ = QImage();
     ++IconChanges_;
     // The tray and the host get the picture drawn at the size they ask for.
-    ShownIcon_ = QIcon(new TTrayIconEngine(Painter));
+    ShownIcon_ = QIcon(new TTrayIconEngine(ShownPainter_));
     if (TrayIcon) TrayIcon->setIcon(ShownIcon_);
     if (TrayItem_) TrayItem_->SetIcon(ShownIcon_);
+}
+
+const QImage& TVornTrayForm::TrayBitmap() const {
+    if (Bitmap_.isNull() && ShownPainter_) {
+        Bitmap_ = QImage(16, 16, QImage::Format_RGB32);
+        Bitmap_.fill(Qt::white);
+        ShownPainter_(Bitmap_);
+    }
+    return Bitmap_;
+}
+
+const QImage& TVornTrayForm::ShownTrayImage() const {
+    // The colour of the bottom-left pixel becomes transparent, as with a masked image list.
+    if (ShownImage_.isNull() && ShownPainter_) ShownImage_ = MaskedTrayImage(TrayBitmap());
+    return ShownImage_;
 }
 
 void TVornTrayForm::TrayIconMessage(QSystemTrayIcon::ActivationReason Reason) {

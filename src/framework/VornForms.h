@@ -149,7 +149,11 @@ public:
     void FormShow() override;
     // The picture of this moment, as a painter that draws it at any size later on.
     virtual TTrayPainter TrayPicture();
-    // Redraws the picture; hands it to the tray only when it differs from the last one.
+    // What the picture of this moment shows, in a few words: two moments of the same words have
+    // the same picture (the base form's picture never changes).
+    virtual std::string TrayPictureWords();
+    // Hands the picture of this moment to the tray when its words differ from the last one's;
+    // the tray and the host draw it at their sizes, so nothing is drawn here.
     virtual void RefreshTrayIcon();
     // A press on the icon: Trigger (left) shows and raises the window, Context (right) hides it.
     void TrayIconMessage(QSystemTrayIcon::ActivationReason Reason);
@@ -168,12 +172,14 @@ public:
     void FollowTray();
     // Listens for those notices: the watcher's name and the X11 tray window. Run once at creation.
     void WatchTrayHost();
-    // The picture last handed to the tray at 16 x 16 (transparent where the bottom-left colour was).
-    const QImage& ShownTrayImage() const { return ShownImage_; }
+    // The picture last handed to the tray at 16 x 16 (transparent where the bottom-left colour
+    // was), drawn when asked for.
+    const QImage& ShownTrayImage() const;
+    // The same picture as drawn, before its bottom-left colour turned transparent.
+    const QImage& TrayBitmap() const;
     // How many times a new picture was handed to the tray.
     int TrayIconChanges() const { return IconChanges_; }
 
-    QImage TrayBitmap;  // 16 x 16: the picture of each refresh, compared with the last one
     // Qt's icon, for the XEmbed trays; made once no watcher is on the bus (see MakeQtTrayIcon).
     QSystemTrayIcon* TrayIcon = nullptr;
 
@@ -192,7 +198,12 @@ private:
     void MakeQtTrayIcon();
     void WatchTrayWindow();
     bool TrayWindowWatched_ = false;  // the X11 platform's notice is connected
-    QImage ShownImage_;
+    // The picture last handed to the tray: its words, its painter, and its 16 x 16 drawing once
+    // asked for (as drawn, and with the bottom-left colour transparent).
+    std::string ShownWords_;
+    TTrayPainter ShownPainter_;
+    mutable QImage Bitmap_;
+    mutable QImage ShownImage_;
     int IconChanges_ = 0;
     bool IconAdded_ = false;
     TStatusNotifierItem* TrayItem_ = nullptr;

@@ -4,10 +4,13 @@
 #include "lib/VornFiles.h"
 #include "lib/VornStrNum.h"
 #include "lib/VornString.h"
+#include "rtl/FileImage.h"
 #include "rtl/SafeWrite.h"
 #include "rtl/SysUtils.h"
 
 #include <cerrno>
+#include <cstring>
+#include <memory>
 #include <string_view>
 
 #include <fcntl.h>
@@ -70,6 +73,62 @@ size_t KeyEnd(const std::string& Row) {
 bool KeyIs(const std::string& Row, size_t Eq, const std::string& Key) {
     return Eq == Key.size() && SameTextNoCase(Row.substr(0, Eq), Key);
 }
+
+// The file's bytes for a lone read or write: the image kept at start when the file is unchanged
+// (FileImage.h), else read now (and kept while the start keeps images); a missing file or a
+// folder reads as empty; a read that fails after the open raises the input/output error.
+std::shared_ptr<const std::string> SettingsBytes(const std::string& Name) {
+    if (std::shared_ptr<const std::string> Kept = KeptFileImage(Name)) return Kept;
+    int Fd = OpenForReading(Name);
+    if (Fd < 0) Fd = OpenForReading(Name);  // once more at once, as Load does
+    if (Fd < 0) return std::make_shared<const std::string>();
+    struct stat Identity;
+    const bool Known = fstat(Fd, &Identity) == 0;
+    std::string Bytes = ReadAll(Fd);
+    if (!Known) return std::make_shared<const std::string>(std::move(Bytes));
+    return KeepFileImage(Name, Identity, std::move(Bytes));
+}
+
+// The lines of bytes read as Load splits them, one by one (false after the last), viewed in place.
+class TLineViews {
+public:
+    explicit TLineViews(const std::string& Bytes) : Bytes_(Bytes) {
+        End_ = Bytes.find(EndOfFile);
+        if (End_ == std::string::npos) End_ = Bytes.size();
+    }
+    // With HeaderOnly, the lines that do not begin with "[" are passed over, found a block at a
+    // time: a line begins at the start, after a CR, or after a CR LF (a lone LF is a character).
+    bool operator()(std::string_view& Text, bool HeaderOnly = false) {
+        if (HeaderOnly) {
+            for (size_t At = Pos_; At < End_;) {
+                const void* Found = std::memchr(Bytes_.data() + At, '[', End_ - At);
+                if (!Found) {
+                    Pos_ = End_;
+                    return false;
+                }
+                At = static_cast<size_t>(static_cast<const char*>(Found) - Bytes_.data());
+                if (At == Pos_ || Bytes_[At - 1] == '\r' ||
+                    (Bytes_[At - 1] == '\n' && At - 1 > Pos_ && Bytes_[At - 2] == '\r')) {
+                    Pos_ = At;
+                    break;
+                }
+                ++At;
+            }
+        }
+        if (Pos_ >= End_) return false;
+        size_t Cr = Bytes_.find('\r', Pos_);
+        if (Cr == std::string::npos || Cr > End_) Cr = End_;
+        Text = std::string_view(Bytes_).substr(Pos_, Cr - Pos_);
+        Pos_ = Cr + 1;
+        if (Pos_ < End_ && Bytes_[Pos_] == '\n') ++Pos_;  // LF after CR belongs to the line end
+        return true;
+    }
+
+private:
+    const std::string& Bytes_;
+    size_t End_ = 0;
+    size_t Pos_ = 0;
+};
 }  // namespace
 
 void TIniFile::Open(const std::string& AFileName) {
@@ -84,15 +143,23 @@ void TIniFile::Load() {
     Tail_.clear();
     Modified = false;
     Unreadable_ = false;
-    int Fd = OpenForReading(FileName);
-    if (Fd < 0) Fd = OpenForReading(FileName);  // once more at once
-    if (Fd < 0) {
-        // Reads as an empty file; one that is there all the same is never replaced by these lines.
-        struct stat St;
-        Unreadable_ = stat(FileName.c_str(), &St) == 0 && !S_ISDIR(St.st_mode);
-        return;
+    std::shared_ptr<const std::string> Image = KeptFileImage(FileName);
+    if (!Image) {
+        int Fd = OpenForReading(FileName);
+        if (Fd < 0) Fd = OpenForReading(FileName);  // once more at once
+        if (Fd < 0) {
+            // Reads as an empty file; one that is there all the same is never replaced by these lines.
+            struct stat St;
+            Unreadable_ = stat(FileName.c_str(), &St) == 0 && !S_ISDIR(St.st_mode);
+            return;
+        }
+        struct stat Identity;
+        const bool Known = fstat(Fd, &Identity) == 0;
+        std::string Read = ReadAll(Fd);
+        Image = Known ? KeepFileImage(FileName, Identity, std::move(Read))
+                      : std::make_shared<const std::string>(std::move(Read));
     }
-    const std::string Bytes = ReadAll(Fd);
+    const std::string& Bytes = *Image;
 
     size_t End = Bytes.find(EndOfFile);
     if (End == std::string::npos)
@@ -141,12 +208,13 @@ namespace {
 
 // The value of Key in Section among the lines that Next gives one by one (false after the last):
 // the first key of that name below the section's header, up to the next header.
+// Next(Text, HeaderOnly) may pass over lines that cannot be a section's header when HeaderOnly.
 template <class TNext>
 bool FindValue(const std::string& Section, const std::string& Key, TNext&& Next, std::string& Value) {
     const std::string Header = "[" + Section + "]";
     bool Inside = false;
     std::string_view Text;
-    while (Next(Text)) {
+    while (Next(Text, !Inside)) {
         if (Text.empty() || Text[0] == ';') continue;
         if (!Inside) {
             Inside = Text.size() == Header.size() && SameTextNoCase(std::string(Text), Header);
@@ -168,7 +236,7 @@ bool FindValue(const std::string& Section, const std::string& Key, TNext&& Next,
 bool TIniFile::ReadString(const std::string& Section, const std::string& Key, const std::string& Default,
                           std::string& Value) {
     TListaRivi* Row = Lines.First;
-    auto Next = [&Row](std::string_view& Text) {
+    auto Next = [&Row](std::string_view& Text, bool /*HeaderOnly*/) {
         if (!Row) return false;
         Text = Row->Text;
         Row = Row->Next;
@@ -248,30 +316,45 @@ bool ReadIniString(const std::string& Section, const std::string& Key, const std
     // A lone read looks at the file's lines in place, split as Load splits them, without
     // building the list of lines: at start the settings file may be the data file with all
     // the tasks.
-    const std::string Name = FileName.empty() ? SettingsFileName : FileName;
-    int Fd = OpenForReading(Name);
-    if (Fd < 0) Fd = OpenForReading(Name);  // once more at once, as Load does
-    std::string Bytes;
-    if (Fd >= 0) Bytes = ReadAll(Fd);
-    size_t End = Bytes.find(EndOfFile);
-    if (End == std::string::npos) End = Bytes.size();
-    size_t Pos = 0;
-    auto Next = [&](std::string_view& Text) {
-        if (Pos >= End) return false;
-        size_t Cr = Bytes.find('\r', Pos);
-        if (Cr == std::string::npos || Cr > End) Cr = End;
-        Text = std::string_view(Bytes).substr(Pos, Cr - Pos);
-        Pos = Cr + 1;
-        if (Pos < End && Bytes[Pos] == '\n') ++Pos;  // LF after CR belongs to the line end
-        return true;
-    };
-    if (FindValue(Section, Key, Next, Value)) return true;
+    const std::shared_ptr<const std::string> Bytes = SettingsBytes(FileName.empty() ? SettingsFileName : FileName);
+    if (FindValue(Section, Key, TLineViews(*Bytes), Value)) return true;
     Value = Default;
     return false;
 }
 
+namespace {
+// Whether the key's line stands in the file as WriteString would write it, found by
+// WriteString's own rules (the first section whose header line begins with the header, the
+// first line of the key in it), so that writing it would change nothing.
+bool LineStands(const std::string& Section, const std::string& Key, const std::string& NewLine,
+                const std::string& FileName) {
+    const std::shared_ptr<const std::string> Bytes = SettingsBytes(FileName);
+    const std::string Header = "[" + Section + "]";
+    TLineViews Next(*Bytes);
+    bool Inside = false;
+    std::string_view Text;
+    while (Next(Text, !Inside)) {
+        if (!Inside) {
+            Inside = Text.size() >= Header.size() && SameTextNoCase(std::string(Text.substr(0, Header.size())), Header);
+            continue;
+        }
+        // The next section's header (IsSectionHeader) ends the section.
+        if (Text.size() >= 3 && Text[0] == '[' && Text.find(']') != std::string_view::npos) return false;
+        const size_t Eq = Text.find('=');
+        if (Eq != 0 && Eq != std::string_view::npos && Eq == Key.size() &&
+            SameTextNoCase(std::string(Text.substr(0, Eq)), Key))
+            return Text == NewLine;
+    }
+    return false;
+}
+}  // namespace
+
 bool WriteIniString(const std::string& Section, const std::string& Key, const std::string& Value,
                     const std::string& FileName) {
+    // The line as it stands already is no change: the file's lines are looked at in place, and
+    // the list of lines is built only for a change (at start the settings file may be the data
+    // file with all the tasks).
+    if (LineStands(Section, Key, Key + "=" + Value, FileName.empty() ? SettingsFileName : FileName)) return true;
     TIniFile Ini(FileName);
     Ini.WriteString(Section, Key, Value);
     Ini.Close();

@@ -1,6 +1,7 @@
 // MemIniFile: the in-memory INI image of the data file, read whole and written back whole.
 #include "rtl/MemIniFile.h"
 
+#include "rtl/FileImage.h"
 #include "rtl/SafeWrite.h"
 
 #include <algorithm>
@@ -196,7 +197,12 @@ TMemIniFile::TMemIniFile(const std::string& FileName, const std::vector<std::str
 bool ReadIniSection(const std::string& FileName, const std::string& Section, std::string& Bytes,
                     std::vector<std::string_view>& Lines) {
     Lines.clear();
-    if (!ReadIniBytes(FileName, Bytes)) return false;
+    // The bytes the start's settings reads kept of this very file are taken over, not read again.
+    if (TakeFileImage(FileName, Bytes)) {
+        if (std::memchr(Bytes.data(), '\0', Bytes.size()) != nullptr) RaiseOpenError(FileName);
+    } else if (!ReadIniBytes(FileName, Bytes)) {
+        return false;
+    }
     IniSectionOf(Bytes, Section, Lines);
     return true;
 }

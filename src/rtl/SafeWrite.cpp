@@ -1,6 +1,7 @@
 // SafeWrite: replacing a file whole through a temporary file, and the file writer seam of the saves.
 #include "rtl/SafeWrite.h"
 
+#include "rtl/FileImage.h"
 #include "rtl/Log.h"
 
 #include <cerrno>
@@ -263,7 +264,7 @@ TSaveResult WriteInPlace(const std::string& Target, const std::string& Bytes, mo
     return Result;
 }
 
-TSaveResult WriteFile(const std::string& FileName, const std::string& Bytes, bool Copy, mode_t SourceMode) {
+TSaveResult WriteFileNow(const std::string& FileName, const std::string& Bytes, bool Copy, mode_t SourceMode) {
     if (FileName.empty()) return Failed(TSaveStep::Create, ENOENT);
     std::string Target = ResolveTarget(FileName);
     std::string Dir, Base;
@@ -318,6 +319,14 @@ TSaveResult WriteFile(const std::string& FileName, const std::string& Bytes, boo
     }
     unlink(Tmp.c_str());
     close(Fd);
+    return Result;
+}
+
+// A file kept for the start's reads is read again after any write (FileImage.h).
+TSaveResult WriteFile(const std::string& FileName, const std::string& Bytes, bool Copy, mode_t SourceMode) {
+    DropFileImages();
+    const TSaveResult Result = WriteFileNow(FileName, Bytes, Copy, SourceMode);
+    DropFileImages();
     return Result;
 }
 

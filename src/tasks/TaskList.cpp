@@ -3,6 +3,7 @@
 
 #include "lib/VornFiles.h"
 #include "lib/VornWin.h"
+#include "rtl/FileImage.h"
 #include "rtl/MemIniFile.h"
 #include "tasks/ICalendar.h"
 
@@ -142,8 +143,11 @@ void TTaskList::LoadTasks(bool Force) {
     } catch (const EFOpenError&) {
         // Try again at the next reload, not at every activation before it.
         LastLoad = Now();
+        KeepFileImages(false);
         throw;
     }
+    // The start's reads end with the first load: the files are read afresh from here on.
+    KeepFileImages(false);
 
     std::string FirstError;
     if (!Section.empty()) {

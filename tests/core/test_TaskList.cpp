@@ -1,6 +1,8 @@
 #include "tasks/TaskList.h"
 
+#include "lib/VornIni.h"
 #include "lib/VornWin.h"
+#include "rtl/FileImage.h"
 #include "rtl/MemIniFile.h"
 #include "support/FixedClock.h"
 #include "support/ScriptedMsgBox.h"
@@ -91,6 +93,28 @@ TEST_F(TaskListTest, CommentAfterTheTaskSectionsNameKeepsEveryTask) {
     EXPECT_EQ(List.Lines(), (Lines{"   :a", "12.11. Ti:b"}));
     List.InsertTask(Task(0, "c"));
     EXPECT_EQ(ReadData(), "[ToDo]\r\n0=c\r\n0=a\r\n12.11.2024=b\r\n\r\n");
+}
+
+// At start the settings reads and the first load share one image of the file (the settings
+// file may be the data file): a setting written meanwhile reaches the load, the load ends the
+// sharing, and a settings write after a save of the tasks keeps the saved tasks.
+TEST_F(TaskListTest, SettingsAndTasksInOneFileAtStartKeepEachOthersWrites) {
+    WriteData("[Ormelo]\r\nPaikka=1,2,3,4\r\n\r\n[ToDo]\r\n0=a\r\n");
+    KeepFileImages(true);
+    std::string Value;
+    ReadIniString("Ormelo", "Paikka", "", Data, Value);  // kept for the start's next reads
+    WriteIniString("Muistutus", "Paalla", "0", Data);
+    List.LoadTasks(true);
+    EXPECT_EQ(List.Lines(), (Lines{"   :a"}));
+    EXPECT_FALSE(KeepingFileImages()) << "the first load ends the sharing";
+
+    KeepFileImages(true);
+    ReadIniString("Ormelo", "Paikka", "", Data, Value);
+    List.InsertTask(Task(0, "b"));
+    WriteIniString("Ormelo", "Paikka", "5,6,7,8", Data);
+    KeepFileImages(false);
+    EXPECT_EQ(ReadData(),
+              "[Ormelo]\r\nPaikka=5,6,7,8\r\n\r\n[Muistutus]\r\nPaalla=0\r\n\r\n[ToDo]\r\n0=b\r\n0=a\r\n\r\n");
 }
 
 TEST_F(TaskListTest, SaveOfTheExampleGivesSixLines) {

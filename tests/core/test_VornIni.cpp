@@ -1,15 +1,20 @@
 // The INI object on real files: the reading rules, where ReadString finds a key, where WriteString
-// puts a line, the byte-exact rewrite, failed writes and what stands after a code 26.
+// puts a line, the byte-exact rewrite, failed writes, what stands after a code 26, and the
+// start's kept image of the file.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "lib/VornFiles.h"
 #include "lib/VornIni.h"
+#include "rtl/FileImage.h"
 #include "support/ScriptedWriter.h"
 #include "support/TempDir.h"
 
@@ -151,6 +156,13 @@ TEST_F(VornIni, TheLoneReadSplitsLinesAsLoadDoes) {
          "2\r\n",
          true, "1"},
         {"nothing after code 26", "\x1A[A]\r\nx=1\r\n", false, "def"},
+        // A header is found only at a line's start, past lines of other sections.
+        {"header after a CR", "y=[A]\r[A]\rx=1\r", true, "1"},
+        {"header after a CR LF", "y=[A]\r\n\r\n[A]\r\nx=1\r\n", true, "1"},
+        {"header after a lone LF is no header", "y=1\n[A]\r\nx=1\r\n", false, "def"},
+        {"header after a CR LF and a lone LF is no header", "y=1\r\n\n[A]\r\nx=1\r\n", false, "def"},
+        {"header after code 26 is not read", "y=1\r\n\x1A\r\n[A]\r\nx=1\r\n", false, "def"},
+        {"brackets inside lines before the header", "[B]\r\nk=[A]\r\n;[A]\r\n[A]\r\nx=1\r\n", true, "1"},
     };
     for (const auto& C : Cases) {
         const std::string File = Make(C.Bytes);
@@ -252,6 +264,10 @@ TEST_F(VornIni, WriteStringPlacesTheLine) {
         EXPECT_EQ(LinesOf(Ini), C.After) << C.Name;
         Ini.Close();
         EXPECT_EQ(TempDir::Read(File), CrLf(C.After)) << C.Name;
+        // The one-shot writer likewise.
+        const std::string Again = Make(CrLf(C.Before));
+        EXPECT_TRUE(WriteIniString(C.Section, C.Key, C.Value, Again)) << C.Name;
+        EXPECT_EQ(TempDir::Read(Again), CrLf(C.After)) << C.Name;
     }
 }
 
@@ -283,14 +299,21 @@ TEST_F(VornIni, WritingTheSameLineChangesNothing) {
         const char* Name;
         std::string Key, Value;
         bool Changes;
+        std::string Bytes = "; alku\n[A]\rx=1\r\n\r\n[B]\r\nPaikka=1,2,3,4";
     };
-    const std::string Bytes = "; alku\n[A]\rx=1\r\n\r\n[B]\r\nPaikka=1,2,3,4";
     const TSameCase Cases[] = {
         {"same key and value", "Paikka", "1,2,3,4", false},
         {"same value, key in another case", "PAIKKA", "1,2,3,4", true},
         {"another value", "Paikka", "1,2,3,5", true},
+        {"header with a note after it", "Paikka", "1,2,3,4", false, "[B] ; ikkuna\r\nPaikka=1,2,3,4\r\n"},
+        {"the line in the next section", "Paikka", "1,2,3,4", true, "[B]\r\nx=1\r\n[C]\r\nPaikka=1,2,3,4\r\n"},
+        {"the line in a repeat of the section", "Paikka", "1,2,3,4", true, "[B]\r\nx=1\r\n[B]\r\nPaikka=1,2,3,4\r\n"},
+        {"the first line of the key differs", "Paikka", "1,2,3,4", true, "[B]\r\nPaikka=0\r\nPaikka=1,2,3,4\r\n"},
+        {"a lone LF belongs to the line", "Paikka", "1,2,3,4", true, "[B]\r\nPaikka=1,2,3,4\nx=1\r\n"},
+        {"the line after a code 26", "Paikka", "1,2,3,4", true, "[B]\r\n\x1APaikka=1,2,3,4\r\n"},
     };
     for (const auto& C : Cases) {
+        const std::string& Bytes = C.Bytes;
         const std::string File = Make(Bytes);
         TIniFile Ini(File);
         Ini.WriteString("b", C.Key, C.Value);
@@ -401,6 +424,56 @@ TEST_F(VornIni, EmptyNameMeansTheSettingsFile) {
     EXPECT_EQ(Ini.FileName, SettingsFileName);
     Ini.Close();
     SettingsFileName = Saved;
+}
+
+// The start keeps the settings file's bytes for its reads (FileImage.h): whatever changes the
+// file meanwhile, a read or a write sees the file as it is now.
+TEST_F(VornIni, AKeptImageFollowsEveryChangeOfTheFile) {
+    struct TChangeCase {
+        const char* Name;
+        std::function<void(const std::string&)> Change;  // gives the file "[A]\r\nx=<new>\r\n"
+        std::string New;
+    };
+    const TChangeCase Cases[] = {
+        {"a new file renamed over it, of the same size",
+         [this](const std::string& File) {
+             ASSERT_EQ(rename(Dir.Write("uusi.ini", "[A]\r\nx=2\r\n").c_str(), File.c_str()), 0);
+         },
+         "2"},
+        {"rewritten in place, longer", [this](const std::string&) { Make("[A]\r\nx=22\r\n"); }, "22"},
+        {"rewritten in place, of the same size, a second later",
+         [this](const std::string& File) {
+             struct stat St {};
+             ASSERT_EQ(stat(File.c_str(), &St), 0);
+             Make("[A]\r\nx=3\r\n");
+             const timespec Later[2] = {St.st_atim, {St.st_mtim.tv_sec + 1, St.st_mtim.tv_nsec}};
+             ASSERT_EQ(utimensat(AT_FDCWD, File.c_str(), Later, 0), 0);
+         },
+         "3"},
+        {"written by a one-shot write", [](const std::string& File) { WriteIniString("A", "x", "4", File); }, "4"},
+        {"written through the list of lines",
+         [](const std::string& File) {
+             TIniFile Ini(File);
+             Ini.WriteString("A", "x", "5");
+             Ini.Close();
+         },
+         "5"},
+    };
+    KeepFileImages(true);
+    for (const auto& C : Cases) {
+        const std::string File = Make("[A]\r\nx=1\r\n");
+        std::string Value;
+        ASSERT_TRUE(ReadIniString("A", "x", "", File, Value)) << C.Name;  // kept
+        ASSERT_NE(KeptFileImage(File), nullptr) << C.Name;
+        C.Change(File);
+        EXPECT_TRUE(ReadIniString("A", "x", "", File, Value)) << C.Name;
+        EXPECT_EQ(Value, C.New) << C.Name;
+        // A write from the kept lines would put back what the change replaced.
+        WriteIniString("A", "y", "1", File);
+        EXPECT_EQ(TempDir::Read(File), "[A]\r\nx=" + C.New + "\r\ny=1\r\n") << C.Name;
+    }
+    KeepFileImages(false);
+    EXPECT_EQ(KeptFileImage(Dir.File("asetukset.ini")), nullptr);
 }
 
 TEST(TIniFileHeader, IsSectionHeader) {

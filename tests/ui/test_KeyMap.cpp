@@ -24,6 +24,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QStyleHints>
 
 #include <vector>
@@ -306,6 +307,48 @@ TEST_F(KeyMapTest, ListFontSizeStepsByPointsWithAFloorOfEight) {
     }
     EXPECT_EQ(TodoForm->FontPixelSize(), 11);  // 8 points
     EXPECT_EQ(ListBox()->font().pixelSize(), 11);
+}
+
+// The task dialog is made at its first use: a list font changed before then is the dialog's too,
+// and the dialog opens as one made at start that followed each change.
+TEST_F(KeyMapTest, TheTaskDialogMadeAtItsFirstUseOpensAsOneMadeAtStart) {
+    struct TOpened {
+        int Pixels = 0;
+        QSize Size;
+        std::vector<QRect> Parts;
+    };
+    auto Session = [this](bool MadeAtStart) {
+        if (MadeAtStart) {
+            MakeActiveForm();
+        } else {
+            MakeForm();
+            ActivateWindow(Form);
+            RunApplicationOnActivate();
+            EXPECT_EQ(TodoForm, nullptr) << "no task dialog before its first use";
+        }
+        ShowTaskList();
+        for (const char* Step : {"+", "+", "-", "+"})
+            Key(Step[0] == '+' ? Qt::Key_Plus : Qt::Key_Minus, Qt::ControlModifier, Step);
+        TOpened Seen;
+        ModalAnswer Dialog([&Seen](QWidget* Modal) {
+            auto* D = qobject_cast<TTodoForm*>(Modal);
+            Seen.Pixels = D->FontPixelSize();
+            Seen.Size = D->size();
+            for (const char* Name : {"TodoEdit", "DateEdit", "SpinButtonKk", "OkBtn", "DelBtn", "PvLb", "DayLabel"})
+                Seen.Parts.push_back(Modal->findChild<QWidget*>(Name)->geometry());
+            Modal->findChild<QPushButton*>("CancelBtn")->click();
+        });
+        Command("popAddTodo");
+        EXPECT_TRUE(Dialog.Answered());
+        DropForms();
+        return Seen;
+    };
+    const TOpened AtStart = Session(true);
+    const TOpened AtFirstUse = Session(false);
+    EXPECT_EQ(AtStart.Pixels, 16);  // 12 points
+    EXPECT_EQ(AtFirstUse.Pixels, AtStart.Pixels);
+    EXPECT_EQ(AtFirstUse.Size, AtStart.Size);
+    EXPECT_EQ(AtFirstUse.Parts, AtStart.Parts);
 }
 
 TEST_F(KeyMapTest, DoubleClicksAndTheAlarmMarkSwitchViews) {

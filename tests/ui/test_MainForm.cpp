@@ -358,7 +358,7 @@ TEST_F(MainFormTest, YearViewMonthsShareOneSelectedDate) {
 
 TEST_F(MainFormTest, TrayPictureIsAPageWithDayOverWeekdayOnABlueStrip) {
     TMainForm& F = MakeForm();
-    const QImage& Img = F.TrayBitmap;
+    const QImage& Img = F.TrayBitmap();
     ASSERT_EQ(Img.size(), QSize(16, 16));
     const QRgb Blue = qRgb(0, 0, 255);
     for (int Y = 0; Y < 16; ++Y) EXPECT_EQ(Img.pixel(0, Y), Blue) << "left strip row " << Y;

@@ -1,6 +1,7 @@
 #include "support/ui/MainFormFixture.h"
 
 #include "forms/TodoEdit.h"
+#include "forms/TxtForm.h"
 #include "framework/VornForms.h"
 #include "framework/VornScreen.h"
 #include "lib/VornFiles.h"
@@ -45,6 +46,9 @@ void MainFormFixture::DropForms() {
     Form = nullptr;
     delete TodoForm;
     TodoForm = nullptr;
+    // Made by the archive command at its first use.
+    delete TextViewForm;
+    TextViewForm = nullptr;
 }
 
 void MainFormFixture::Key(int Code, Qt::KeyboardModifiers Modifiers, const QString& Text) {

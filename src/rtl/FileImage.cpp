@@ -1,0 +1,85 @@
+// FileImage: a file's bytes kept between the reads of the start, so that one file read for its
+// settings and for its tasks is read once.
+#include "rtl/FileImage.h"
+
+#include <map>
+#include <mutex>
+
+namespace {
+
+struct TImage {
+    struct stat Identity;
+    std::shared_ptr<std::string> Bytes;
+};
+
+// The saves may run on another thread (the iCalendar file's writer): every step holds the lock.
+std::mutex Lock;
+bool Keeping = false;
+std::map<std::string, TImage> Images;
+
+bool SameFile(const struct stat& A, const struct stat& B) {
+    return A.st_dev == B.st_dev && A.st_ino == B.st_ino && A.st_size == B.st_size &&
+           A.st_mtim.tv_sec == B.st_mtim.tv_sec && A.st_mtim.tv_nsec == B.st_mtim.tv_nsec &&
+           A.st_ctim.tv_sec == B.st_ctim.tv_sec && A.st_ctim.tv_nsec == B.st_ctim.tv_nsec;
+}
+
+// The image of the name while it stands for the same file; an outdated one is forgotten.
+std::map<std::string, TImage>::iterator Current(const std::string& Name) {
+    const auto It = Images.find(Name);
+    if (It == Images.end()) return It;
+    struct stat Now;
+    if (stat(Name.c_str(), &Now) == 0 && SameFile(Now, It->second.Identity)) return It;
+    Images.erase(It);
+    return Images.end();
+}
+
+}  // namespace
+
+void KeepFileImages(bool Keep) {
+    std::lock_guard<std::mutex> Guard(Lock);
+    Keeping = Keep;
+    if (!Keep) Images.clear();
+}
+
+bool KeepingFileImages() {
+    std::lock_guard<std::mutex> Guard(Lock);
+    return Keeping;
+}
+
+std::shared_ptr<const std::string> KeptFileImage(const std::string& Name) {
+    std::lock_guard<std::mutex> Guard(Lock);
+    if (!Keeping) return nullptr;
+    const auto It = Current(Name);
+    return It == Images.end() ? nullptr : It->second.Bytes;
+}
+
+std::shared_ptr<const std::string> KeepFileImage(const std::string& Name, const struct stat& Identity,
+                                                 std::string&& Bytes) {
+    auto Kept = std::make_shared<std::string>(std::move(Bytes));
+    std::lock_guard<std::mutex> Guard(Lock);
+    if (Keeping) Images[Name] = TImage{Identity, Kept};
+    return Kept;
+}
+
+bool TakeFileImage(const std::string& Name, std::string& Bytes) {
+    std::shared_ptr<std::string> Taken;
+    {
+        std::lock_guard<std::mutex> Guard(Lock);
+        if (!Keeping) return false;
+        const auto It = Current(Name);
+        if (It == Images.end()) return false;
+        Taken = std::move(It->second.Bytes);
+        Images.erase(It);
+    }
+    // A reader still holding the bytes keeps its copy.
+    if (Taken.use_count() == 1)
+        Bytes = std::move(*Taken);
+    else
+        Bytes = *Taken;
+    return true;
+}
+
+void DropFileImages() {
+    std::lock_guard<std::mutex> Guard(Lock);
+    Images.clear();
+}
