@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -23,65 +24,79 @@ QFont PictureFont(const char* Family, bool Bold, int Pixels, int Size) {
     return F;
 }
 
-// The ink common to a set of texts, and the widest advance among them.
+// The rows of ink common to a set of texts, each drawn alone with its pen at x 0 on the baseline
+// y 0 (the layout places the texts by their ink's top and bottom only), and the widest advance
+// among them. Top > Bottom when they darken no pixel.
 struct TInk {
-    QRect Box;
+    int Top = 0, Bottom = -1;
     int Width = 0;
+    int Height() const { return Bottom - Top + 1; }
 };
+
+// The texts are drawn side by side into one picture, each at a whole pixel and a line height
+// apart, so that none touches another: a glyph's pixels do not depend on where it stands, and the
+// rows darkened are those of the texts drawn each alone (as TextInk draws them), at the cost of
+// one picture per font.
 template <size_t N>
 TInk InkOf(const QFont& Font, const char* const (&Texts)[N], bool Pairs) {
     TInk Ink;
     const QFontMetrics M(Font);
-    for (const char* T : Texts) {
-        const QString S = QString::fromLatin1(T);
-        Ink.Box |= TextInk(Font, S);
+    const int Line = M.height();
+    QString Strings[N];
+    int Pens[N];
+    int W = 0;
+    for (size_t I = 0; I < N; ++I) {
+        Strings[I] = QString::fromLatin1(Texts[I]);
         // The day has two digits at most: the widest pair of the widest digit.
-        Ink.Width = std::max(Ink.Width, M.horizontalAdvance(Pairs ? S + S : S));
+        Ink.Width = std::max(Ink.Width, M.horizontalAdvance(Pairs ? Strings[I] + Strings[I] : Strings[I]));
+        Pens[I] = W + Line;
+        W += M.horizontalAdvance(Strings[I]) + 2 * Line;
+    }
+    const int H = 3 * Line;
+    QImage Img(std::max(1, W), std::max(1, H), QImage::Format_RGB32);
+    Img.fill(Qt::white);
+    {
+        QPainter P(&Img);
+        P.setFont(Font);
+        P.setPen(Qt::black);
+        for (size_t I = 0; I < N; ++I) P.drawText(QPoint(Pens[I], 2 * Line), Strings[I]);
+    }
+    bool Any = false;
+    for (int Y = 0; Y < Img.height(); ++Y) {
+        const auto* Row = reinterpret_cast<const QRgb*>(Img.constScanLine(Y));
+        if (std::all_of(Row, Row + Img.width(), [](QRgb C) { return C == 0xffffffffu; })) continue;
+        if (!Any) Ink.Top = Y - 2 * Line;
+        Ink.Bottom = Y - 2 * Line;
+        Any = true;
     }
     return Ink;
 }
 
-// The largest font of the family whose ink is at most Rows tall and whose texts fit in Width.
+// The largest font of the family, from 4 px up to Size, whose ink is at most Rows tall and whose
+// texts fit in Width (4 px when none does).
 template <size_t N>
 QFont FittedFont(const char* Family, bool Bold, int Size, const char* const (&Texts)[N], bool Pairs, int Rows,
                  int Width, TInk& Ink) {
     auto Fits = [&](int Px, QFont& F, TInk& I) {
         F = PictureFont(Family, Bold, Px, Size);
         I = InkOf(F, Texts, Pairs);
-        return I.Box.height() <= Rows && I.Width <= Width;
+        return I.Height() <= Rows && I.Width <= Width;
     };
-    // Letters' ink is shorter than their pixel size: start there and step up, or down when even
-    // that is too big (the smallest, 4 px, is taken whatever it measures).
-    int Px = std::max(4, Rows);
+    // Each size tried loads a font of its own, the slow part. The ink of letters and digits is
+    // about two thirds of the pixel size: the search starts at the size whose ink would just
+    // fill the rows, so that mostly that size and the next one up are all it tries.
+    const int Top = std::max(4, Size);
+    int Px = std::clamp(Rows * 3 / 2, 4, Top);
     QFont Best, F;
     TInk I;
     if (Fits(Px, Best, Ink)) {
-        // Each size tried loads a font of its own, the slow part: the ink grows with the size
-        // nearly in proportion, so the size whose ink would just fill the rows is tried next.
-        // Where it fits the steps go up from there, else down to the largest that fits.
-        const int Guess = std::min(Size, Ink.Box.height() > 0 ? Px * Rows / Ink.Box.height() : Px);
-        if (Guess > Px + 1) {
-            if (Fits(Guess, F, I)) {
-                Px = Guess;
-                Best = F;
-                Ink = I;
-            } else {
-                for (int Down = Guess - 1; Down > Px; --Down)
-                    if (Fits(Down, F, I)) {
-                        Px = Down;
-                        Best = F;
-                        Ink = I;
-                        break;
-                    }
-                return Best;
-            }
-        }
-        while (Px < Size && Fits(Px + 1, F, I)) {
+        while (Px < Top && Fits(Px + 1, F, I)) {
             ++Px;
             Best = F;
             Ink = I;
         }
     } else {
+        // Down to the largest that fits; the smallest, 4 px, is taken whatever it measures.
         while (Px > 4 && !Fits(--Px, Best, Ink)) {
         }
     }
@@ -102,14 +117,13 @@ TDayPictureLayout MakeLayout(int Size) {
     // The day takes three fifths of the rows, the weekday what the day leaves.
     TInk DayInk, WeekdayInk;
     L.DayFont = FittedFont("Arial", true, Size, DayDigits, true, (Rows * 3 + 2) / 5, Width, DayInk);
-    L.WeekdayFont =
-        FittedFont("Small Fonts", false, Size, Weekdays, false, Rows - DayInk.Box.height(), Width, WeekdayInk);
+    L.WeekdayFont = FittedFont("Small Fonts", false, Size, Weekdays, false, Rows - DayInk.Height(), Width, WeekdayInk);
     // The digits' highest ink on the page's first row (after the margin), the weekdays' lowest
     // on its last.
     L.DayTop = L.Page.top() + Pad;
-    L.DayBaseline = L.DayTop - DayInk.Box.top();
+    L.DayBaseline = L.DayTop - DayInk.Top;
     L.WeekdayBottom = L.Page.bottom() - Pad;
-    L.WeekdayBaseline = L.WeekdayBottom - WeekdayInk.Box.bottom();
+    L.WeekdayBaseline = L.WeekdayBottom - WeekdayInk.Bottom;
     return L;
 }
 
