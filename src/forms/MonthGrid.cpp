@@ -25,15 +25,19 @@ QAbstractItemView* MonthView(QCalendarWidget* Calendar) {
 }
 }  // namespace
 
+QFont MonthCalendarFont() {
+    QFont Font("Microsoft Sans Serif");
+    Font.setPixelSize(11);
+    return Font;
+}
+
 void SetupMonthCalendar(QCalendarWidget* Calendar) {
     Calendar->setLocale(QLocale(QLocale::Finnish, QLocale::Finland));
     Calendar->setFirstDayOfWeek(Qt::Monday);
     Calendar->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
     Calendar->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
     Calendar->setGridVisible(false);
-    QFont Font("Microsoft Sans Serif");
-    Font.setPixelSize(11);
-    Calendar->setFont(Font);
+    Calendar->setFont(MonthCalendarFont());
     // Design text colour black for every day; weekends are not set apart.
     QTextCharFormat Plain;
     Plain.setForeground(Qt::black);
@@ -69,6 +73,9 @@ void SetupMonthCalendar(QCalendarWidget* Calendar) {
 
 TMonthGrid::TMonthGrid(QWidget* Parent) : QWidget(Parent) {
     setObjectName("MonthGrid");
+    // The months are made in their own font: made in another, each would lay out its parts
+    // (the year box, the title's buttons) in a font that it drops at once.
+    setFont(MonthCalendarFont());
     MakeCell(0)->setObjectName("MonthCalendar");
     Arrange();
 }

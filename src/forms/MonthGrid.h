@@ -50,6 +50,9 @@ private:
     TMonthInfo MonthInfo_;
 };
 
+// The month calendars' font: the small sans of character height 11 px.
+QFont MonthCalendarFont();
+
 // Sets up a month calendar as the program shows it: Finnish names, Monday first, ISO week
 // numbers, the small sans of character height 11 px and the window's colours.
 void SetupMonthCalendar(QCalendarWidget* Calendar);

@@ -96,6 +96,9 @@ void TMainForm::CreateComponents() {
     Grid_->setSpacing(0);
     Grid_->setSizeConstraint(QLayout::SetNoConstraint);
 
+    // The window's own font is the calendar's. The only part that writes in it is the focus
+    // holder, which stands for the calendar: the start loads no font for it alone.
+    setFont(MonthCalendarFont());
     // The focus holder sits outside the panels, behind the calendar.
     EditBox = new TFocusHolder("Edit", this);
     EditBox->setObjectName("EditBox");
