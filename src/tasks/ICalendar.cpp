@@ -196,32 +196,9 @@ TICalendarBuilder::TICalendarBuilder(const std::string& Stamp, size_t TaskCount)
 }
 
 void TICalendarBuilder::AddTask(std::string_view Uid, TDateTime Date, std::string_view Text) {
-    Out_ += "BEGIN:VTODO\r\n";
-    size_t Start = Out_.size();
-    Out_ += "UID:";
-    AppendEscaped(Out_, Uid);
-    EndContentLine(Out_, Start);
-    Out_ += StampLine_;
-    // An empty summary is left out: readers such as libical take "SUMMARY:" for a broken line.
-    Start = Out_.size();
-    Out_ += "SUMMARY:";
-    AppendTextValue(Out_, Text);
-    if (Out_.size() - Start == 8)
-        Out_.resize(Start);
-    else
-        EndContentLine(Out_, Start);
-    Out_ += "STATUS:NEEDS-ACTION\r\n";
-    int64_t Day = 0;
-    if (Date != 0 && WholeDay(Date, Day)) {
-        uint16_t Y, M, D;
-        DecodeDate(static_cast<TDateTime>(Day), Y, M, D);
-        Out_ += "DUE;VALUE=DATE:";
-        AppendDigits(Out_, Y, 4);
-        AppendDigits(Out_, M, 2);
-        AppendDigits(Out_, D, 2);
-        Out_ += "\r\n";
-    }
-    Out_ += "END:VTODO\r\n";
+    // A task with nothing of the other side to keep: a plain summary, NEEDS-ACTION and a DUE date.
+    static const TICalTodo Nothing;
+    AddTask(Uid, Date, Text, Nothing);
 }
 
 void TICalendarBuilder::AddTask(std::string_view Uid, TDateTime Date, std::string_view Text, const TICalTodo& Kept) {
@@ -235,6 +212,7 @@ void TICalendarBuilder::AddTask(std::string_view Uid, TDateTime Date, std::strin
         // The file's own summary, with the characters code page 1252 has not.
         Out_ += Kept.SummaryLine;
     } else {
+        // An empty summary is left out: readers such as libical take "SUMMARY:" for a broken line.
         Start = Out_.size();
         Out_ += "SUMMARY:";
         AppendTextValue(Out_, Text);
