@@ -13,6 +13,11 @@ TTaskListModel::~TTaskListModel() { List_.SetObserver(nullptr); }
 
 int TTaskListModel::rowCount(const QModelIndex& Parent) const { return Parent.isValid() ? 0 : Rows_; }
 
+QModelIndex TTaskListModel::index(int Row, int Column, const QModelIndex& Parent) const {
+    if (Row < 0 || Row >= Rows_ || Column != 0 || Parent.isValid()) return {};
+    return createIndex(Row, Column);
+}
+
 QVariant TTaskListModel::data(const QModelIndex& Index, int Role) const {
     if (!Index.isValid() || Index.row() >= List_.Count()) return {};
     if (Role == Qt::DisplayRole) return ToQ(List_.Line(Index.row()));

@@ -15,6 +15,9 @@ public:
     ~TTaskListModel() override;
 
     int rowCount(const QModelIndex& Parent = QModelIndex()) const override;
+    // The view asks for every row's index as it lays out the list: answered from the row count
+    // it knows, without the base class's virtual calls per row.
+    QModelIndex index(int Row, int Column = 0, const QModelIndex& Parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& Index, int Role) const override;
 
     void TasksReset() override;

@@ -25,6 +25,12 @@
 
 namespace {
 
+// The serial of 31.12.9999, the last day a date column can stand for.
+int64_t LastCalendarDay() {
+    static const int64_t Last = static_cast<int64_t>(EncodeDate(9999, 12, 31));
+    return Last;
+}
+
 const char* const TaskTitle = "Teht\xE4v\xE4";
 const char* const DeleteQuestion = "Poistetaan valittu teht\xE4v\xE4";
 const char* const ArchiveQuestion = "Arkistoidaan valittu teht\xE4v\xE4";
@@ -337,10 +343,21 @@ bool TTaskList::TasksOfDay(TDateTime Date, std::string& Text) const { return Tas
 bool TTaskList::TasksOfDay(TDateTime Date, std::string& Text, const TTaskMoment& Moment) const {
     TTodo Day;
     Day.Date = Date;
+    // A day of the calendar is compared by its parts with a plain column, without building
+    // the line's date; other columns and dates go the way IsSameDay reads them.
+    int64_t Whole = 0;
+    const bool ByParts = Date >= 1.0 && WholeDay(Date, Whole) && Whole <= LastCalendarDay();
+    uint16_t WantYear = 0, WantMonth = 0, WantDay = 0;
+    if (ByParts) DecodeDate(Date, WantYear, WantMonth, WantDay);
     bool Found = false;
     Text.clear();
     for (const std::string& Line : Lines_) {
-        if (!Day.IsSameDay(Line, Moment)) continue;
+        int Year, Month, MonthDay;
+        if (ByParts && PlainColumnDay(Line, Moment, Year, Month, MonthDay) && Line.compare(0, 3, "   ") != 0) {
+            if (Year != WantYear || Month != WantMonth || MonthDay != WantDay) continue;
+        } else if (!Day.IsSameDay(Line, Moment)) {
+            continue;
+        }
         Found = true;
         std::string_view Part = TextPartOfLine(Line);
         // A task with an empty text adds nothing, not even a line feed.
@@ -362,11 +379,9 @@ void TTaskList::MonthCalendarGetMonthInfo(uint32_t Month, uint32_t& BoldDays) co
     uint32_t Days = 0;
     bool Any = false;
     for (const std::string& Line : Lines_) {
-        TDateTime Date = DateOfTaskLine(Line, Moment);
-        if (Date == 0) continue;
-        uint16_t Y, M, D;
-        DecodeDate(Date, Y, M, D);
-        if (M != Month) continue;
+        int M, D;
+        MonthDayOfTaskLine(Line, Moment, M, D);
+        if (M == 0 || static_cast<uint32_t>(M) != Month) continue;
         Any = true;
         if (D >= 1 && D <= 31) Days |= 1u << (D - 1);
     }

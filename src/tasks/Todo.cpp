@@ -88,27 +88,43 @@ std::string FormatDateColumn(TDateTime Date, const TTaskMoment& Moment) {
 
 TDateTime ParseDateColumn(const std::string& Line) { return ParseDateColumn(Line, TTaskMoment::Current()); }
 
-TDateTime ParseDateColumn(const std::string& Line, const TTaskMoment& Moment) {
+namespace {
+
+// The date column of a line without its year dots, and the number of those dots.
+std::string_view DateColumnOf(const std::string& Line, int32_t& Extra) {
     std::string_view Column = TrimBlanks(Line);
     size_t Space = Column.find(' ');
-    // A line without a space leaves no column at all, and the conversion below fails.
+    // A line without a space leaves no column at all, and the conversion fails.
     Column = Space == std::string_view::npos ? std::string_view() : Column.substr(0, Space);
-    int32_t Extra = 0;
+    Extra = 0;
     while (Column.size() > 2 && Column.compare(Column.size() - 2, 2, "..") == 0) {
         Column.remove_suffix(1);
         ++Extra;
     }
-    int32_t Year = Moment.Year + Extra;
-    int Day, Month;
-    if (ReadDayMonth(Column, Day, Month)) {
-        // A leap day shown in a year without one stands for the last day of February, so no
-        // line the program wrote can stop a tick or a month query.
-        if (Month == 2 && Day == 29 && !IsLeapYear(Year)) Day = 28;
-        TDateTime Result;
-        if (TryEncodeDate(Year, Month, Day, Result)) return Result;
-    }
+    return Column;
+}
+
+}  // namespace
+
+bool PlainColumnDay(const std::string& Line, const TTaskMoment& Moment, int& Year, int& Month, int& Day) {
+    int32_t Extra;
+    const std::string_view Column = DateColumnOf(Line, Extra);
+    Year = Moment.Year + Extra;
+    if (!ReadDayMonth(Column, Day, Month)) return false;
+    // A leap day shown in a year without one stands for the last day of February, so no
+    // line the program wrote can stop a tick or a month query.
+    if (Month == 2 && Day == 29 && !IsLeapYear(Year)) Day = 28;
+    return Year >= 1 && Year <= 9999 && Day >= 1 && Day <= DaysInMonth(Year, Month);
+}
+
+TDateTime ParseDateColumn(const std::string& Line, const TTaskMoment& Moment) {
+    int Year, Month, Day;
+    TDateTime Result;
+    if (PlainColumnDay(Line, Moment, Year, Month, Day) && TryEncodeDate(Year, Month, Day, Result)) return Result;
     // Anything else goes through StrToDate, which gives the platform's answer and message.
-    return StrToDate(std::string(Column) + std::to_string(Year));
+    int32_t Extra;
+    const std::string_view Column = DateColumnOf(Line, Extra);
+    return StrToDate(std::string(Column) + std::to_string(Moment.Year + Extra));
 }
 
 TDateTime TaskLineDate(const std::string& Line, const TTaskMoment& Moment) {
@@ -130,6 +146,26 @@ TDateTime DateOfTaskLine(const std::string& Line, const TTaskMoment& Moment) {
     std::string_view Trimmed = TrimBlanks(Line);
     if (!Trimmed.empty() && Trimmed.front() == ':') return 0;
     return TaskLineDate(Line, Moment);
+}
+
+void MonthDayOfTaskLine(const std::string& Line, const TTaskMoment& Moment, int& Month, int& Day) {
+    std::string_view Trimmed = TrimBlanks(Line);
+    if (!Trimmed.empty() && Trimmed.front() == ':') {
+        Month = Day = 0;
+        return;
+    }
+    // A plain column's day and month are the date's: the 150-day rule moves only the year
+    // (but for a leap day), and a day of a year after 1899 is never the undated 0.
+    int Year;
+    if (PlainColumnDay(Line, Moment, Year, Month, Day) && Year > 1899 && Year < 9999 && !(Month == 2 && Day == 29))
+        return;
+    const TDateTime Date = TaskLineDate(Line, Moment);
+    Month = Day = 0;
+    if (Date == 0) return;
+    uint16_t Y, M, D;
+    DecodeDate(Date, Y, M, D);
+    Month = M;
+    Day = D;
 }
 
 TDateTime ListedDate(TDateTime Date, const TTaskMoment& Moment) {
@@ -176,36 +212,43 @@ TEntryDate ReadTaskEntry(std::string_view Entry, std::string_view& Text) {
     return Result;
 }
 
-// The task line of a date and a text in one string of the exact size.
+// The task line of a date and a text in one string of the exact size, its bytes written in
+// place (one allocation and one copy of the text per line).
 std::string BuildTaskLine(TEntryDate When, std::string_view Text, const TTaskMoment& Moment) {
     const TDateTime Date = When.Date;
     std::string Result;
     if (Date == 0) {
-        Result.reserve(4 + Text.size());
-        Result = "   ";
-    } else {
-        // The column ("dd.mm." and the year dots), its blank and the short weekday.
-        if (When.Year == 0) {
-            uint16_t Year, Month, Day;
-            DecodeDate(Date, Year, Month, Day);
-            When.Year = Year;
-            When.Month = Month;
-            When.Day = Day;
-        }
-        const int32_t Ahead = When.Year - Moment.Year;
-        const char* Weekday = Date > 1.0 ? DayNameText(static_cast<uint16_t>(DayOfWeek(Date))) : "";
-        const size_t WeekdaySize = std::min<size_t>(std::strlen(Weekday), 2);
-        Result.reserve(7 + static_cast<size_t>(std::max(Ahead, 0)) + WeekdaySize + 1 + Text.size());
-        const char Column[6] = {
-            static_cast<char>('0' + When.Day / 10 % 10),   static_cast<char>('0' + When.Day % 10),   '.',
-            static_cast<char>('0' + When.Month / 10 % 10), static_cast<char>('0' + When.Month % 10), '.'};
-        Result.append(Column, sizeof Column);
-        if (Ahead > 0) Result.append(static_cast<size_t>(Ahead), '.');
-        Result += ' ';
-        Result.append(Weekday, WeekdaySize);
+        Result.resize(4 + Text.size());
+        char* P = Result.data();
+        P[0] = P[1] = P[2] = ' ';
+        P[3] = ':';
+        if (!Text.empty()) std::memcpy(P + 4, Text.data(), Text.size());
+        return Result;
     }
-    Result += ':';
-    Result += Text;
+    // The column ("dd.mm." and the year dots), its blank and the short weekday.
+    if (When.Year == 0) {
+        uint16_t Year, Month, Day;
+        DecodeDate(Date, Year, Month, Day);
+        When.Year = Year;
+        When.Month = Month;
+        When.Day = Day;
+    }
+    const size_t Ahead = static_cast<size_t>(std::max(When.Year - Moment.Year, 0));
+    const char* Weekday = Date > 1.0 ? DayNameText(static_cast<uint16_t>(DayOfWeek(Date))) : "";
+    const size_t WeekdaySize = Weekday[0] == 0 ? 0 : Weekday[1] == 0 ? 1 : 2;
+    Result.resize(6 + Ahead + 1 + WeekdaySize + 1 + Text.size());
+    char* P = Result.data();
+    *P++ = static_cast<char>('0' + When.Day / 10 % 10);
+    *P++ = static_cast<char>('0' + When.Day % 10);
+    *P++ = '.';
+    *P++ = static_cast<char>('0' + When.Month / 10 % 10);
+    *P++ = static_cast<char>('0' + When.Month % 10);
+    *P++ = '.';
+    for (size_t I = 0; I < Ahead; ++I) *P++ = '.';
+    *P++ = ' ';
+    for (size_t I = 0; I < WeekdaySize; ++I) *P++ = Weekday[I];
+    *P++ = ':';
+    if (!Text.empty()) std::memcpy(P, Text.data(), Text.size());
     return Result;
 }
 

@@ -39,11 +39,19 @@ std::string FormatDateColumn(TDateTime Date, const TTaskMoment& Moment);
 TDateTime ParseDateColumn(const std::string& Line);
 TDateTime ParseDateColumn(const std::string& Line, const TTaskMoment& Moment);
 
+// The parts of the day that ParseDateColumn gives a line whose column is plain ("d.m." with one
+// or two digits each, the year dots, a day of the calendar), without building the date; false
+// for any other column (which ParseDateColumn reads the slow way, or refuses).
+bool PlainColumnDay(const std::string& Line, const TTaskMoment& Moment, int& Year, int& Month, int& Day);
+
 // ParseDateColumn moved one year on when it lies more than 150 days back (29.02 goes to 28.02
 // of the next year), as FromTaskLine, GoesBefore and CompareDay read a line's date.
 TDateTime TaskLineDate(const std::string& Line, const TTaskMoment& Moment);
 // The date FromTaskLine gives a line, without building its text: 0 for an undated line.
 TDateTime DateOfTaskLine(const std::string& Line, const TTaskMoment& Moment);
+// The month (1..12) and day of DateOfTaskLine's date, both 0 for an undated line; raises as
+// DateOfTaskLine does.
+void MonthDayOfTaskLine(const std::string& Line, const TTaskMoment& Moment, int& Month, int& Day);
 // The date that a task line built for Date stands for, which is what a save writes: a date
 // more than 150 days back (also one of an earlier year) becomes that day of the year the
 // line's column gives it. Date itself (with its time of day) when the line keeps its day; 0
