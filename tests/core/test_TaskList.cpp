@@ -914,6 +914,30 @@ TEST_F(TaskListTest, TaskWithAnEmptyTextMarksTheDayAndAddsNothing) {
     EXPECT_EQ(Text, "a\nb");
 }
 
+TEST_F(TaskListTest, TasksOfDayAreTheLinesOnThatDay) {
+    Load(
+        "[ToDo]\r\n0=a\r\n29.02.2028=leap\r\n28.02.2025=b\r\n15.06.2024=today\r\n15.06.2025=next year\r\n"
+        "05.01.2024=long past\r\n31.12.2024=c\r\n");
+    const TTaskMoment Moment = TTaskMoment::Current();
+    for (TDateTime Date : {EncodeDate(2028, 2, 29), EncodeDate(2025, 2, 28), EncodeDate(2024, 6, 15) + 0.75,
+                           EncodeDate(2025, 6, 15), EncodeDate(2024, 1, 5), EncodeDate(2025, 1, 5),
+                           EncodeDate(2024, 12, 31), EncodeDate(9999, 12, 31), 1e300, -3.5, 0.0}) {
+        TTodo Day;
+        Day.Date = Date;
+        std::string Expected;
+        bool Any = false;
+        for (const std::string& Line : List.Lines()) {
+            if (!Day.IsSameDay(Line, Moment)) continue;
+            Any = true;
+            if (!Expected.empty()) Expected += '\n';
+            Expected.append(TextPartOfLine(Line));
+        }
+        std::string Text;
+        EXPECT_EQ(List.TasksOfDay(Date, Text), Any) << Date;
+        EXPECT_EQ(Text, Expected) << Date;
+    }
+}
+
 TEST_F(TaskListTest, BoldDaysOfAMonth) {
     Load(
         "[ToDo]\r\n0=a\r\n12.11.2024=b\r\n12.11.2024=c\r\n30.11.2024=d\r\n12.11.2025=seuraava vuosi\r\n"

@@ -335,3 +335,61 @@ TEST(TodoRoundTrip, LineAndEntryGiveTheSameTask) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lines of every shape a column can take: plain ones, leap days, year dots, long past, far
+// years, undated, and columns that are no plain date.
+const char* const ColumnShapes[] = {
+    "12.11. Ti:a",
+    "05.01. Pe:long past",
+    "29.02. To:leap",
+    "29.02.. La:leap next",
+    "29.02.... Ti:leap 2028",
+    "28.02.. Pe:b",
+    "31.12. Ti:c",
+    "01.01.. Ke:d",
+    "31.04. x:no day",
+    "1.2. x:short",
+    "   :undated",
+    "  :blank",
+    "12.11.x y",
+    "nothing",
+    "12.11.2024 x:full",
+    "15.06. La:today",
+    "15.06.. Su:next year",
+};
+
+}  // namespace
+
+TEST(TodoDateParts, MonthDayAndPlainPartsAgreeWithTheDateOfTheLine) {
+    FixedClock Clock;  // 15.06.2024 10:00
+    for (int Year : {2024, 2025, 1899, 9998, 9999}) {
+        const TTaskMoment Moment = TTaskMoment::At(EncodeDate(Year, 6, 15) + 10.0 / 24);
+        for (const char* Shape : ColumnShapes) {
+            const std::string Line = Shape;
+            TDateTime Date = 0;
+            bool Raised = false;
+            try {
+                Date = DateOfTaskLine(Line, Moment);
+            } catch (const EConvertError&) {
+                Raised = true;
+            }
+            int Month = -1, Day = -1;
+            if (Raised) {
+                EXPECT_THROW(MonthDayOfTaskLine(Line, Moment, Month, Day), EConvertError) << Year << " " << Shape;
+            } else {
+                uint16_t Y, M, Dd;
+                DecodeDate(Date, Y, M, Dd);
+                if (Date == 0) M = Dd = 0;
+                MonthDayOfTaskLine(Line, Moment, Month, Day);
+                EXPECT_EQ(Month, M) << Year << " " << Shape;
+                EXPECT_EQ(Day, Dd) << Year << " " << Shape;
+            }
+            int PY, PM, PD;
+            if (PlainColumnDay(Line, Moment, PY, PM, PD)) {
+                EXPECT_EQ(EncodeDate(PY, PM, PD), ParseDateColumn(Line, Moment)) << Year << " " << Shape;
+            }
+        }
+    }
+}
