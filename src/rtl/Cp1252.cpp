@@ -72,6 +72,10 @@ bool NextCodePoint(const std::string& Text, size_t& Pos, char32_t& C) {
 
 }  // namespace
 
+char16_t Cp1252Char(unsigned char Byte) {
+    return static_cast<char16_t>(Byte >= 0x80 && Byte < 0xA0 ? High[Byte - 0x80] : static_cast<char32_t>(Byte));
+}
+
 std::string Cp1252ToUtf8(const std::string& Text) {
     std::string Out;
     Out.reserve(Text.size() + Text.size() / 4);

@@ -3,6 +3,7 @@
 #include "framework/VornForms.h"
 #include "framework/VornScreen.h"
 #include "lib/VornFiles.h"
+#include "rtl/Cp1252.h"
 #include "support/FixedClock.h"
 #include "support/TempDir.h"
 
@@ -42,6 +43,15 @@ struct TextCase {
     int Left, Top, Width, Height;
     const char* Text;
 };
+
+TEST(ToQ, EveryByteIsTheCharacterOfItsUtf8AndComesBackWhole) {
+    std::string All;
+    for (int B = 0; B < 256; ++B) All += static_cast<char>(B);
+    for (const std::string& Text : {All, std::string("Teht\xE4v\xE4 \x80 \x9D"), std::string()}) {
+        EXPECT_EQ(ToQ(Text), QString::fromStdString(Cp1252ToUtf8(Text)));
+        EXPECT_EQ(FromQ(ToQ(Text)), Text);
+    }
+}
 
 TEST_F(PlacementTest, PlacementTextCodesEdgesWithin250Pixels) {
     const TextCase Cases[] = {
