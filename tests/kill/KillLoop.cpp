@@ -112,6 +112,19 @@ bool ReadReports(int Fd, long& Last, std::string& Pending, bool Wait, int WaitMs
     }
 }
 
+// Kills the saver, reaps it and takes the saves it reported before the kill; false (told on the
+// error output) when it had ended by itself.
+bool KillSaver(pid_t Child, int Fd, long Round, long& Reported, std::string& Pending) {
+    kill(Child, SIGKILL);
+    int Status = 0;
+    waitpid(Child, &Status, 0);
+    ReadReports(Fd, Reported, Pending, true);
+    close(Fd);
+    if (WIFSIGNALED(Status)) return true;
+    std::fprintf(stderr, "round %ld: the saver ended by itself (status %d)\n", Round, Status);
+    return false;
+}
+
 // The file's bytes without its [ToDoUID] section, which must hold one line per task of [ToDo].
 std::string WithoutUids(std::string Bytes) {
     const std::string Head = "[ToDoUID]\r\n";
@@ -224,15 +237,7 @@ int Loop(long Rounds, bool InPlace) {
         } else {
             std::this_thread::sleep_for(std::chrono::microseconds(Random() % 60000));
         }
-        kill(Child, SIGKILL);
-        int Status = 0;
-        waitpid(Child, &Status, 0);
-        ReadReports(Pipe[0], Reported, Pending, true);
-        close(Pipe[0]);
-        if (!WIFSIGNALED(Status)) {
-            std::fprintf(stderr, "round %ld: the saver ended by itself (status %d)\n", Round, Status);
-            return 1;
-        }
+        if (!KillSaver(Child, Pipe[0], Round, Reported, Pending)) return 1;
         if (Temporaries(Dir.File("data")) + Temporaries(Dir.File("usb")) > 0) ++TornTemporaries;
         // The next start completes an in-place write that the kill interrupted; the files are
         // checked as it then finds them.
@@ -476,16 +481,8 @@ int ReadLoop(long Rounds) {
             }
             std::this_thread::sleep_for(std::chrono::microseconds(Random() % 5000));
         }
-        kill(Child, SIGKILL);
-        int Status2 = 0;
-        waitpid(Child, &Status2, 0);
-        ReadReports(Pipe[0], Reported, Pending, true);
-        close(Pipe[0]);
+        if (!KillSaver(Child, Pipe[0], Round, Reported, Pending)) return 1;
         if (Reported == 0) ++KillsInRead;
-        if (!WIFSIGNALED(Status2)) {
-            std::fprintf(stderr, "round %ld: the saver ended by itself (status %d)\n", Round, Status2);
-            return 1;
-        }
         Dones.push_back(Done);
         News.push_back(New);
         Reports.emplace_back(Round, Reported);
