@@ -108,7 +108,10 @@ int main(int argc, char** argv) {
     // settings file may be the data file): the first load ends the sharing, and a start in the
     // tray, which loads at the first showing, ends it two seconds in.
     KeepFileImages(true);
-    QTimer::singleShot(2000, &App, [] { KeepFileImages(false); });
+    QTimer::singleShot(2000, &App, [] {
+        KeepFileImages(false);
+        if (MainForm) MainForm->EndOfStart();
+    });
     // The task dialog and the text view are made at their first use.
     MainForm = new TMainForm(Files);
     // Without a tray the window is shown at once, so it can always be reached.

@@ -8,6 +8,7 @@
 #include "framework/VornClockSet.h"
 #include "framework/VornResume.h"
 #include "lib/VornWin.h"
+#include "rtl/FileImage.h"
 #include "tasks/DayNotice.h"
 
 #include <QAction>
@@ -65,6 +66,8 @@ TLabel* MakeLabel(QWidget* Parent, const char* Name, const char* Text, const cha
 }  // namespace
 
 TMainForm::TMainForm(TTaskFiles Files, QWidget* Parent) : TVornTrayForm(Parent), Tasks(std::move(Files)) {
+    // The first load's reading and line building run beside the making of the window.
+    if (KeepingFileImages()) Tasks.ReadAhead();
     setObjectName("MainForm");
     setWindowTitle("Ormelo");
     // Single fixed border with the system menu and the minimise button; no maximise.

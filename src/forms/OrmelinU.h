@@ -34,9 +34,13 @@ class TTaskListModel;
 class TMainForm : public TVornTrayForm {
     Q_OBJECT
 public:
-    // Builds the components over the task list kept in Files and runs FormCreate.
+    // Builds the components over the task list kept in Files and runs FormCreate. During the
+    // start's shared reads (FileImage.h) the tasks are read ahead while the window is made.
     explicit TMainForm(TTaskFiles Files, QWidget* Parent = nullptr);
     ~TMainForm() override;
+    // The start's shared reads are over without a load (a start in the tray loads at its first
+    // showing): what was read ahead goes.
+    void EndOfStart() { Tasks.DropReadAhead(); }
 
     // ---- read-only queries ----
     // The calendar's date as a date serial (whole day).

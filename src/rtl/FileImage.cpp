@@ -17,18 +17,12 @@ std::mutex Lock;
 bool Keeping = false;
 std::map<std::string, TImage> Images;
 
-bool SameFile(const struct stat& A, const struct stat& B) {
-    return A.st_dev == B.st_dev && A.st_ino == B.st_ino && A.st_size == B.st_size &&
-           A.st_mtim.tv_sec == B.st_mtim.tv_sec && A.st_mtim.tv_nsec == B.st_mtim.tv_nsec &&
-           A.st_ctim.tv_sec == B.st_ctim.tv_sec && A.st_ctim.tv_nsec == B.st_ctim.tv_nsec;
-}
-
 // The image of the name while it stands for the same file; an outdated one is forgotten.
 std::map<std::string, TImage>::iterator Current(const std::string& Name) {
     const auto It = Images.find(Name);
     if (It == Images.end()) return It;
     struct stat Now;
-    if (stat(Name.c_str(), &Now) == 0 && SameFile(Now, It->second.Identity)) return It;
+    if (stat(Name.c_str(), &Now) == 0 && SameFileIdentity(Now, It->second.Identity)) return It;
     Images.erase(It);
     return Images.end();
 }
@@ -77,6 +71,12 @@ bool TakeFileImage(const std::string& Name, std::string& Bytes) {
     else
         Bytes = *Taken;
     return true;
+}
+
+bool SameFileIdentity(const struct stat& A, const struct stat& B) {
+    return A.st_dev == B.st_dev && A.st_ino == B.st_ino && A.st_size == B.st_size &&
+           A.st_mtim.tv_sec == B.st_mtim.tv_sec && A.st_mtim.tv_nsec == B.st_mtim.tv_nsec &&
+           A.st_ctim.tv_sec == B.st_ctim.tv_sec && A.st_ctim.tv_nsec == B.st_ctim.tv_nsec;
 }
 
 void DropFileImages() {

@@ -31,3 +31,6 @@ std::shared_ptr<const std::string> KeepFileImage(const std::string& Name, const 
 bool TakeFileImage(const std::string& Name, std::string& Bytes);
 // Forgets every image (a write changed a file).
 void DropFileImages();
+// Whether two statuses are of one file unchanged: device, inode, size, and the times of the last
+// change of its bytes and of its status, to the nanosecond.
+bool SameFileIdentity(const struct stat& A, const struct stat& B);

@@ -129,7 +129,7 @@ bool SectionNameOf(const char* Start, const char* End, std::string& Name) {
 
 }  // namespace
 
-bool ReadWholeFile(const std::string& FileName, std::string& Bytes) {
+bool ReadWholeFile(const std::string& FileName, std::string& Bytes, struct stat* Identity) {
     Bytes.clear();
     if (FileName.empty()) return false;
     int Fd = open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
@@ -146,6 +146,7 @@ bool ReadWholeFile(const std::string& FileName, std::string& Bytes) {
         close(Fd);
         return false;
     }
+    if (Identity) *Identity = St;
     // Straight into the string, as large as the file says; a file that grows meanwhile is read
     // to its end all the same.
     size_t Have = 0;

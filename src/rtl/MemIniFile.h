@@ -22,6 +22,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <sys/stat.h>
+
 // A file that exists but cannot be read as text ("Cannot open file %s").
 class EFOpenError : public Exception {
     using Exception::Exception;
@@ -90,8 +92,9 @@ private:
 };
 
 // Reads a whole file. False when it does not exist or is a folder (Bytes empty); raises
-// EFOpenError when it exists but cannot be read.
-bool ReadWholeFile(const std::string& FileName, std::string& Bytes);
+// EFOpenError when it exists but cannot be read. Identity, when given, gets the status of the
+// file read, taken before the reading.
+bool ReadWholeFile(const std::string& FileName, std::string& Bytes, struct stat* Identity = nullptr);
 
 // The lines of one section of a file, read by the image's rules (a section that appears again
 // continues), without building the image: Lines point into Bytes. False when the file is missing

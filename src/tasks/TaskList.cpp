@@ -17,6 +17,7 @@
 #include <cstring>
 #include <exception>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -47,6 +48,76 @@ std::string MirrorKeptText(const std::string& Mirror, const std::string& Backup)
 int64_t MillisecondsBetween(TDateTime From, TDateTime To) { return std::llround((To - From) * 86400000.0); }
 
 }  // namespace
+
+// The read ahead: what its thread fills in, read once the thread has ended.
+struct TTaskList::TReadAhead {
+    std::string DataFile;
+    TTaskMoment Moment;
+    std::thread Thread;
+    // Whether the thread read the file whole; its status, before the reading.
+    bool Read = false;
+    struct stat Identity {};
+    // The file's bytes, [ToDo]'s entries viewed in them, the lines built from the entries, and
+    // the entries that could not be read (by their place in Section) with the first error's text.
+    std::shared_ptr<const std::string> Bytes;
+    std::vector<std::string_view> Section;
+    std::vector<std::string> Lines;
+    std::vector<size_t> Unread;
+    std::string FirstError;
+
+    void Run() {
+        try {
+            std::string Own;
+            if (!ReadWholeFile(DataFile, Own, &Identity)) return;
+            // A NUL byte is the load's error to raise: left to it.
+            if (std::memchr(Own.data(), '\0', Own.size()) != nullptr) return;
+            Bytes = KeepFileImage(DataFile, Identity, std::move(Own));
+            IniSectionOf(*Bytes, TodoSection, Section);
+            Lines.reserve(Section.size());
+            for (size_t I = 0; I < Section.size(); ++I) {
+                try {
+                    Lines.push_back(TaskLineOfEntry(Section[I], Moment));
+                } catch (const EConvertError& E) {
+                    if (FirstError.empty()) FirstError = E.Message();
+                    Unread.push_back(I);
+                }
+            }
+            Read = true;
+        } catch (...) {
+            // The load reads again and raises what it meets.
+            Read = false;
+        }
+    }
+};
+
+void TTaskList::TEndReadAhead::operator()(TReadAhead* Ahead) const {
+    if (Ahead->Thread.joinable()) Ahead->Thread.join();
+    delete Ahead;
+}
+
+void TTaskList::DropReadAhead() { Ahead_.reset(); }
+
+void TTaskList::ReadAhead() {
+    if (Ahead_ || Store_.DataFile().empty()) return;
+    TReadAheadPtr Ahead(new TReadAhead);
+    Ahead->DataFile = Store_.DataFile();
+    Ahead->Moment = TTaskMoment::Current();
+    TReadAhead* Work = Ahead.get();
+    Ahead->Thread = std::thread([Work] { Work->Run(); });
+    Ahead_ = std::move(Ahead);
+}
+
+TTaskList::TReadAheadPtr TTaskList::TakeReadAhead(const TTaskMoment& Moment) {
+    TReadAheadPtr Ahead = std::move(Ahead_);
+    if (!Ahead) return nullptr;
+    Ahead->Thread.join();
+    struct stat Now;
+    if (!Ahead->Read || stat(Ahead->DataFile.c_str(), &Now) != 0 || !SameFileIdentity(Now, Ahead->Identity) ||
+        Ahead->DataFile != Store_.DataFile() || std::floor(Ahead->Moment.Now) != std::floor(Moment.Now) ||
+        Ahead->Moment.Year != Moment.Year)
+        return nullptr;
+    return Ahead;
+}
 
 void TTaskList::Insert(int32_t Index, std::string Line) {
     Lines_.insert(Lines_.begin() + Index, std::move(Line));
@@ -141,17 +212,28 @@ void TTaskList::LoadTasks(bool Force) {
     } catch (const Exception&) {
         MirrorError = std::current_exception();
     }
-    // Only [ToDo] is read, straight from the file's bytes into task lines.
-    std::string Bytes;
+    // Only [ToDo] is read, straight from the file's bytes into task lines; the first load takes
+    // them from the read ahead when that still stands for the file (ReadAhead).
+    TReadAheadPtr Ahead = TakeReadAhead(Moment);
+    LoadedReadAhead_ = Ahead != nullptr;
+    std::shared_ptr<const std::string> Image;
     std::vector<std::string_view> Section, UidSection;
-    try {
-        ReadIniSection(Store_.DataFile(), TodoSection, Bytes, Section);
-    } catch (const EFOpenError&) {
-        // Try again at the next reload, not at every activation before it.
-        LastLoad = Now();
-        KeepFileImages(false);
-        throw;
+    if (Ahead) {
+        Image = Ahead->Bytes;
+        Section.swap(Ahead->Section);
+    } else {
+        auto Own = std::make_shared<std::string>();
+        try {
+            ReadIniSection(Store_.DataFile(), TodoSection, *Own, Section);
+        } catch (const EFOpenError&) {
+            // Try again at the next reload, not at every activation before it.
+            LastLoad = Now();
+            KeepFileImages(false);
+            throw;
+        }
+        Image = std::move(Own);
     }
+    const std::string& Bytes = *Image;
     // The start's reads end with the first load: the files are read afresh from here on.
     KeepFileImages(false);
 
@@ -160,19 +242,35 @@ void TTaskList::LoadTasks(bool Force) {
         std::vector<std::string> NewLines;
         std::vector<std::string> NewUnread;
         std::vector<std::string_view> Read;
-        NewLines.reserve(Section.size());
         if (Store_.CalendarKept()) Read.reserve(Section.size());
-        // Each line built straight from its entry, the text viewed in the read bytes.
-        for (std::string_view Entry : Section) {
-            try {
-                NewLines.push_back(TaskLineOfEntry(Entry, Moment));
-            } catch (const EConvertError& E) {
-                // Keep the entry as it stood so the next save writes it back.
-                if (FirstError.empty()) FirstError = E.Message();
-                NewUnread.emplace_back(Entry);
-                continue;
+        if (Ahead) {
+            // Built for the read ahead's moment, of this same day.
+            Moment = Ahead->Moment;
+            NewLines.swap(Ahead->Lines);
+            FirstError = Ahead->FirstError;
+            size_t NextUnread = 0;
+            for (size_t I = 0; I < Section.size(); ++I) {
+                if (NextUnread < Ahead->Unread.size() && Ahead->Unread[NextUnread] == I) {
+                    ++NextUnread;
+                    NewUnread.emplace_back(Section[I]);
+                } else if (Store_.CalendarKept()) {
+                    Read.push_back(Section[I]);
+                }
             }
-            if (Store_.CalendarKept()) Read.push_back(Entry);
+        } else {
+            NewLines.reserve(Section.size());
+            // Each line built straight from its entry, the text viewed in the read bytes.
+            for (std::string_view Entry : Section) {
+                try {
+                    NewLines.push_back(TaskLineOfEntry(Entry, Moment));
+                } catch (const EConvertError& E) {
+                    // Keep the entry as it stood so the next save writes it back.
+                    if (FirstError.empty()) FirstError = E.Message();
+                    NewUnread.emplace_back(Entry);
+                    continue;
+                }
+                if (Store_.CalendarKept()) Read.push_back(Entry);
+            }
         }
         if (Store_.CalendarKept()) {
             IniSectionOf(Bytes, TaskUidSection, UidSection);

@@ -77,6 +77,19 @@ public:
     // The list over the files, empty until the first load.
     explicit TTaskList(TTaskFiles Files) : Store_(std::move(Files)) {}
 
+    // Reads the data file's [ToDo] ahead of the first load, on a thread of its own, while the
+    // window is being made: the file's bytes (kept as its image for the start's settings reads,
+    // FileImage.h) and the task lines built from them for the clock's moment now. The first load
+    // takes them instead of reading, when the file is still the one read (device, inode, size
+    // and times) and the day the same; otherwise it reads as always, and any error is its own.
+    // A later load, or the list's end, lets them go.
+    void ReadAhead();
+    // Lets go of what was read ahead and not taken (a start in the tray loads at its first
+    // showing, later).
+    void DropReadAhead();
+    // Whether the last load took the read ahead (a seam for tests).
+    bool LoadedReadAhead() const { return LoadedReadAhead_; }
+
     // The files the list is kept in.
     const TTaskStore& Store() const { return Store_; }
 
@@ -207,6 +220,18 @@ private:
     std::vector<std::string>& OwnSection();
 
     TTaskStore Store_;
+    // The load read ahead, until the first load takes it (ReadAhead).
+    struct TReadAhead;
+    // Ends a read ahead: waits for its thread, then frees it.
+    struct TEndReadAhead {
+        void operator()(TReadAhead* Ahead) const;
+    };
+    using TReadAheadPtr = std::unique_ptr<TReadAhead, TEndReadAhead>;
+    TReadAheadPtr Ahead_;
+    bool LoadedReadAhead_ = false;
+    // Waits for the read ahead and gives it when it stands for the data file as it is now and
+    // for Moment's day; none otherwise. Either way it is no longer kept.
+    TReadAheadPtr TakeReadAhead(const TTaskMoment& Moment);
     // The lines and the moment they were built for; a new day rebuilds them, which changes no
     // date, so the readers that notice it may do it.
     mutable std::vector<std::string> Lines_;

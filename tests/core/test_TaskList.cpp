@@ -5,12 +5,14 @@
 #include "rtl/FileImage.h"
 #include "rtl/MemIniFile.h"
 #include "support/FixedClock.h"
+#include "support/SampleTasks.h"
 #include "support/ScriptedMsgBox.h"
 #include "support/ScriptedWriter.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 #include <fcntl.h>
@@ -115,6 +117,72 @@ TEST_F(TaskListTest, SettingsAndTasksInOneFileAtStartKeepEachOthersWrites) {
     KeepFileImages(false);
     EXPECT_EQ(ReadData(),
               "[Ormelo]\r\nPaikka=5,6,7,8\r\n\r\n[Muistutus]\r\nPaalla=0\r\n\r\n[ToDo]\r\n0=b\r\n0=a\r\n\r\n");
+}
+
+// The start reads the tasks ahead on a thread while the window is made; the first load takes
+// what it read when the file is the one read, on the same day, and reads again otherwise.
+TEST_F(TaskListTest, TheFirstLoadTakesTheReadAheadOnlyWhileItStandsForTheFile) {
+    const std::string File =
+        "[Ormelo]\r\nPaikka=1,2,3,4\r\n\r\n[ToDo]\r\n0=eka\r\nhuomenna=toka\r\n20.12.2023=Joulu\r\n\r\n";
+    const Lines Read{"   :eka", "20.12. Ke:Joulu"};
+    struct TCase {
+        const char* Name;
+        std::function<void()> Meanwhile;  // between the read ahead and the load
+        bool Taken;
+        Lines Expected;
+    };
+    const TCase Cases[] = {
+        {"unchanged", [] {}, true, Read},
+        {"a settings write in the same file (the settings read the kept image first)",
+         [this] {
+             std::string Value;
+             ReadIniString("Ormelo", "Paikka", "", Data, Value);
+             EXPECT_EQ(Value, "1,2,3,4");
+             WriteIniString("Ormelo", "Paikka", "5,6,7,8", Data);
+         },
+         false, Read},
+        {"another program's write", [this] { WriteData("[ToDo]\r\n0=uusi\r\n"); }, false,
+         Lines{"   :uusi"}},
+        {"the file gone", [this] { std::remove(Data.c_str()); }, false, Lines{}},
+        {"a new day", [this] { Clock.Advance(14 * 60 * Minute); }, false, Read},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Clock.Set(2024, 6, 15, 10);
+        WriteData(File);
+        List = TTaskList(Files());
+        KeepFileImages(true);
+        List.ReadAhead();
+        // The change comes after the thread's read: it keeps the bytes it read as the file's image.
+        for (int Waited = 0; !KeptFileImage(Data) && Waited < 5000; ++Waited) usleep(1000);
+        C.Meanwhile();
+        if (C.Expected.size() == Read.size()) {
+            EXPECT_THROW(List.LoadTasks(true), EConvertError);
+            EXPECT_EQ(List.UnreadLines(), (Lines{"huomenna=toka"}));
+        } else {
+            List.LoadTasks(true);
+        }
+        EXPECT_EQ(List.LoadedReadAhead(), C.Taken);
+        EXPECT_EQ(List.Lines(), C.Expected);
+        EXPECT_FALSE(KeepingFileImages());
+    }
+    // A later load reads the file.
+    WriteData("[ToDo]\r\n0=taas\r\n");
+    List.LoadTasks(true);
+    EXPECT_FALSE(List.LoadedReadAhead());
+    EXPECT_EQ(List.Lines(), (Lines{"   :taas"}));
+}
+
+TEST_F(TaskListTest, AReadAheadLeftUntakenEndsWithTheList) {
+    WriteData(SampleDataFile(2000));
+    KeepFileImages(true);
+    {
+        TTaskList Early(Files());
+        Early.ReadAhead();
+        Early.DropReadAhead();
+        Early.ReadAhead();  // ends with the list, its thread waited for
+    }
+    KeepFileImages(false);
 }
 
 TEST_F(TaskListTest, SaveOfTheExampleGivesSixLines) {
