@@ -2,6 +2,7 @@
 #include "forms/MonthGrid.h"
 
 #include "forms/Accessibility.h"
+#include "framework/VornApp.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -26,7 +27,7 @@ QAbstractItemView* MonthView(QCalendarWidget* Calendar) {
 }  // namespace
 
 QFont MonthCalendarFont() {
-    QFont Font("Microsoft Sans Serif");
+    QFont Font(DrawnFamily("Microsoft Sans Serif"));
     Font.setPixelSize(11);
     return Font;
 }

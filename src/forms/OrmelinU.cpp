@@ -55,7 +55,7 @@ TLabel* MakeLabel(QWidget* Parent, const char* Name, const char* Text, const cha
                   Qt::Alignment Align, QRect Geometry) {
     auto* L = new TLabel(QString::fromUtf8(Text), Parent);
     L->setObjectName(Name);
-    QFont F(Family);
+    QFont F(DrawnFamily(Family));
     F.setPixelSize(Pixels);
     F.setBold(Bold);
     L->setFont(F);
@@ -174,7 +174,7 @@ void TMainForm::CreateComponents() {
     ListBox->setUniformItemSizes(true);
     ListBox->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListBox->setSelectionMode(QAbstractItemView::SingleSelection);
-    QFont ListFont("Arial");
+    QFont ListFont(DrawnFamily("Arial"));
     ListFont.setPixelSize(13);
     ListBox->setFont(ListFont);
     TodoLayout->addWidget(ListBox);

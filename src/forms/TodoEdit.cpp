@@ -103,7 +103,7 @@ void TSpinButton::paintEvent(QPaintEvent* /*Event*/) {
 TTodoForm::TTodoForm(QWidget* Parent) : QDialog(Parent) {
     setWindowTitle(ToQ("Teht\xe4v\xe4"));
     setModal(true);
-    QFont F("Arial");
+    QFont F(DrawnFamily("Arial"));
     F.setPixelSize(DesignFontPixels);
     setFont(F);
 

@@ -2,6 +2,7 @@
 #include "forms/TrayImage.h"
 
 #include "forms/OrmelinU.h"
+#include "framework/VornApp.h"
 #include "lib/VornTimes.h"
 
 #include <QFontMetrics>
@@ -15,7 +16,7 @@ const char* const DayDigits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9
 const char* const Weekdays[] = {"Su", "Ma", "Ti", "Ke", "To", "Pe", "La"};
 
 QFont PictureFont(const char* Family, bool Bold, int Pixels, int Size) {
-    QFont F(Family);
+    QFont F(DrawnFamily(Family));
     F.setBold(Bold);
     F.setPixelSize(Pixels);
     // Small pictures stay crisp; from 32 pixels up the edges are smoothed.

@@ -5,10 +5,15 @@
 #include "lib/VornWin.h"
 
 #include <QAbstractButton>
+#include <QFont>
+#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QTranslator>
+
+#include <map>
+#include <string>
 
 namespace {
 constexpr int32_t MB_ICONHAND = 0x10;
@@ -80,4 +85,19 @@ void InstallFontSubstitutions() {
     QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
     QFont::insertSubstitution("Small Fonts", "Liberation Sans");
     QFont::insertSubstitution("Courier New", "Liberation Mono");
+}
+
+QString DrawnFamily(const char* Family) {
+    static std::map<std::string, QString> Known;
+    const auto Found = Known.find(Family);
+    if (Found != Known.end()) return Found->second;
+    const QString Name = QString::fromUtf8(Family);
+    QString Drawn = Name;
+    if (!QFontDatabase::hasFamily(Name))
+        for (const QString& Substitute : QFont::substitutes(Name))
+            if (QFontDatabase::hasFamily(Substitute)) {
+                Drawn = Substitute;
+                break;
+            }
+    return Known[Family] = Drawn;
 }
