@@ -1,5 +1,6 @@
 // The base form's placement: edge coding, reading back on another screen, the stored file,
 // KeepOnScreen, and the stopwatch.
+#include "framework/VornApp.h"
 #include "framework/VornForms.h"
 #include "framework/VornScreen.h"
 #include "lib/VornFiles.h"
@@ -9,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QFontInfo>
 #include <QWindow>
 
 namespace {
@@ -43,6 +46,25 @@ struct TextCase {
     int Left, Top, Width, Height;
     const char* Text;
 };
+
+// A font made in the family that a name is drawn in is the font made by the name: the same
+// family, whatever the size and weight (the test's main installs the substitutions).
+TEST(DrawnFamily, IsTheFamilyThatTheNamedFontIsDrawnIn) {
+    for (const char* Name : {"Arial", "Microsoft Sans Serif", "MS Sans Serif", "Small Fonts", "Courier New"})
+        for (int Pixels : {9, 16, 56})
+            for (bool Bold : {false, true}) {
+                SCOPED_TRACE(std::string(Name) + " " + std::to_string(Pixels) + (Bold ? " bold" : ""));
+                QFont Named(QString::fromLatin1(Name)), Drawn(DrawnFamily(Name));
+                for (QFont* F : {&Named, &Drawn}) {
+                    F->setPixelSize(Pixels);
+                    F->setBold(Bold);
+                }
+                EXPECT_EQ(QFontInfo(Drawn).family(), QFontInfo(Named).family());
+                EXPECT_EQ(QFontInfo(Drawn).styleName(), QFontInfo(Named).styleName());
+                EXPECT_EQ(QFontInfo(Drawn).pixelSize(), QFontInfo(Named).pixelSize());
+            }
+    EXPECT_EQ(DrawnFamily("Ei Asennettu Fontti"), "Ei Asennettu Fontti");
+}
 
 TEST(ToQ, EveryByteIsTheCharacterOfItsUtf8AndComesBackWhole) {
     std::string All;
