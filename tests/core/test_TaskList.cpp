@@ -141,8 +141,7 @@ TEST_F(TaskListTest, TheFirstLoadTakesTheReadAheadOnlyWhileItStandsForTheFile) {
              WriteIniString("Ormelo", "Paikka", "5,6,7,8", Data);
          },
          false, Read},
-        {"another program's write", [this] { WriteData("[ToDo]\r\n0=uusi\r\n"); }, false,
-         Lines{"   :uusi"}},
+        {"another program's write", [this] { WriteData("[ToDo]\r\n0=uusi\r\n"); }, false, Lines{"   :uusi"}},
         {"the file gone", [this] { std::remove(Data.c_str()); }, false, Lines{}},
         {"a new day", [this] { Clock.Advance(14 * 60 * Minute); }, false, Read},
     };
