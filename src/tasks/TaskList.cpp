@@ -17,6 +17,7 @@
 #include <cstring>
 #include <exception>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -103,7 +104,11 @@ void TTaskList::ReadAhead() {
     Ahead->DataFile = Store_.DataFile();
     Ahead->Moment = TTaskMoment::Current();
     TReadAhead* Work = Ahead.get();
-    Ahead->Thread = std::thread([Work] { Work->Run(); });
+    try {
+        Ahead->Thread = std::thread([Work] { Work->Run(); });
+    } catch (const std::system_error&) {
+        return;  // no thread to be had: the first load reads as always
+    }
     Ahead_ = std::move(Ahead);
 }
 
