@@ -74,19 +74,25 @@ bool KeyIs(const std::string& Row, size_t Eq, const std::string& Key) {
     return Eq == Key.size() && SameTextNoCase(Row.substr(0, Eq), Key);
 }
 
-// The file's bytes for a lone read or write: the image kept at start when the file is unchanged
-// (FileImage.h), else read now (and kept while the start keeps images); a missing file or a
-// folder reads as empty; a read that fails after the open raises the input/output error.
-std::shared_ptr<const std::string> SettingsBytes(const std::string& Name) {
+// The file's bytes: the image kept at start when the file is unchanged (FileImage.h), else read
+// now (and kept while the start keeps images); null when it cannot be opened (missing, a folder)
+// even at a second try; a read that fails after the open raises the input/output error.
+std::shared_ptr<const std::string> FileBytes(const std::string& Name) {
     if (std::shared_ptr<const std::string> Kept = KeptFileImage(Name)) return Kept;
     int Fd = OpenForReading(Name);
-    if (Fd < 0) Fd = OpenForReading(Name);  // once more at once, as Load does
-    if (Fd < 0) return std::make_shared<const std::string>();
+    if (Fd < 0) Fd = OpenForReading(Name);  // once more at once
+    if (Fd < 0) return nullptr;
     struct stat Identity;
     const bool Known = fstat(Fd, &Identity) == 0;
     std::string Bytes = ReadAll(Fd);
     if (!Known) return std::make_shared<const std::string>(std::move(Bytes));
     return KeepFileImage(Name, Identity, std::move(Bytes));
+}
+
+// The file's bytes for a lone read or write: one that cannot be opened reads as empty.
+std::shared_ptr<const std::string> SettingsBytes(const std::string& Name) {
+    std::shared_ptr<const std::string> Bytes = FileBytes(Name);
+    return Bytes ? Bytes : std::make_shared<const std::string>();
 }
 
 // The lines of bytes read as Load splits them, one by one (false after the last), viewed in place.
@@ -143,21 +149,12 @@ void TIniFile::Load() {
     Tail_.clear();
     Modified = false;
     Unreadable_ = false;
-    std::shared_ptr<const std::string> Image = KeptFileImage(FileName);
+    const std::shared_ptr<const std::string> Image = FileBytes(FileName);
     if (!Image) {
-        int Fd = OpenForReading(FileName);
-        if (Fd < 0) Fd = OpenForReading(FileName);  // once more at once
-        if (Fd < 0) {
-            // Reads as an empty file; one that is there all the same is never replaced by these lines.
-            struct stat St;
-            Unreadable_ = stat(FileName.c_str(), &St) == 0 && !S_ISDIR(St.st_mode);
-            return;
-        }
-        struct stat Identity;
-        const bool Known = fstat(Fd, &Identity) == 0;
-        std::string Read = ReadAll(Fd);
-        Image = Known ? KeepFileImage(FileName, Identity, std::move(Read))
-                      : std::make_shared<const std::string>(std::move(Read));
+        // Reads as an empty file; one that is there all the same is never replaced by these lines.
+        struct stat St;
+        Unreadable_ = stat(FileName.c_str(), &St) == 0 && !S_ISDIR(St.st_mode);
+        return;
     }
     const std::string& Bytes = *Image;
 

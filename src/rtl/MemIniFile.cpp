@@ -175,15 +175,18 @@ bool ReadWholeFile(const std::string& FileName, std::string& Bytes, struct stat*
 
 namespace {
 
-// The file's bytes as the image reads them: false when it is missing; EFOpenError when it cannot
-// be read or holds a NUL byte.
-bool ReadIniBytes(const std::string& FileName, std::string& Bytes) {
-    if (!ReadWholeFile(FileName, Bytes)) return false;
+// A file that holds a NUL byte is no text: EFOpenError, as for a file that cannot be read.
+void RefuseNul(const std::string& FileName, const std::string& Bytes) {
     if (std::memchr(Bytes.data(), '\0', Bytes.size()) != nullptr) RaiseOpenError(FileName);
-    return true;
 }
 
 }  // namespace
+
+bool ReadIniBytes(const std::string& FileName, std::string& Bytes, struct stat* Identity) {
+    if (!ReadWholeFile(FileName, Bytes, Identity)) return false;
+    RefuseNul(FileName, Bytes);
+    return true;
+}
 
 TMemIniFile::TMemIniFile(const std::string& FileName) : FileName_(FileName) {
     std::string Bytes;
@@ -200,7 +203,7 @@ bool ReadIniSection(const std::string& FileName, const std::string& Section, std
     Lines.clear();
     // The bytes the start's settings reads kept of this very file are taken over, not read again.
     if (TakeFileImage(FileName, Bytes)) {
-        if (std::memchr(Bytes.data(), '\0', Bytes.size()) != nullptr) RaiseOpenError(FileName);
+        RefuseNul(FileName, Bytes);
     } else if (!ReadIniBytes(FileName, Bytes)) {
         return false;
     }

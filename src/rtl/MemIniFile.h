@@ -95,6 +95,9 @@ private:
 // EFOpenError when it exists but cannot be read. Identity, when given, gets the status of the
 // file read, taken before the reading.
 bool ReadWholeFile(const std::string& FileName, std::string& Bytes, struct stat* Identity = nullptr);
+// The file's bytes as the image reads them: false when it is missing; EFOpenError when it cannot
+// be read or holds a NUL byte. Identity as ReadWholeFile gives it.
+bool ReadIniBytes(const std::string& FileName, std::string& Bytes, struct stat* Identity = nullptr);
 
 // The lines of one section of a file, read by the image's rules (a section that appears again
 // continues), without building the image: Lines point into Bytes. False when the file is missing

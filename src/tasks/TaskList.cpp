@@ -48,6 +48,28 @@ std::string MirrorKeptText(const std::string& Mirror, const std::string& Backup)
 // Milliseconds between two moments, rounded, so that exactly one minute counts as one minute.
 int64_t MillisecondsBetween(TDateTime From, TDateTime To) { return std::llround((To - From) * 86400000.0); }
 
+// The task lines of a section's entries, each built straight from its entry; the entries that
+// cannot be read, by their place in the section, and the first one's error text.
+struct TBuiltLines {
+    std::vector<std::string> Lines;
+    std::vector<size_t> Unread;
+    std::string FirstError;
+};
+
+TBuiltLines BuildTaskLines(const std::vector<std::string_view>& Section, const TTaskMoment& Moment) {
+    TBuiltLines Built;
+    Built.Lines.reserve(Section.size());
+    for (size_t I = 0; I < Section.size(); ++I) {
+        try {
+            Built.Lines.push_back(TaskLineOfEntry(Section[I], Moment));
+        } catch (const EConvertError& E) {
+            if (Built.FirstError.empty()) Built.FirstError = E.Message();
+            Built.Unread.push_back(I);
+        }
+    }
+    return Built;
+}
+
 }  // namespace
 
 // The read ahead: what its thread fills in, read once the thread has ended.
@@ -58,31 +80,18 @@ struct TTaskList::TReadAhead {
     // Whether the thread read the file whole; its status, before the reading.
     bool Read = false;
     struct stat Identity {};
-    // The file's bytes, [ToDo]'s entries viewed in them, the lines built from the entries, and
-    // the entries that could not be read (by their place in Section) with the first error's text.
+    // The file's bytes, [ToDo]'s entries viewed in them, and the lines built from the entries.
     std::shared_ptr<const std::string> Bytes;
     std::vector<std::string_view> Section;
-    std::vector<std::string> Lines;
-    std::vector<size_t> Unread;
-    std::string FirstError;
+    TBuiltLines Built;
 
     void Run() {
         try {
             std::string Own;
-            if (!ReadWholeFile(DataFile, Own, &Identity)) return;
-            // A NUL byte is the load's error to raise: left to it.
-            if (std::memchr(Own.data(), '\0', Own.size()) != nullptr) return;
+            if (!ReadIniBytes(DataFile, Own, &Identity)) return;
             Bytes = KeepFileImage(DataFile, Identity, std::move(Own));
             IniSectionOf(*Bytes, TodoSection, Section);
-            Lines.reserve(Section.size());
-            for (size_t I = 0; I < Section.size(); ++I) {
-                try {
-                    Lines.push_back(TaskLineOfEntry(Section[I], Moment));
-                } catch (const EConvertError& E) {
-                    if (FirstError.empty()) FirstError = E.Message();
-                    Unread.push_back(I);
-                }
-            }
+            Built = BuildTaskLines(Section, Moment);
             Read = true;
         } catch (...) {
             // The load reads again and raises what it meets.
@@ -244,37 +253,24 @@ void TTaskList::LoadTasks(bool Force) {
 
     std::string FirstError;
     if (!Section.empty()) {
-        std::vector<std::string> NewLines;
+        // The read ahead's lines were built for its moment, of this same day.
+        if (Ahead) Moment = Ahead->Moment;
+        TBuiltLines Built = Ahead ? std::move(Ahead->Built) : BuildTaskLines(Section, Moment);
+        FirstError = std::move(Built.FirstError);
+        // An entry that could not be read is kept as it stood, so the next save writes it back;
+        // the calendar pairs the read ones with their UIDs.
         std::vector<std::string> NewUnread;
         std::vector<std::string_view> Read;
         if (Store_.CalendarKept()) Read.reserve(Section.size());
-        if (Ahead) {
-            // Built for the read ahead's moment, of this same day.
-            Moment = Ahead->Moment;
-            NewLines.swap(Ahead->Lines);
-            FirstError = Ahead->FirstError;
+        if (!Built.Unread.empty() || Store_.CalendarKept()) {
             size_t NextUnread = 0;
             for (size_t I = 0; I < Section.size(); ++I) {
-                if (NextUnread < Ahead->Unread.size() && Ahead->Unread[NextUnread] == I) {
+                if (NextUnread < Built.Unread.size() && Built.Unread[NextUnread] == I) {
                     ++NextUnread;
                     NewUnread.emplace_back(Section[I]);
                 } else if (Store_.CalendarKept()) {
                     Read.push_back(Section[I]);
                 }
-            }
-        } else {
-            NewLines.reserve(Section.size());
-            // Each line built straight from its entry, the text viewed in the read bytes.
-            for (std::string_view Entry : Section) {
-                try {
-                    NewLines.push_back(TaskLineOfEntry(Entry, Moment));
-                } catch (const EConvertError& E) {
-                    // Keep the entry as it stood so the next save writes it back.
-                    if (FirstError.empty()) FirstError = E.Message();
-                    NewUnread.emplace_back(Entry);
-                    continue;
-                }
-                if (Store_.CalendarKept()) Read.push_back(Entry);
             }
         }
         if (Store_.CalendarKept()) {
@@ -282,7 +278,7 @@ void TTaskList::LoadTasks(bool Force) {
             Uids_.Assign(Read, UidSection);
             Section_.reset();
         }
-        Lines_.swap(NewLines);
+        Lines_.swap(Built.Lines);
         LinesMoment_ = Moment;
         Unread_.swap(NewUnread);
         if (Observer_) Observer_->TasksReset();
