@@ -91,11 +91,16 @@ QString DrawnFamily(const char* Family) {
     static std::map<std::string, QString> Known;
     const auto Found = Known.find(Family);
     if (Found != Known.end()) return Found->second;
+    // The families installed under their own names, listed once. A name that only fontconfig's
+    // aliases know (Arial for Liberation Sans) is not among them: its substitute is drawn, the
+    // same font that Qt's lookup of the alias finds, without that lookup's fontconfig pass.
+    static const QStringList Installed = QFontDatabase::families();
+    auto IsInstalled = [](const QString& Name) { return Installed.contains(Name, Qt::CaseInsensitive); };
     const QString Name = QString::fromUtf8(Family);
     QString Drawn = Name;
-    if (!QFontDatabase::hasFamily(Name))
+    if (!IsInstalled(Name))
         for (const QString& Substitute : QFont::substitutes(Name))
-            if (QFontDatabase::hasFamily(Substitute)) {
+            if (IsInstalled(Substitute)) {
                 Drawn = Substitute;
                 break;
             }
