@@ -107,10 +107,20 @@ std::string_view DateColumnOf(const std::string& Line, int32_t& Extra) {
 }  // namespace
 
 bool PlainColumnDay(const std::string& Line, const TTaskMoment& Moment, int& Year, int& Month, int& Day) {
-    int32_t Extra;
-    const std::string_view Column = DateColumnOf(Line, Extra);
-    Year = Moment.Year + Extra;
-    if (!ReadDayMonth(Column, Day, Month)) return false;
+    const char* L = Line.data();
+    if (Line.size() > 6 && L[6] == ' ' && L[2] == '.' && L[5] == '.' && IsDigit(L[0]) && IsDigit(L[1]) &&
+        IsDigit(L[3]) && IsDigit(L[4])) {
+        // The column as the program writes it for this year ("dd.mm." and a blank), read in place:
+        // the scans and the calendar's month ask this of every line.
+        Day = (L[0] - '0') * 10 + (L[1] - '0');
+        Month = (L[3] - '0') * 10 + (L[4] - '0');
+        Year = Moment.Year;
+    } else {
+        int32_t Extra;
+        const std::string_view Column = DateColumnOf(Line, Extra);
+        Year = Moment.Year + Extra;
+        if (!ReadDayMonth(Column, Day, Month)) return false;
+    }
     // A leap day shown in a year without one stands for the last day of February, so no
     // line the program wrote can stop a tick or a month query.
     if (Month == 2 && Day == 29 && !IsLeapYear(Year)) Day = 28;
