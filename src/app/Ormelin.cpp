@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
     RemoveStaleTemporaries(OwnFiles);
 
     ApplicationTitle() = "Ormelin";
-    // The desktop entry's name and the program's icon, for the window, the tray and the desktop.
+    // The desktop entry's name and the program's icon, for the window, the tray and the desktop;
+    // the icon is looked up while the main window is made, and set before its calendar.
     InstallDesktopIdentity();
     // The settings reads of the start and the first load share one image of each file (the
     // settings file may be the data file): the first load ends the sharing, and a start in the

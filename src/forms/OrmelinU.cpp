@@ -6,6 +6,7 @@
 #include "forms/TaskListModel.h"
 #include "framework/VornApp.h"
 #include "framework/VornClockSet.h"
+#include "framework/VornDesktop.h"
 #include "framework/VornResume.h"
 #include "lib/VornWin.h"
 #include "rtl/FileImage.h"
@@ -66,7 +67,9 @@ TLabel* MakeLabel(QWidget* Parent, const char* Name, const char* Text, const cha
 }  // namespace
 
 TMainForm::TMainForm(TTaskFiles Files, QWidget* Parent) : TVornTrayForm(Parent), Tasks(std::move(Files)) {
-    // The first load's reading and line building run beside the making of the window.
+    // The icons that the calendar asks for, and the first load's reading and line building, are
+    // looked up and done beside the making of the window.
+    LookUpIconsAhead();
     if (KeepingFileImages()) Tasks.ReadAhead();
     setObjectName("MainForm");
     setWindowTitle("Ormelo");
@@ -108,6 +111,8 @@ void TMainForm::CreateComponents() {
     EditBox->setGeometry(184, 336, 121, 24);
     MakeFocusHolder(EditBox);
 
+    // The calendar's month buttons ask the style for their arrows.
+    WaitForIconsAhead();
     MonthGrid = new TMonthGrid(this);
     MonthCalendar = MonthGrid->MonthCalendar();
     MonthGrid->SetMonthInfoHandler([this](QCalendarWidget* Sender, uint32_t Month, uint32_t& Bold) {

@@ -1,6 +1,7 @@
 // VornApp: the application object (the general error report), message boxes, Finnish texts, fonts.
 #include "framework/VornApp.h"
 
+#include "framework/VornDesktop.h"
 #include "framework/VornForms.h"
 #include "lib/VornWin.h"
 
@@ -20,6 +21,8 @@ constexpr int32_t MB_ICONHAND = 0x10;
 constexpr int32_t MB_ICONEXCLAMATION = 0x30;
 
 int32_t QtAnswer(const std::string& Title, const std::string& Text, int32_t Flags) {
+    // The box's icon comes from the icon theme, which the start may still be looking up.
+    WaitForIconsAhead();
     QMessageBox::Icon Icon = QMessageBox::NoIcon;
     switch (Flags & 0xF0) {
         case MB_ICONHAND: Icon = QMessageBox::Critical; break;

@@ -1,7 +1,13 @@
 // VornDesktop: the program's identity on the desktop: its desktop entry's name and its icon.
 #include "framework/VornDesktop.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
+#include <QImageReader>
+
+#include <system_error>
+#include <thread>
 
 const char* const DesktopFileName = "Ormelin";
 const char* const IconName = "ormelo";
@@ -13,10 +19,69 @@ QIcon BundledIcon() {
     return Icon;
 }
 
-void InstallDesktopIdentity() {
-    QGuiApplication::setDesktopFileName(DesktopFileName);
+namespace {
+struct TIconsAhead {
+    std::thread Thread;
+    bool Started = false;
+    bool WindowIconWanted = false;
+    ~TIconsAhead() {
+        if (Thread.joinable()) Thread.join();
+    }
+};
+
+TIconsAhead& IconsAhead() {
+    static TIconsAhead Ahead;
+    return Ahead;
+}
+
+// Whether the platform theme is one of Qt's own: no platform theme plugin is there to be chosen.
+bool OwnPlatformTheme() {
+    for (const QString& Path : QCoreApplication::libraryPaths())
+        if (!QDir(Path + QStringLiteral("/platformthemes")).entryList(QDir::Files).isEmpty()) return false;
+    return true;
+}
+}  // namespace
+
+void LookUpIconsAhead() {
+    TIconsAhead& Ahead = IconsAhead();
+    if (Ahead.Started) return;
+    Ahead.Started = true;
+    // What the lookups ask of the platform theme is asked here, on the main thread, and kept by Qt.
+    const bool Theme = !QIcon::themeName().isEmpty() && OwnPlatformTheme();
+    const bool Arrows = Theme && QGuiApplication::desktopSettingsAware();
+    if (Theme) {
+        QIcon::themeSearchPaths();
+        QIcon::fallbackSearchPaths();
+        QIcon::fallbackThemeName();
+    }
+    try {
+        Ahead.Thread = std::thread([Theme, Arrows] {
+            if (Theme) QIcon::fromTheme(QString::fromLatin1(IconName)).availableSizes();
+            // The names that the common style asks the theme for its left and right arrows.
+            if (Arrows)
+                for (const char* Name : {"go-previous", "go-next"})
+                    QIcon::fromTheme(QString::fromLatin1(Name)).isNull();
+            // The first picture read loads the image readers' plugins, whatever the picture.
+            QImageReader(QStringLiteral(":/icons/16/%1.png").arg(QString::fromLatin1(IconName))).read();
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the start looks its icons up itself.
+    }
+}
+
+void WaitForIconsAhead() {
+    TIconsAhead& Ahead = IconsAhead();
+    if (Ahead.Thread.joinable()) Ahead.Thread.join();
+    if (!Ahead.WindowIconWanted) return;
+    Ahead.WindowIconWanted = false;
     // The theme's icon, else the bundled one, made only then: adding its files reads every one.
     QIcon Icon = QIcon::fromTheme(IconName);
     if (Icon.isNull() || Icon.availableSizes().isEmpty()) Icon = BundledIcon();
     QGuiApplication::setWindowIcon(Icon);
+}
+
+void InstallDesktopIdentity() {
+    QGuiApplication::setDesktopFileName(DesktopFileName);
+    IconsAhead().WindowIconWanted = true;
+    LookUpIconsAhead();
 }

@@ -14,6 +14,7 @@
 namespace {
 TEST(DesktopIdentityTest, DesktopFileNameAndBundledIconAtEverySize) {
     InstallDesktopIdentity();
+    WaitForIconsAhead();
     EXPECT_EQ(QGuiApplication::desktopFileName().toStdString(), "Ormelin");
     const QIcon Icon = QGuiApplication::windowIcon();
     ASSERT_FALSE(Icon.isNull());
@@ -34,6 +35,7 @@ TEST(DesktopIdentityTest, WindowAndTrayShowTheIconUntilTheFirstDayPicture) {
     SettingsFileName = Dir.File("Ormelin.ini");
     SetTrayAvailability(0);
     InstallDesktopIdentity();
+    WaitForIconsAhead();
     const QImage Expected = QGuiApplication::windowIcon().pixmap(16).toImage();
     {
         TVornTrayForm Form;
