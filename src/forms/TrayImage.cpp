@@ -4,11 +4,18 @@
 #include "forms/OrmelinU.h"
 #include "framework/VornApp.h"
 #include "lib/VornTimes.h"
+#include "rtl/SafeWrite.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QRawFont>
+
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <map>
 
 namespace {
@@ -32,6 +39,9 @@ struct TInk {
     int Top = 0, Bottom = -1;
     int Width = 0;
     int Height() const { return Bottom - Top + 1; }
+    bool operator==(const TInk& Other) const {
+        return Top == Other.Top && Bottom == Other.Bottom && Width == Other.Width;
+    }
 };
 
 // The texts are drawn side by side into one picture, each at a whole pixel and a line height
@@ -73,16 +83,100 @@ TInk InkOf(const QFont& Font, const char* const (&Texts)[N], bool Pairs) {
     return Ink;
 }
 
+int FitTries = 0;
+
+// ---- the fits remembered between runs ----
+//
+// Fitting a text to the picture loads a font for every size it tries, the slow part of a start's
+// first picture. A fit once found is remembered in the user's cache folder, a line per fit: what
+// it was fitted to (Qt's version and platform, the family drawn, the weight, the side, the texts,
+// the rows and the width), a tab, and what it found (the pixel size, the ink's top, bottom and width, and a
+// checksum of the font file's header), blank-separated. A later run loads that size alone and
+// measures its ink again: the same font with the same ink makes the same fit, and the sizes
+// around it are not tried.
+struct TFit {
+    int Px = 0;
+    TInk Ink;
+    unsigned long long Face = 0;
+};
+
+std::string FitsFile(bool Create) { return UserCacheFileOf("day picture fits", ".fits", Create); }
+
+std::map<std::string, TFit> ReadFits() {
+    std::map<std::string, TFit> Fits;
+    const std::string Name = FitsFile(false);
+    if (Name.empty()) return Fits;
+    std::ifstream In(Name);
+    std::string Line;
+    while (std::getline(In, Line)) {
+        const size_t Tab = Line.find('\t');
+        if (Tab == std::string::npos) continue;
+        TFit Fit;
+        if (std::sscanf(Line.c_str() + Tab + 1, "%d %d %d %d %llx", &Fit.Px, &Fit.Ink.Top, &Fit.Ink.Bottom,
+                        &Fit.Ink.Width, &Fit.Face) == 5)
+            Fits[Line.substr(0, Tab)] = Fit;
+    }
+    return Fits;
+}
+
+// Adds or replaces a fit; the file is written whole under a temporary name and renamed into place
+// (a cache: a fit that cannot be written is found again at the next start).
+void RememberFit(const std::string& Key, const TFit& Fit) {
+    std::map<std::string, TFit> Fits = ReadFits();
+    Fits[Key] = Fit;
+    const std::string Name = FitsFile(true);
+    if (Name.empty()) return;
+    const std::string Temporary = Name + ".new" + std::to_string(getpid());
+    {
+        std::ofstream Out(Temporary, std::ios::trunc);
+        for (const auto& [K, F] : Fits) {
+            char Line[96];
+            std::snprintf(Line, sizeof Line, "\t%d %d %d %d %llx\n", F.Px, F.Ink.Top, F.Ink.Bottom, F.Ink.Width,
+                          F.Face);
+            Out << K << Line;
+        }
+        if (!Out.flush()) {
+            Out.close();
+            std::remove(Temporary.c_str());
+            return;
+        }
+    }
+    if (std::rename(Temporary.c_str(), Name.c_str()) != 0) std::remove(Temporary.c_str());
+}
+
+// The font file's own header (its version, dates and checksum), as a checksum.
+unsigned long long FaceOf(const QFont& Font) {
+    const QByteArray Head = QRawFont::fromFont(Font).fontTable("head");
+    return static_cast<unsigned long long>(ContentChecksum(Head.toStdString()));
+}
+
 // The largest font of the family, from 4 px up to Size, whose ink is at most Rows tall and whose
 // texts fit in Width (4 px when none does).
 template <size_t N>
 QFont FittedFont(const char* Family, bool Bold, int Size, const char* const (&Texts)[N], bool Pairs, int Rows,
                  int Width, TInk& Ink) {
     auto Fits = [&](int Px, QFont& F, TInk& I) {
+        ++FitTries;
         F = PictureFont(Family, Bold, Px, Size);
         I = InkOf(F, Texts, Pairs);
         return I.Height() <= Rows && I.Width <= Width;
     };
+    std::string Key = std::string(qVersion()) + "|" + QGuiApplication::platformName().toStdString() + "|" +
+                      DrawnFamily(Family).toStdString() + (Bold ? "|bold|" : "|") + std::to_string(Size) + "|" +
+                      std::to_string(Rows) + "|" + std::to_string(Width) + "|";
+    for (const char* Text : Texts) Key += Text;
+    if (Pairs) Key += "|pairs";
+    {
+        const std::map<std::string, TFit> Known = ReadFits();
+        const auto Found = Known.find(Key);
+        QFont F;
+        TInk I;
+        if (Found != Known.end() && Found->second.Px >= 4 && Found->second.Px <= std::max(4, Size) &&
+            Fits(Found->second.Px, F, I) && I == Found->second.Ink && FaceOf(F) == Found->second.Face) {
+            Ink = I;
+            return F;
+        }
+    }
     // Each size tried loads a font of its own, the slow part. The ink of letters and digits is
     // about two thirds of the pixel size: the search starts at the size whose ink would just
     // fill the rows, so that mostly that size and the next one up are all it tries.
@@ -101,6 +195,7 @@ QFont FittedFont(const char* Family, bool Bold, int Size, const char* const (&Te
         while (Px > 4 && !Fits(--Px, Best, Ink)) {
         }
     }
+    RememberFit(Key, TFit{Best.pixelSize(), Ink, FaceOf(Best)});
     return Best;
 }
 
@@ -173,6 +268,12 @@ const TDayPictureLayout& DayPictureLayout(int Size) {
     if (It == Layouts.end()) It = Layouts.emplace(Size, MakeLayout(Size)).first;
     return It->second;
 }
+
+TDayPictureLayout LayOutDayPicture(int Size) { return MakeLayout(Size); }
+
+int DayPictureFitTries() { return FitTries; }
+
+std::string DayPictureFitsFile() { return FitsFile(false); }
 
 void DrawDayPicture(QImage& Image, const std::string& Day, const std::string& Weekday) {
     const int Size = std::min(Image.width(), Image.height());

@@ -28,6 +28,17 @@ struct TDayPictureLayout {
 // The layout at a side of Size pixels (computed once per size).
 const TDayPictureLayout& DayPictureLayout(int Size);
 
+// The layout at a side of Size pixels, laid out anew: each text's fit remembered from an earlier
+// run (in DayPictureFitsFile) is taken when its font still measures the same, else the fit is
+// searched again and remembered.
+TDayPictureLayout LayOutDayPicture(int Size);
+
+// The font sizes that the fits have tried (each loads a font), since the program started.
+int DayPictureFitTries();
+
+// The file of the remembered fits in the user's cache folder (empty when there is no such folder).
+std::string DayPictureFitsFile();
+
 // The ink of Text in Font drawn alone with its pen at x 0 on the baseline y 0: the rectangle of
 // the pixels it darkens (empty when it darkens none).
 QRect TextInk(const QFont& Font, const QString& Text);

@@ -8,6 +8,13 @@
 #include <QIcon>
 #include <QPainter>
 
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
+
 namespace {
 const char* const Weekdays[] = {"Su", "Ma", "Ti", "Ke", "To", "Pe", "La"};
 const QRgb Blue = qRgb(0, 0, 255);
@@ -137,6 +144,91 @@ TEST(DayPicture, PaintedIntoATrayCellFillsItsSquareAtTheDevicesRatio) {
             Cell.copy(qRound(1 * Scale), 0, Expected.width(), Expected.height()).convertToFormat(QImage::Format_ARGB32),
             Expected.convertToFormat(QImage::Format_ARGB32))
             << "x" << Scale;
+    }
+}
+
+// Layouts compared by what the picture is drawn with: the fonts' sizes and the texts' places.
+void ExpectSameLayout(const TDayPictureLayout& A, const TDayPictureLayout& B) {
+    EXPECT_EQ(A.DayFont.pixelSize(), B.DayFont.pixelSize());
+    EXPECT_EQ(A.WeekdayFont.pixelSize(), B.WeekdayFont.pixelSize());
+    EXPECT_EQ(A.DayTop, B.DayTop);
+    EXPECT_EQ(A.DayBaseline, B.DayBaseline);
+    EXPECT_EQ(A.WeekdayBottom, B.WeekdayBottom);
+    EXPECT_EQ(A.WeekdayBaseline, B.WeekdayBaseline);
+}
+
+std::string FileText(const std::string& Name) {
+    std::ifstream In(Name);
+    return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+}
+
+void WriteText(const std::string& Name, const std::string& Text) { std::ofstream(Name, std::ios::trunc) << Text; }
+
+// A later run lays the picture out as the first did, from the fits the first one found: one font
+// loaded per text instead of a search.
+TEST(DayPictureFits, ALaterLayoutTakesTheRememberedFitsAndLaysOutTheSame) {
+    if (!DayPictureFitsFile().empty()) std::remove(DayPictureFitsFile().c_str());
+    for (int Side : {16, 22, 24, 32, 44, 48, 64}) {
+        SCOPED_TRACE(Side);
+        int Before = DayPictureFitTries();
+        const TDayPictureLayout Found = LayOutDayPicture(Side);
+        EXPECT_GT(DayPictureFitTries() - Before, 2);
+        Before = DayPictureFitTries();
+        const TDayPictureLayout Again = LayOutDayPicture(Side);
+        EXPECT_EQ(DayPictureFitTries() - Before, 2);
+        ExpectSameLayout(Again, Found);
+        ExpectSameLayout(Again, DayPictureLayout(Side));
+    }
+}
+
+// A remembered fit whose size, ink or font is no longer what the font measures (a new font, other
+// hinting, a damaged file) is searched for again, and the true fit remembered in its place.
+TEST(DayPictureFits, AFitThatNoLongerMeasuresAsRememberedIsSearchedAgain) {
+    const TDayPictureLayout Found = LayOutDayPicture(24);
+    const std::string File = DayPictureFitsFile();
+    ASSERT_FALSE(File.empty());
+    const std::string True = FileText(File);
+    // Each line's figures after the tab: pixel size, ink top, bottom and width, the font's checksum.
+    const struct {
+        const char* Name;
+        std::function<std::string(int, int, int, int, unsigned long long)> Figures;
+    } Changes[] = {
+        {"a size larger",
+         [](int Px, int T, int B, int W, unsigned long long F) {
+             return std::to_string(Px + 1) + " " + std::to_string(T) + " " + std::to_string(B) + " " +
+                    std::to_string(W) + " " + QString::number(F, 16).toStdString();
+         }},
+        {"other ink",
+         [](int Px, int T, int B, int W, unsigned long long F) {
+             return std::to_string(Px) + " " + std::to_string(T - 1) + " " + std::to_string(B) + " " +
+                    std::to_string(W) + " " + QString::number(F, 16).toStdString();
+         }},
+        {"another font",
+         [](int Px, int T, int B, int W, unsigned long long F) {
+             return std::to_string(Px) + " " + std::to_string(T) + " " + std::to_string(B) + " " + std::to_string(W) +
+                    " " + QString::number(F ^ 1, 16).toStdString();
+         }},
+        {"no figures", [](int, int, int, int, unsigned long long) { return std::string("x"); }},
+    };
+    for (const auto& Change : Changes) {
+        SCOPED_TRACE(Change.Name);
+        std::istringstream Lines(True);
+        std::string Line, Changed;
+        while (std::getline(Lines, Line)) {
+            const size_t Tab = Line.find('\t');
+            int Px, T, B, W;
+            unsigned long long F;
+            ASSERT_EQ(std::sscanf(Line.c_str() + Tab + 1, "%d %d %d %d %llx", &Px, &T, &B, &W, &F), 5);
+            Changed += Line.substr(0, Tab + 1) + Change.Figures(Px, T, B, W, F) + "\n";
+        }
+        WriteText(File, Changed);
+        int Before = DayPictureFitTries();
+        ExpectSameLayout(LayOutDayPicture(24), Found);
+        EXPECT_GT(DayPictureFitTries() - Before, 2);
+        // Found again, and remembered as found.
+        Before = DayPictureFitTries();
+        ExpectSameLayout(LayOutDayPicture(24), Found);
+        EXPECT_EQ(DayPictureFitTries() - Before, 2);
     }
 }
 }  // namespace
