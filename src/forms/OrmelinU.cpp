@@ -22,6 +22,8 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <malloc.h>
+
 TMainForm* MainForm = nullptr;
 
 TDateTime DateOfQDate(const QDate& Date) { return EncodeDate(Date.year(), Date.month(), Date.day()); }
@@ -82,6 +84,12 @@ TMainForm::TMainForm(TTaskFiles Files, QWidget* Parent) : TVornTrayForm(Parent),
     ConnectCommands();
     SetClientSize(500, 581);
     FormCreate();
+}
+
+void TMainForm::EndOfStart() {
+    Tasks.DropReadAhead();
+    // Each thread of the start had a heap of its own, whose freed pages would stay with the process.
+    malloc_trim(0);
 }
 
 TMainForm::~TMainForm() {

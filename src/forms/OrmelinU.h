@@ -38,9 +38,9 @@ public:
     // start's shared reads (FileImage.h) the tasks are read ahead while the window is made.
     explicit TMainForm(TTaskFiles Files, QWidget* Parent = nullptr);
     ~TMainForm() override;
-    // The start's shared reads are over without a load (a start in the tray loads at its first
-    // showing): what was read ahead goes.
-    void EndOfStart() { Tasks.DropReadAhead(); }
+    // The start is over: what was read ahead and not loaded goes (a start in the tray loads at its
+    // first showing), and the memory that the start's threads freed goes back to the system.
+    void EndOfStart();
 
     // ---- read-only queries ----
     // The calendar's date as a date serial (whole day).
