@@ -108,13 +108,16 @@ std::string_view DateColumnOf(const std::string& Line, int32_t& Extra) {
 
 bool PlainColumnDay(const std::string& Line, const TTaskMoment& Moment, int& Year, int& Month, int& Day) {
     const char* L = Line.data();
-    if (Line.size() > 6 && L[6] == ' ' && L[2] == '.' && L[5] == '.' && IsDigit(L[0]) && IsDigit(L[1]) &&
+    const size_t Size = Line.size();
+    size_t Blank = 6;
+    while (Blank < Size && L[Blank] == '.') ++Blank;
+    if (Blank < Size && L[Blank] == ' ' && L[2] == '.' && L[5] == '.' && IsDigit(L[0]) && IsDigit(L[1]) &&
         IsDigit(L[3]) && IsDigit(L[4])) {
-        // The column as the program writes it for this year ("dd.mm." and a blank), read in place:
-        // the scans and the calendar's month ask this of every line.
+        // The column as the program writes it ("dd.mm.", a dot for each year ahead, and a blank),
+        // read in place: the scans and the calendar's month ask this of every line.
         Day = (L[0] - '0') * 10 + (L[1] - '0');
         Month = (L[3] - '0') * 10 + (L[4] - '0');
-        Year = Moment.Year;
+        Year = Moment.Year + static_cast<int>(Blank - 6);
     } else {
         int32_t Extra;
         const std::string_view Column = DateColumnOf(Line, Extra);

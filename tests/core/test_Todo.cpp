@@ -358,6 +358,9 @@ const char* const ColumnShapes[] = {
     "12.11.2024 x:full",
     "15.06. La:today",
     "15.06.. Su:next year",
+    "12.11..",
+    "07.03.:no blank",
+    "3.11. Ti:one digit",
 };
 
 }  // namespace
