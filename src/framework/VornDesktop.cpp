@@ -48,6 +48,7 @@ void LookUpIconsAhead() {
     Ahead.Started = true;
     // What the lookups ask of the platform theme is asked here, on the main thread, and kept by Qt.
     const bool Theme = !QIcon::themeName().isEmpty() && OwnPlatformTheme();
+    const bool Identity = Theme && Ahead.WindowIconWanted;
     const bool Arrows = Theme && QGuiApplication::desktopSettingsAware();
     if (Theme) {
         QIcon::themeSearchPaths();
@@ -55,8 +56,8 @@ void LookUpIconsAhead() {
         QIcon::fallbackThemeName();
     }
     try {
-        Ahead.Thread = std::thread([Theme, Arrows] {
-            if (Theme) QIcon::fromTheme(QString::fromLatin1(IconName)).availableSizes();
+        Ahead.Thread = std::thread([Identity, Arrows] {
+            if (Identity) QIcon::fromTheme(QString::fromLatin1(IconName)).availableSizes();
             // The names that the common style asks the theme for its left and right arrows.
             if (Arrows)
                 for (const char* Name : {"go-previous", "go-next"})

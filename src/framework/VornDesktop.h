@@ -12,17 +12,19 @@ extern const char* const IconName;
 QIcon BundledIcon();
 
 // Sets QGuiApplication's desktop file name now, and its window icon (the theme's icon of that
-// name, else the bundled one) once the icons looked up ahead are there: at WaitForIconsAhead,
-// before the first window is made. Windows and the tray show it until the tray's first day picture.
+// name, else the bundled one) once the icons looked up ahead are there: at WaitForIconsAhead, which
+// the main window calls while it is made, before anything is shown. Windows and the tray show it
+// until the tray's first day picture.
 void InstallDesktopIdentity();
 
 // Starts looking up, on a thread of its own, the icons that a start asks Qt for, while the start
-// goes on: the program's icon in the icon theme, the arrows that the style gives the calendar's
-// month buttons, and the image readers' plugins that read the style's own pictures. Qt keeps what
-// it finds, so the start's own requests find it made. The theme is looked up on the thread only
-// under one of Qt's own platform themes: a plugin's icon engines may be made on the main thread
-// only. The first call starts the lookups, later ones do nothing. Until WaitForIconsAhead nothing
-// else may ask Qt for an icon of the theme.
+// goes on: the program's icon in the icon theme (when InstallDesktopIdentity has asked for the
+// window icon), the arrows that the style gives the calendar's month buttons, and the image
+// readers' plugins that read the style's own pictures. Qt keeps what it finds, so the start's own
+// requests find it made. The theme is looked up on the thread only under one of Qt's own platform
+// themes: a plugin's icon engines may be made on the main thread only. The first call starts the
+// lookups, later ones do nothing. Until WaitForIconsAhead nothing else may ask Qt for an icon of
+// the theme.
 void LookUpIconsAhead();
 
 // Waits for the lookups (at once when none runs), and sets the window icon if
