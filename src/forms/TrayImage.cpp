@@ -90,8 +90,8 @@ int FitTries = 0;
 // Fitting a text to the picture loads a font for every size it tries, the slow part of a start's
 // first picture. A fit once found is remembered in the user's cache folder, a line per fit: what
 // it was fitted to (Qt's version and platform, the family drawn, the weight, the side, the texts,
-// the rows and the width), a tab, and what it found (the pixel size, the ink's top, bottom and width, and a
-// checksum of the font file's header), blank-separated. A later run loads that size alone and
+// the rows and the width), a tab, and what it found (the pixel size, the ink's top, bottom and
+// width, and a checksum of the font file's header), blank-separated. A later run loads that size alone and
 // measures its ink again: the same font with the same ink makes the same fit, and the sizes
 // around it are not tried.
 struct TFit {

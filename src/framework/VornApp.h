@@ -45,9 +45,9 @@ bool InstallFinnishTranslations();
 void InstallFontSubstitutions();
 
 // The family that the named family is drawn in, as Qt finds it: the family itself when it is
-// installed under that name, else the first of its substitutes that is (the name itself when
-// none is, left to Qt's own lookup and fontconfig's aliases). Fonts
-// made in that family draw the same, and the names that stand for one family share Qt's one
-// lookup of it and of its fallbacks, where each name would cost its own at the start. Known
-// once per name: the substitutions are installed before the first font.
+// installed under that name, else the first of its substitutes that is (the name itself when none
+// is, left to Qt's own lookup and fontconfig's aliases). Fonts made in that family draw the same,
+// and the names that stand for one family share Qt's one lookup of it and of its fallbacks, where
+// each name would cost its own at the start. Known once per name: the substitutions are installed
+// before the first font.
 QString DrawnFamily(const char* Family);
