@@ -285,11 +285,6 @@ void TMainForm::SetColours() {
 
 void TMainForm::FormCreate() {
     ApplicationTitle() = Caption();
-    // The tray asks for the session bus, and without a bus address libdbus forks to start one:
-    // the start's own threads (the icons' ended before the calendar) have ended before, so that
-    // the child finds no lock of theirs taken (an allocator without fork handlers, as under the
-    // sanitizers, would leave it waiting for good).
-    Tasks.WaitForReadAhead();
     TVornTrayForm::FormCreate();
     CloseAllowed = true;
     SetApplicationOnActivate(this, [this] { SafeCall([this] { AppActivate(); }); });

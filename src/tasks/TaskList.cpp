@@ -107,10 +107,6 @@ void TTaskList::TEndReadAhead::operator()(TReadAhead* Ahead) const {
 
 void TTaskList::DropReadAhead() { Ahead_.reset(); }
 
-void TTaskList::WaitForReadAhead() {
-    if (Ahead_ && Ahead_->Thread.joinable()) Ahead_->Thread.join();
-}
-
 void TTaskList::ReadAhead() {
     if (Ahead_ || Store_.DataFile().empty()) return;
     TReadAheadPtr Ahead(new TReadAhead);
@@ -128,7 +124,7 @@ void TTaskList::ReadAhead() {
 TTaskList::TReadAheadPtr TTaskList::TakeReadAhead(const TTaskMoment& Moment) {
     TReadAheadPtr Ahead = std::move(Ahead_);
     if (!Ahead) return nullptr;
-    if (Ahead->Thread.joinable()) Ahead->Thread.join();
+    Ahead->Thread.join();
     struct stat Now;
     if (!Ahead->Read || stat(Ahead->DataFile.c_str(), &Now) != 0 || !SameFileIdentity(Now, Ahead->Identity) ||
         Ahead->DataFile != Store_.DataFile() || std::floor(Ahead->Moment.Now) != std::floor(Moment.Now) ||

@@ -87,8 +87,6 @@ public:
     // Lets go of what was read ahead and not taken (a start in the tray loads at its first
     // showing, later).
     void DropReadAhead();
-    // Waits until the read ahead's thread has ended; what it read stays for the first load.
-    void WaitForReadAhead();
     // Whether the last load took the read ahead (a seam for tests).
     bool LoadedReadAhead() const { return LoadedReadAhead_; }
 

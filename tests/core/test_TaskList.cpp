@@ -133,7 +133,6 @@ TEST_F(TaskListTest, TheFirstLoadTakesTheReadAheadOnlyWhileItStandsForTheFile) {
     };
     const TCase Cases[] = {
         {"unchanged", [] {}, true, Read},
-        {"the thread waited for before the load", [this] { List.WaitForReadAhead(); }, true, Read},
         {"a settings write in the same file (the settings read the kept image first)",
          [this] {
              std::string Value;
