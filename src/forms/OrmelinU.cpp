@@ -70,7 +70,8 @@ TLabel* MakeLabel(QWidget* Parent, const char* Name, const char* Text, const cha
 
 TMainForm::TMainForm(TTaskFiles Files, QWidget* Parent) : TVornTrayForm(Parent), Tasks(std::move(Files)) {
     // The icons that the calendar asks for, and the first load's reading and line building, are
-    // looked up and done beside the making of the window.
+    // looked up and done beside the making of the window (the threads start after the platform's
+    // accessibility, which LookUpIconsAhead sets up).
     LookUpIconsAhead();
     if (KeepingFileImages()) Tasks.ReadAhead();
     setObjectName("MainForm");

@@ -1,6 +1,7 @@
 // VornDesktop: the program's identity on the desktop: its desktop entry's name and its icon.
 #include "framework/VornDesktop.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
@@ -46,6 +47,11 @@ void LookUpIconsAhead() {
     TIconsAhead& Ahead = IconsAhead();
     if (Ahead.Started) return;
     Ahead.Started = true;
+    // The platform's accessibility is set up before the thread: its first question, whether a
+    // screen reader listens, asks for the session bus, and without a bus address libdbus then
+    // forks to start one. The child would find the thread's locks as they stood at the fork (an
+    // allocator without fork handlers, as under the sanitizers, would leave it waiting for good).
+    QAccessible::isActive();
     // What the lookups ask of the platform theme is asked here, on the main thread, and kept by Qt.
     const bool Theme = !QIcon::themeName().isEmpty() && OwnPlatformTheme();
     const bool Identity = Theme && Ahead.WindowIconWanted;
