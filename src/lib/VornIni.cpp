@@ -8,10 +8,12 @@
 #include "rtl/SafeWrite.h"
 #include "rtl/SysUtils.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -77,8 +79,13 @@ bool KeyIs(const std::string& Row, size_t Eq, const std::string& Key) {
 // The file's bytes: the image kept at start when the file is unchanged (FileImage.h), else read
 // now (and kept while the start keeps images); null when it cannot be opened (missing, a folder)
 // even at a second try; a read that fails after the open raises the input/output error.
-std::shared_ptr<const std::string> FileBytes(const std::string& Name) {
-    if (std::shared_ptr<const std::string> Kept = KeptFileImage(Name)) return Kept;
+// Kept, when given, tells whether the bytes are the kept image, which later reads share.
+std::shared_ptr<const std::string> FileBytes(const std::string& Name, bool* Kept = nullptr) {
+    if (Kept) *Kept = false;
+    if (std::shared_ptr<const std::string> Image = KeptFileImage(Name)) {
+        if (Kept) *Kept = true;
+        return Image;
+    }
     int Fd = OpenForReading(Name);
     if (Fd < 0) Fd = OpenForReading(Name);  // once more at once
     if (Fd < 0) return nullptr;
@@ -86,39 +93,103 @@ std::shared_ptr<const std::string> FileBytes(const std::string& Name) {
     const bool Known = fstat(Fd, &Identity) == 0;
     std::string Bytes = ReadAll(Fd);
     if (!Known) return std::make_shared<const std::string>(std::move(Bytes));
+    if (Kept) *Kept = KeepingFileImages();
     return KeepFileImage(Name, Identity, std::move(Bytes));
 }
 
 // The file's bytes for a lone read or write: one that cannot be opened reads as empty.
-std::shared_ptr<const std::string> SettingsBytes(const std::string& Name) {
-    std::shared_ptr<const std::string> Bytes = FileBytes(Name);
+std::shared_ptr<const std::string> SettingsBytes(const std::string& Name, bool* Kept = nullptr) {
+    std::shared_ptr<const std::string> Bytes = FileBytes(Name, Kept);
     return Bytes ? Bytes : std::make_shared<const std::string>();
+}
+
+// The first line at or after From (below End) that begins with "[": a line begins at the start,
+// after a CR, or after a CR LF (a lone LF is a character); npos when there is none.
+size_t HeaderLineFrom(const std::string& Bytes, size_t From, size_t End) {
+    for (size_t At = From; At < End;) {
+        const void* Found = std::memchr(Bytes.data() + At, '[', End - At);
+        if (!Found) return std::string::npos;
+        At = static_cast<size_t>(static_cast<const char*>(Found) - Bytes.data());
+        if (At == 0 || Bytes[At - 1] == '\r' || (Bytes[At - 1] == '\n' && At >= 2 && Bytes[At - 2] == '\r')) return At;
+        ++At;
+    }
+    return std::string::npos;
+}
+
+// Where the reading of the bytes ends: at the first code 26, else at their end.
+size_t ReadingEnd(const std::string& Bytes) {
+    const size_t End = Bytes.find(EndOfFile);
+    return End == std::string::npos ? Bytes.size() : End;
+}
+
+// The reading's end and the header lines of the kept image, found as the lookups pass over it:
+// at start the settings file may be the data file with all the tasks, and each lookup would
+// otherwise pass over every task line again (for the end, and for a section that is not there).
+// Each thread keeps its own, for one image at a time; the image is only watched (a weak
+// pointer), so the task load can still take its bytes.
+struct THeaderIndex {
+    std::weak_ptr<const std::string> Image;
+    size_t End = std::string::npos;  // not yet known
+    std::vector<size_t> Starts;      // every header line's start below Scanned, in order
+    size_t Scanned = 0;
+
+    size_t EndOf(const std::string& Bytes) {
+        if (End == std::string::npos) End = ReadingEnd(Bytes);
+        return End;
+    }
+
+    // Moves Pos to the first header line at or after it; false when there is none below Limit
+    // (the reading's end).
+    bool Next(const std::string& Bytes, size_t Limit, size_t& Pos) {
+        const auto Known = std::lower_bound(Starts.begin(), Starts.end(), Pos);
+        if (Known != Starts.end()) {
+            Pos = *Known;
+            return true;
+        }
+        while (Scanned < Limit) {
+            const size_t At = HeaderLineFrom(Bytes, Scanned, Limit);
+            if (At == std::string::npos) break;
+            Starts.push_back(At);
+            Scanned = At + 1;
+            if (At >= Pos) {
+                Pos = At;
+                return true;
+            }
+        }
+        Scanned = Limit;
+        return false;
+    }
+};
+
+// The index of the image when it is the kept one, else none (and a former index let go).
+THeaderIndex* HeaderIndexOf(const std::shared_ptr<const std::string>& Image, bool Kept) {
+    thread_local THeaderIndex Index;
+    const bool Same = !Index.Image.owner_before(Image) && !Image.owner_before(Index.Image);
+    if (!Kept) {
+        if (!Same && !Index.Starts.empty()) Index = THeaderIndex();
+        return nullptr;
+    }
+    if (!Same) {
+        Index = THeaderIndex();
+        Index.Image = Image;
+    }
+    return &Index;
 }
 
 // The lines of bytes read as Load splits them, one by one (false after the last), viewed in place.
 class TLineViews {
 public:
-    explicit TLineViews(const std::string& Bytes) : Bytes_(Bytes) {
-        End_ = Bytes.find(EndOfFile);
-        if (End_ == std::string::npos) End_ = Bytes.size();
-    }
+    explicit TLineViews(const std::string& Bytes, THeaderIndex* Index = nullptr)
+        : Bytes_(Bytes), Index_(Index), End_(Index ? Index->EndOf(Bytes) : ReadingEnd(Bytes)) {}
     // With HeaderOnly, the lines that do not begin with "[" are passed over, found a block at a
-    // time: a line begins at the start, after a CR, or after a CR LF (a lone LF is a character).
+    // time (or in the image's index of its header lines).
     bool operator()(std::string_view& Text, bool HeaderOnly = false) {
-        if (HeaderOnly) {
-            for (size_t At = Pos_; At < End_;) {
-                const void* Found = std::memchr(Bytes_.data() + At, '[', End_ - At);
-                if (!Found) {
-                    Pos_ = End_;
-                    return false;
-                }
-                At = static_cast<size_t>(static_cast<const char*>(Found) - Bytes_.data());
-                if (At == Pos_ || Bytes_[At - 1] == '\r' ||
-                    (Bytes_[At - 1] == '\n' && At - 1 > Pos_ && Bytes_[At - 2] == '\r')) {
-                    Pos_ = At;
-                    break;
-                }
-                ++At;
+        if (HeaderOnly && Pos_ < End_) {
+            const bool Found = Index_ ? Index_->Next(Bytes_, End_, Pos_)
+                                      : (Pos_ = HeaderLineFrom(Bytes_, Pos_, End_)) != std::string::npos;
+            if (!Found) {
+                Pos_ = End_;
+                return false;
             }
         }
         if (Pos_ >= End_) return false;
@@ -132,6 +203,7 @@ public:
 
 private:
     const std::string& Bytes_;
+    THeaderIndex* Index_;
     size_t End_ = 0;
     size_t Pos_ = 0;
 };
@@ -313,8 +385,10 @@ bool ReadIniString(const std::string& Section, const std::string& Key, const std
     // A lone read looks at the file's lines in place, split as Load splits them, without
     // building the list of lines: at start the settings file may be the data file with all
     // the tasks.
-    const std::shared_ptr<const std::string> Bytes = SettingsBytes(FileName.empty() ? SettingsFileName : FileName);
-    if (FindValue(Section, Key, TLineViews(*Bytes), Value)) return true;
+    bool Kept = false;
+    const std::shared_ptr<const std::string> Bytes =
+        SettingsBytes(FileName.empty() ? SettingsFileName : FileName, &Kept);
+    if (FindValue(Section, Key, TLineViews(*Bytes, HeaderIndexOf(Bytes, Kept)), Value)) return true;
     Value = Default;
     return false;
 }
@@ -325,9 +399,10 @@ namespace {
 // first line of the key in it), so that writing it would change nothing.
 bool LineStands(const std::string& Section, const std::string& Key, const std::string& NewLine,
                 const std::string& FileName) {
-    const std::shared_ptr<const std::string> Bytes = SettingsBytes(FileName);
+    bool Kept = false;
+    const std::shared_ptr<const std::string> Bytes = SettingsBytes(FileName, &Kept);
     const std::string Header = "[" + Section + "]";
-    TLineViews Next(*Bytes);
+    TLineViews Next(*Bytes, HeaderIndexOf(Bytes, Kept));
     bool Inside = false;
     std::string_view Text;
     while (Next(Text, !Inside)) {

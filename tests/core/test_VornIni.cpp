@@ -164,17 +164,59 @@ TEST_F(VornIni, TheLoneReadSplitsLinesAsLoadDoes) {
         {"header after code 26 is not read", "y=1\r\n\x1A\r\n[A]\r\nx=1\r\n", false, "def"},
         {"brackets inside lines before the header", "[B]\r\nk=[A]\r\n;[A]\r\n[A]\r\nx=1\r\n", true, "1"},
     };
-    for (const auto& C : Cases) {
-        const std::string File = Make(C.Bytes);
-        std::string Value;
-        EXPECT_EQ(ReadIniString("A", "x", "def", File, Value), C.Found) << C.Name;
-        EXPECT_EQ(Value, C.Value) << C.Name;
-        TIniFile Ini(File);
-        std::string Whole;
-        EXPECT_EQ(Ini.ReadString("A", "x", "def", Whole), C.Found) << C.Name;
-        EXPECT_EQ(Whole, C.Value) << C.Name;
-        Ini.Close();
+    // Read alone, and with the start's images kept, where the image's header lines are found
+    // once for its lookups: a section that is not there first (the whole image passed over),
+    // then the one asked for, twice.
+    for (const bool Keep : {false, true}) {
+        KeepFileImages(Keep);
+        for (const auto& C : Cases) {
+            const std::string File = Make(C.Bytes);
+            std::string Value;
+            EXPECT_FALSE(ReadIniString("Z", "x", "def", File, Value)) << C.Name;
+            for (int Again = 0; Again < 2; ++Again) {
+                EXPECT_EQ(ReadIniString("A", "x", "def", File, Value), C.Found) << C.Name << Keep;
+                EXPECT_EQ(Value, C.Value) << C.Name << Keep;
+            }
+            TIniFile Ini(File);
+            std::string Whole;
+            EXPECT_EQ(Ini.ReadString("A", "x", "def", Whole), C.Found) << C.Name;
+            EXPECT_EQ(Whole, C.Value) << C.Name;
+            Ini.Close();
+        }
+        KeepFileImages(false);
     }
+}
+
+TEST_F(VornIni, LookupsInAKeptImageFindEverySectionInAnyOrder) {
+    const std::string File = Make("[A]\r\nx=a\r\n[B]\r\nx=b\r\nk=[C]\r\n[C]\r\nx=c\r\n[D]\nx=d\r\n[E]\r\nx=e\r\n");
+    KeepFileImages(true);
+    const struct {
+        const char* Section;
+        bool Found;
+        const char* Value;
+    } Lookups[] = {{"C", true, "c"}, {"A", true, "a"},  {"E", true, "e"}, {"Z", false, "-"},
+                   {"B", true, "b"}, {"D", false, "-"}, {"E", true, "e"}, {"C", true, "c"}};
+    for (const auto& L : Lookups) {
+        std::string Value;
+        EXPECT_EQ(ReadIniString(L.Section, "x", "-", File, Value), L.Found) << L.Section;
+        EXPECT_EQ(Value, L.Value) << L.Section;
+    }
+    // The check for an unchanged line finds its section in the same image: nothing is written.
+    struct stat Before {};
+    ASSERT_EQ(stat(File.c_str(), &Before), 0);
+    EXPECT_TRUE(WriteIniString("E", "x", "e", File));
+    WriteIniString("B", "x", "b", File);
+    struct stat After {};
+    ASSERT_EQ(stat(File.c_str(), &After), 0);
+    EXPECT_TRUE(SameFileIdentity(Before, After));
+    // A change is written, and the next lookups read the new file.
+    WriteIniString("B", "x", "uusi", File);
+    std::string Value;
+    EXPECT_TRUE(ReadIniString("B", "x", "-", File, Value));
+    EXPECT_EQ(Value, "uusi");
+    EXPECT_TRUE(ReadIniString("E", "x", "-", File, Value));
+    EXPECT_EQ(Value, "e");
+    KeepFileImages(false);
 }
 
 TEST_F(VornIni, MissingFileOrFolderReadsAsEmpty) {
