@@ -380,7 +380,10 @@ void CompareStarts() {
     struct TSize {
         int Tasks, Pairs;
     };
-    const TSize Sizes[] = {{0, 21}, {10000, 21}, {100000, 15}};
+    // A start's time on this kind of machine spreads widely (here 57 to 117 ms for the same
+    // start), and a single pair's ratio from 0.6 to 1.5: the rows with a goal take enough pairs
+    // for their median to be steady to a few hundredths.
+    const TSize Sizes[] = {{0, 41}, {10000, 41}, {100000, 15}};
     const bool X11 = std::getenv("DISPLAY") != nullptr;
     std::printf(
         "\nStart, the program (vertical layout) against a bare Qt program with the same widgets, tray\n"
@@ -411,7 +414,7 @@ void CompareStarts() {
     // The default file: a copy of the named data file, read as the settings file too. The named
     // file's own settings file holds the same settings (the window's placement), so that both
     // show the same window.
-    constexpr int Tasks = 100000, Pairs = 15;
+    constexpr int Tasks = 100000, Pairs = 21;
     const std::string Named = DataFile(*Dir, Tasks);
     const std::string Default = Dir->Write("Ormelin-oletus.ini", TempDir::Read(Named));
     const std::string NamedSettings = Dir->Write("Ormelin-nimetty.ini", "[Ormelo]\r\nPaikka=735,117,176,150\r\n\r\n");
