@@ -414,7 +414,7 @@ void CompareStarts() {
     // The default file: a copy of the named data file, read as the settings file too. The named
     // file's own settings file holds the same settings (the window's placement), so that both
     // show the same window.
-    constexpr int Tasks = 100000, Pairs = 21;
+    constexpr int Tasks = 100000, Pairs = 31;
     const std::string Named = DataFile(*Dir, Tasks);
     const std::string Default = Dir->Write("Ormelin-oletus.ini", TempDir::Read(Named));
     const std::string NamedSettings = Dir->Write("Ormelin-nimetty.ini", "[Ormelo]\r\nPaikka=735,117,176,150\r\n\r\n");

@@ -40,11 +40,13 @@ bool KeepingFileImages() {
     return Keeping;
 }
 
-std::shared_ptr<const std::string> KeptFileImage(const std::string& Name) {
+std::shared_ptr<const std::string> KeptFileImage(const std::string& Name, struct stat* Identity) {
     std::lock_guard<std::mutex> Guard(Lock);
     if (!Keeping) return nullptr;
     const auto It = Current(Name);
-    return It == Images.end() ? nullptr : It->second.Bytes;
+    if (It == Images.end()) return nullptr;
+    if (Identity) *Identity = It->second.Identity;
+    return It->second.Bytes;
 }
 
 std::shared_ptr<const std::string> KeepFileImage(const std::string& Name, const struct stat& Identity,

@@ -19,8 +19,9 @@
 void KeepFileImages(bool Keep);
 bool KeepingFileImages();
 // The kept bytes of the file when its identity is unchanged since they were read; null when
-// none is kept, the file changed, or the keeping is off.
-std::shared_ptr<const std::string> KeptFileImage(const std::string& Name);
+// none is kept, the file changed, or the keeping is off. Identity, when given, gets the file's
+// status kept with them.
+std::shared_ptr<const std::string> KeptFileImage(const std::string& Name, struct stat* Identity = nullptr);
 // Keeps Bytes as the file's image while the keeping is on; Identity is the file's status taken
 // from the descriptor the bytes were read through, before the reading. Gives the kept bytes
 // (or Bytes itself when the keeping is off).

@@ -87,9 +87,17 @@ struct TTaskList::TReadAhead {
 
     void Run() {
         try {
-            std::string Own;
-            if (!ReadIniBytes(DataFile, Own, &Identity)) return;
-            Bytes = KeepFileImage(DataFile, Identity, std::move(Own));
+            // The start's settings reads may have kept this very file (the default file holds
+            // both): its bytes are taken, not read a second time. Bytes with a NUL are left to
+            // the reading, which refuses them.
+            std::shared_ptr<const std::string> Kept = KeptFileImage(DataFile, &Identity);
+            if (Kept && !std::memchr(Kept->data(), '\0', Kept->size())) {
+                Bytes = std::move(Kept);
+            } else {
+                std::string Own;
+                if (!ReadIniBytes(DataFile, Own, &Identity)) return;
+                Bytes = KeepFileImage(DataFile, Identity, std::move(Own));
+            }
             IniSectionOf(*Bytes, TodoSection, Section);
             Built = BuildTaskLines(Section, Moment);
             Read = true;

@@ -172,6 +172,35 @@ TEST_F(TaskListTest, TheFirstLoadTakesTheReadAheadOnlyWhileItStandsForTheFile) {
     EXPECT_EQ(List.Lines(), (Lines{"   :taas"}));
 }
 
+// Over the default file the settings reads have kept the file's bytes before the read ahead
+// starts: it takes them instead of reading the file a second time. (The kept bytes below differ
+// from the file's, under the file's own status, to show which were read.) Kept bytes with a NUL
+// are left to the reading.
+TEST_F(TaskListTest, TheReadAheadTakesTheBytesThatTheSettingsReadsKept) {
+    const struct {
+        const char* Name;
+        std::string Kept;
+        Lines Expected;
+    } Cases[] = {
+        {"kept bytes", "[Ormelo]\r\nPaikka=1,2,3,4\r\n\r\n[ToDo]\r\n0=kuva\r\n", Lines{"   :kuva"}},
+        {"kept bytes with a NUL", std::string("[ToDo]\r\n0=ku\0a\r\n", 16), Lines{"   :levy"}},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        WriteData("[Ormelo]\r\nPaikka=1,2,3,4\r\n\r\n[ToDo]\r\n0=levy\r\n");
+        struct stat Identity {};
+        ASSERT_EQ(stat(Data.c_str(), &Identity), 0);
+        List = TTaskList(Files());
+        KeepFileImages(true);
+        KeepFileImage(Data, Identity, std::string(C.Kept));
+        List.ReadAhead();
+        List.LoadTasks(true);
+        EXPECT_TRUE(List.LoadedReadAhead());
+        EXPECT_EQ(List.Lines(), C.Expected);
+        EXPECT_FALSE(KeepingFileImages());
+    }
+}
+
 TEST_F(TaskListTest, AReadAheadLeftUntakenEndsWithTheList) {
     WriteData(SampleDataFile(2000));
     KeepFileImages(true);
