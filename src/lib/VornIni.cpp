@@ -185,8 +185,13 @@ public:
     // time (or in the image's index of its header lines).
     bool operator()(std::string_view& Text, bool HeaderOnly = false) {
         if (HeaderOnly && Pos_ < End_) {
-            const bool Found = Index_ ? Index_->Next(Bytes_, End_, Pos_)
-                                      : (Pos_ = HeaderLineFrom(Bytes_, Pos_, End_)) != std::string::npos;
+            bool Found;
+            if (Index_) {
+                Found = Index_->Next(Bytes_, End_, Pos_);
+            } else {
+                Pos_ = HeaderLineFrom(Bytes_, Pos_, End_);
+                Found = Pos_ != std::string::npos;
+            }
             if (!Found) {
                 Pos_ = End_;
                 return false;

@@ -10,7 +10,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -188,27 +187,18 @@ TEST(DayPictureFits, AFitThatNoLongerMeasuresAsRememberedIsSearchedAgain) {
     const std::string File = DayPictureFitsFile();
     ASSERT_FALSE(File.empty());
     const std::string True = FileText(File);
-    // Each line's figures after the tab: pixel size, ink top, bottom and width, the font's checksum.
+    // Each line's figures after the tab: pixel size, ink top, bottom and width, the font's checksum;
+    // a change moves the size or the ink's top, or flips the checksum, or leaves no figures.
     const struct {
         const char* Name;
-        std::function<std::string(int, int, int, int, unsigned long long)> Figures;
+        int Px, Top;
+        unsigned long long Face;
+        bool Figures;
     } Changes[] = {
-        {"a size larger",
-         [](int Px, int T, int B, int W, unsigned long long F) {
-             return std::to_string(Px + 1) + " " + std::to_string(T) + " " + std::to_string(B) + " " +
-                    std::to_string(W) + " " + QString::number(F, 16).toStdString();
-         }},
-        {"other ink",
-         [](int Px, int T, int B, int W, unsigned long long F) {
-             return std::to_string(Px) + " " + std::to_string(T - 1) + " " + std::to_string(B) + " " +
-                    std::to_string(W) + " " + QString::number(F, 16).toStdString();
-         }},
-        {"another font",
-         [](int Px, int T, int B, int W, unsigned long long F) {
-             return std::to_string(Px) + " " + std::to_string(T) + " " + std::to_string(B) + " " + std::to_string(W) +
-                    " " + QString::number(F ^ 1, 16).toStdString();
-         }},
-        {"no figures", [](int, int, int, int, unsigned long long) { return std::string("x"); }},
+        {"a size larger", 1, 0, 0, true},
+        {"other ink", 0, -1, 0, true},
+        {"another font", 0, 0, 1, true},
+        {"no figures", 0, 0, 0, false},
     };
     for (const auto& Change : Changes) {
         SCOPED_TRACE(Change.Name);
@@ -219,7 +209,12 @@ TEST(DayPictureFits, AFitThatNoLongerMeasuresAsRememberedIsSearchedAgain) {
             int Px, T, B, W;
             unsigned long long F;
             ASSERT_EQ(std::sscanf(Line.c_str() + Tab + 1, "%d %d %d %d %llx", &Px, &T, &B, &W, &F), 5);
-            Changed += Line.substr(0, Tab + 1) + Change.Figures(Px, T, B, W, F) + "\n";
+            Changed += Line.substr(0, Tab + 1) +
+                       (Change.Figures ? std::to_string(Px + Change.Px) + " " + std::to_string(T + Change.Top) + " " +
+                                             std::to_string(B) + " " + std::to_string(W) + " " +
+                                             QString::number(F ^ Change.Face, 16).toStdString()
+                                       : std::string("x")) +
+                       "\n";
         }
         WriteText(File, Changed);
         int Before = DayPictureFitTries();
