@@ -201,16 +201,17 @@ void TICalendarBuilder::AddTask(std::string_view Uid, TDateTime Date, std::strin
     AddTask(Uid, Date, Text, Nothing);
 }
 
-void TICalendarBuilder::AddTask(std::string_view Uid, TDateTime Date, std::string_view Text, const TICalTodo& Kept) {
+void TICalendarBuilder::AddTask(std::string_view Uid, TDateTime Date, std::string_view Text,
+                                const TICalTodo& Existing) {
     Out_ += "BEGIN:VTODO\r\n";
     size_t Start = Out_.size();
     Out_ += "UID:";
     AppendEscaped(Out_, Uid);
     EndContentLine(Out_, Start);
     Out_ += StampLine_;
-    if (Kept.HasSummary && Kept.Text == ICalendarComparableText(std::string(Text))) {
+    if (Existing.HasSummary && Existing.Text == ICalendarComparableText(std::string(Text))) {
         // The file's own summary, with the characters code page 1252 has not.
-        Out_ += Kept.SummaryLine;
+        Out_ += Existing.SummaryLine;
     } else {
         // An empty summary is left out: readers such as libical take "SUMMARY:" for a broken line.
         Start = Out_.size();
@@ -221,14 +222,14 @@ void TICalendarBuilder::AddTask(std::string_view Uid, TDateTime Date, std::strin
         else
             EndContentLine(Out_, Start);
     }
-    Out_ += Kept.StatusLine.empty() ? std::string("STATUS:NEEDS-ACTION\r\n") : Kept.StatusLine;
+    Out_ += Existing.StatusLine.empty() ? std::string("STATUS:NEEDS-ACTION\r\n") : Existing.StatusLine;
     int64_t Day = 0;
     const bool Dated = Date != 0 && WholeDay(Date, Day);
     const TDateTime NewDay = Dated ? static_cast<TDateTime>(Day) : 0;
-    const bool SameDate = std::floor(Kept.Date) == NewDay;
-    if (SameDate && Kept.DateFromDue) {
-        Out_ += Kept.DueLine;
-    } else if (Dated && !(SameDate && !Kept.StartLine.empty())) {
+    const bool SameDate = std::floor(Existing.Date) == NewDay;
+    if (SameDate && Existing.DateFromDue) {
+        Out_ += Existing.DueLine;
+    } else if (Dated && !(SameDate && !Existing.StartLine.empty())) {
         uint16_t Y, M, D;
         DecodeDate(NewDay, Y, M, D);
         Out_ += "DUE;VALUE=DATE:";
@@ -238,12 +239,13 @@ void TICalendarBuilder::AddTask(std::string_view Uid, TDateTime Date, std::strin
         Out_ += "\r\n";
     }
     // The start stays unless it gave the date that changed, or lies after the new due day.
-    if (!Kept.StartLine.empty()) {
-        const bool WasDate = !Kept.DateFromDue;
-        const bool After = Dated && std::floor(Kept.StartDate) > NewDay;
-        if (!(WasDate && !SameDate) && !After) Out_ += Kept.StartLine;
+    if (!Existing.StartLine.empty()) {
+        const bool WasDate = !Existing.DateFromDue;
+        const bool After = Dated && std::floor(Existing.StartDate) > NewDay;
+        if (!(WasDate && !SameDate) && !After) Out_ += Existing.StartLine;
     }
-    Out_ += Kept.Kept;
+    // The done lines (DoneLines) are not written: the task is open.
+    Out_ += Existing.OtherLines;
     Out_ += "END:VTODO\r\n";
 }
 

@@ -16,7 +16,7 @@
 
 #include "rtl/SafeWrite.h"
 #include "rtl/SysUtils.h"
-#include "tasks/ICalendarRead.h"
+#include "tasks/ICalendarFormat.h"
 
 #include <cstdint>
 #include <string>
@@ -45,10 +45,12 @@ public:
     // A task: its UID (UTF-8), its date (0: no date, so no DUE) and its text (code page 1252;
     // an empty one gives no SUMMARY).
     void AddTask(std::string_view Uid, TDateTime Date, std::string_view Text);
-    // The same keeping what the file held for the UID (ICalendarRead.h): its other properties
-    // and sub-components as they stood, its STATUS when not done, its DUE (or DTSTART) line
-    // while the date is the same, and its SUMMARY line while its text reads as Text.
-    void AddTask(std::string_view Uid, TDateTime Date, std::string_view Text, const TICalTodo& Kept);
+    // The same over the file's VTODO of the UID (ICalendarFormat.h): its other properties and
+    // sub-components as they stood, its STATUS when not done, its DUE (or DTSTART) line while
+    // the date is the same, and its SUMMARY line while its text reads as Text. The task is
+    // open, so what marks the VTODO done is left out (a done STATUS, COMPLETED, a
+    // PERCENT-COMPLETE of 100): the file then says what the list says (ICalendarDone).
+    void AddTask(std::string_view Uid, TDateTime Date, std::string_view Text, const TICalTodo& Existing);
     // Content lines (or whole components) as they stood.
     void AddRaw(std::string_view Raw) { Out_.append(Raw.data(), Raw.size()); }
     // The whole file's bytes; the builder is empty afterwards.

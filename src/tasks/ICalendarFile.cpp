@@ -36,17 +36,17 @@ void SetICalendarOn(bool On) {
 }
 
 std::string ICalendarOfUidLines(const std::vector<std::string>& UidLines, const std::string& Stamp,
-                                const TICalendarText* Kept) {
+                                const TICalendarText* Existing) {
     TICalendarBuilder Calendar(Stamp, UidLines.size());
     std::unordered_map<std::string_view, const TICalTodo*> Todos;
     std::unordered_map<std::string_view, size_t> Bad;
     std::vector<bool> Placed;
-    if (Kept) {
-        Calendar.AddRaw(Kept->Kept);
-        for (const TICalTodo& T : Kept->Todos) Todos.emplace(T.Uid, &T);
-        for (size_t I = 0; I < Kept->BadTodos.size(); ++I)
-            if (!Kept->BadTodoUids[I].empty()) Bad.emplace(Kept->BadTodoUids[I], I);
-        Placed.assign(Kept->BadTodos.size(), false);
+    if (Existing) {
+        Calendar.AddRaw(Existing->OtherParts);
+        for (const TICalTodo& T : Existing->Todos) Todos.emplace(T.Uid, &T);
+        for (size_t I = 0; I < Existing->BadTodos.size(); ++I)
+            if (!Existing->BadTodoUids[I].empty()) Bad.emplace(Existing->BadTodoUids[I], I);
+        Placed.assign(Existing->BadTodos.size(), false);
     }
     TTodo Todo;
     std::unordered_set<std::string> Listed;
@@ -60,12 +60,12 @@ std::string ICalendarOfUidLines(const std::vector<std::string>& UidLines, const 
             continue;
         }
         const std::string Uid = TaskUidOfKey(View.substr(0, Equals));
-        if (Kept) {
+        if (Existing) {
             Listed.insert(Uid);
             // A VTODO of the UID that could not be read stays as it stood, in the task's place.
             const auto B = Bad.find(Uid);
             if (B != Bad.end()) {
-                if (!Placed[B->second]) Calendar.AddRaw(Kept->BadTodos[B->second]);
+                if (!Placed[B->second]) Calendar.AddRaw(Existing->BadTodos[B->second]);
                 Placed[B->second] = true;
                 continue;
             }
@@ -77,13 +77,13 @@ std::string ICalendarOfUidLines(const std::vector<std::string>& UidLines, const 
         }
         Calendar.AddTask(Uid, Todo.Date, Todo.Text);
     }
-    if (Kept) {
+    if (Existing) {
         // A task the file holds as done stays there as it stood (the list archived it, or never
         // held it): the other side keeps its done tasks.
-        for (const TICalTodo& T : Kept->Todos)
+        for (const TICalTodo& T : Existing->Todos)
             if (T.Done && !Listed.count(T.Uid)) Calendar.AddRaw(T.Raw);
-        for (size_t I = 0; I < Kept->BadTodos.size(); ++I)
-            if (!Placed[I]) Calendar.AddRaw(Kept->BadTodos[I]);
+        for (size_t I = 0; I < Existing->BadTodos.size(); ++I)
+            if (!Placed[I]) Calendar.AddRaw(Existing->BadTodos[I]);
     }
     return Calendar.Finish();
 }
@@ -111,8 +111,8 @@ bool Unreadable(const std::string& FileName) {
 
 }  // namespace
 
-TICalendarWrite WriteKeptCalendar(const TICalendarJob& Job, std::shared_ptr<const std::vector<std::string>>& UidLines,
-                                  std::string& LastWritten) {
+TICalendarWrite WriteCalendarJob(const TICalendarJob& Job, std::shared_ptr<const std::vector<std::string>>& UidLines,
+                                 std::string& LastWritten) {
     TICalendarWrite Write;
     std::string Old, Base;
     const bool Have = ReadIfThere(Job.FileName, Old);
@@ -128,14 +128,14 @@ TICalendarWrite WriteKeptCalendar(const TICalendarJob& Job, std::shared_ptr<cons
         Write.Left = true;
         return Write;
     }
-    TICalendarText Kept;
-    if (Have) Kept = ReadICalendarText(Old);
-    if (Have && !Kept.Whole) {
+    TICalendarText Existing;
+    if (Have) Existing = ReadICalendarText(Old);
+    if (Have && !Existing.Whole) {
         Write.Left = true;
         return Write;
     }
     static const std::vector<std::string> None;
-    const std::string Text = ICalendarOfUidLines(UidLines ? *UidLines : None, Job.Stamp, Have ? &Kept : nullptr);
+    const std::string Text = ICalendarOfUidLines(UidLines ? *UidLines : None, Job.Stamp, Have ? &Existing : nullptr);
     UidLines.reset();  // the list may change its lines again without a copy
     std::string Now;
     if (Have && SameCalendarContent(Old, Text)) {
@@ -214,7 +214,7 @@ void TICalendarWriter::Run() {
         TICalendarWrite Write;
         try {
             std::shared_ptr<const std::vector<std::string>> Lines = std::move(Job.UidLines);
-            Write = WriteKeptCalendar(Job, Lines, LastWritten_);
+            Write = WriteCalendarJob(Job, Lines, LastWritten_);
         } catch (const std::exception&) {
             // No room for the text: told as a write that failed, and the thread goes on.
             Write.Result = TSaveResult{TSaveStep::Write, ENOMEM};

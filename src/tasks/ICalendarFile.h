@@ -34,14 +34,14 @@ bool ICalendarOn();
 void SetICalendarOn(bool On);
 
 // The calendar of a list from its UID section's lines ("<uid key>=<task entry>", in list order),
-// every task stamped with Stamp. A line whose entry cannot be read is left out. With Kept (the
-// file as it stands, read), what the file holds beyond the tasks stays: the calendar's other
+// every task stamped with Stamp. A line whose entry cannot be read is left out. With Existing
+// (the file as it stands, read), what the file holds beyond the tasks stays: the calendar's other
 // properties and components, each VTODO's other properties and sub-components, its DUE and
 // SUMMARY lines while the task's date and text are the same (TICalendarBuilder::AddTask), and
 // the VTODOs that could not be read, as they stood (in the place of their UID's task), and the
 // VTODOs it holds as done whose UID the list does not hold, as they stood.
 std::string ICalendarOfUidLines(const std::vector<std::string>& UidLines, const std::string& Stamp,
-                                const TICalendarText* Kept = nullptr);
+                                const TICalendarText* Existing = nullptr);
 
 // One write of the calendar.
 struct TICalendarJob {
@@ -61,12 +61,12 @@ struct TICalendarJob {
 // One write of the calendar that keeps the other side's data: the file is written over only
 // when it is missing, holds the base's bytes (or what this writer last wrote), or the content the
 // list has taken; otherwise it is left (an outside change the list has not read yet, or a file
-// that cannot be read). The new text keeps what the file holds (ICalendarOfUidLines with Kept).
+// that cannot be read). The new text keeps what the file holds (ICalendarOfUidLines with Existing).
 // After a write, or when the file already held the content, the base is made the file's bytes
 // and the record removed. UidLines is let go of once the text is built. LastWritten: what this
 // writer last wrote (in and out).
-TICalendarWrite WriteKeptCalendar(const TICalendarJob& Job, std::shared_ptr<const std::vector<std::string>>& UidLines,
-                                  std::string& LastWritten);
+TICalendarWrite WriteCalendarJob(const TICalendarJob& Job, std::shared_ptr<const std::vector<std::string>>& UidLines,
+                                 std::string& LastWritten);
 
 class TICalendarWriter {
 public:

@@ -654,18 +654,6 @@ bool CompleteArchive(const std::string& Archive, const TReadRecord& Record, int3
     return AppendLines(Archive, Record.Lines, Mode);
 }
 
-std::string ProblemText(const std::string& FileName, const std::vector<std::string>& Problems, bool Calendar,
-                        bool Whole) {
-    std::string Text = "iCalendar-tiedostoa\n" + FileName + "\nei voitu lukea kokonaan:\n";
-    constexpr size_t Shown = 5;
-    for (size_t I = 0; I < Problems.size() && I < Shown; ++I) Text += "- " + Problems[I] + "\n";
-    if (Problems.size() > Shown) Text += "- ja " + std::to_string(Problems.size() - Shown) + " muuta\n";
-    Text += Calendar ? "Sen luettavat muutokset on otettu teht\xE4viin; muut teht\xE4v\xE4t ovat ennallaan."
-                     : "Siit\xE4 ei otettu mit\xE4\xE4n.";
-    if (!Whole) Text += " Tiedostoon ei kirjoiteta ennen kuin se voidaan lukea kokonaan.";
-    return Text;
-}
-
 }  // namespace
 
 std::vector<TICalListTask> TTaskList::CalendarTasks(const TTaskMoment& Moment) const {
@@ -725,7 +713,7 @@ bool TTaskList::ApplyCalendarChanges(const TICalMerge& Merge, bool WithArchive) 
     return true;
 }
 
-void TTaskList::NoteICalendarProblems(const std::vector<std::string>& Problems, bool Calendar, bool Whole,
+void TTaskList::NoteICalendarProblems(const std::vector<TICalProblem>& Problems, bool Calendar, bool Whole,
                                       uint64_t Identity) {
     if (Problems.empty()) {
         HasProblemSum_ = false;
@@ -734,7 +722,7 @@ void TTaskList::NoteICalendarProblems(const std::vector<std::string>& Problems, 
     if (HasProblemSum_ && ProblemSum_ == Identity) return;
     HasProblemSum_ = true;
     ProblemSum_ = Identity;
-    Problem_ = ProblemText(Store_.CalendarFile(), Problems, Calendar, Whole);
+    Problem_ = ICalendarProblemText(Store_.CalendarFile(), Problems, Calendar, Whole);
     ProblemPending_ = true;
 }
 
@@ -788,12 +776,14 @@ void TTaskList::ReadICalendar() {
         // Not read at all; told once for its size and time.
         const std::string Identity = std::to_string(St.st_size) + " " + std::to_string(St.st_mtim.tv_sec) + " " +
                                      std::to_string(St.st_mtim.tv_nsec);
-        NoteICalendarProblems({ICalendarTooBigProblem()}, false, false, ContentChecksum(Identity));
+        NoteICalendarProblems({ICalendarFileProblem(TICalProblemKind::TooBig)}, false, false,
+                              ContentChecksum(Identity));
     } else {
         try {
             Have = ReadWholeFile(Name, File);
         } catch (const EFOpenError&) {
-            NoteICalendarProblems({"tiedostoa ei voi avata luettavaksi"}, false, false, ContentChecksum("\x01"));
+            NoteICalendarProblems({ICalendarFileProblem(TICalProblemKind::CannotOpen)}, false, false,
+                                  ContentChecksum("\x01"));
         }
     }
     if (Have && !(Known && File == *Known)) {

@@ -34,7 +34,7 @@
 #include "lib/VornWin.h"
 #include "rtl/SysUtils.h"
 #include "tasks/ICalendarFile.h"
-#include "tasks/ICalendarRead.h"
+#include "tasks/ICalendarMerge.h"
 #include "tasks/TaskStore.h"
 #include "tasks/TaskUids.h"
 #include "tasks/Todo.h"
@@ -186,7 +186,7 @@ public:
     // window calls it when the file changed. A save that fails raises as SaveTasks does. While
     // Busy, it waits for the end of the command, as a load does.
     //
-    // The rules per UID are MergeICalendar's (ICalendarRead.h); the base is the file's bytes as
+    // The rules per UID are MergeICalendar's (ICalendarMerge.h); the base is the file's bytes as
     // the writer last wrote them, kept in the user's cache folder. Archive lines go to the
     // archive file before the list's save, and a record of the read (the file's bytes taken, the
     // archive's size before and the lines appended) is written to the cache folder before them,
@@ -264,7 +264,7 @@ private:
     // keeps the tasks it would archive. True when anything changed.
     bool ApplyCalendarChanges(const TICalMerge& Merge, bool WithArchive);
     // Keeps the problems of a read content (Identity tells one content from another).
-    void NoteICalendarProblems(const std::vector<std::string>& Problems, bool Calendar, bool Whole, uint64_t Identity);
+    void NoteICalendarProblems(const std::vector<TICalProblem>& Problems, bool Calendar, bool Whole, uint64_t Identity);
 };
 
 // Holds the reload guard for a scope.

@@ -1,8 +1,8 @@
-// The iCalendar file read back: the reader, the merge per UID, and the task list taking the
-// file's changes (each kind of change, conflicts, the other side's data kept byte for byte, bad
-// files, no base, the writer leaving an outside change), checked against libical where the
-// written file's reading by another program matters.
-#include "tasks/ICalendarRead.h"
+// The iCalendar file read back by the task list: each kind of change taken, conflicts, the other
+// side's data kept byte for byte, bad files, no base, the writer leaving an outside change,
+// checked against libical where the written file's reading by another program matters.
+#include "tasks/ICalendarFormat.h"
+#include "tasks/ICalendarMerge.h"
 
 #include "lib/VornFiles.h"
 #include "rtl/SysUtils.h"
@@ -29,172 +29,6 @@ namespace {
 TDateTime D(int Y, int M, int Dd) { return EncodeDate(Y, M, Dd); }
 
 std::string Todo(const std::string& Body) { return "BEGIN:VTODO\r\n" + Body + "END:VTODO\r\n"; }
-std::string Calendar(const std::string& Body) {
-    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Muu//Muu//EN\r\n" + Body + "END:VCALENDAR\r\n";
-}
-
-// --- The reader -------------------------------------------------------------------------------
-
-struct ReadCase {
-    const char* Name;
-    std::string Text;
-    bool Calendar, Whole;
-    size_t Todos, Bad, Problems;
-    // The first task read.
-    std::string Uid;
-    TDateTime Date;
-    std::string Summary;  // code page 1252
-    bool Done;
-};
-
-std::ostream& operator<<(std::ostream& Out, const ReadCase& C) { return Out << C.Name; }
-
-class ICalendarReader : public ::testing::TestWithParam<ReadCase> {};
-
-TEST_P(ICalendarReader, ReadsWhatItCanAndTellsTheRest) {
-    FixedClock Clock;
-    const ReadCase& C = GetParam();
-    const TICalendarText Read = ReadICalendarText(C.Text);
-    EXPECT_EQ(Read.Calendar, C.Calendar);
-    EXPECT_EQ(Read.Whole, C.Whole);
-    EXPECT_EQ(Read.Todos.size(), C.Todos);
-    EXPECT_EQ(Read.BadTodos.size(), C.Bad);
-    EXPECT_EQ(Read.Problems.size(), C.Problems) << (Read.Problems.empty() ? "" : Read.Problems[0]);
-    if (Read.Todos.empty() || C.Uid.empty()) return;
-    EXPECT_EQ(Read.Todos[0].Uid, C.Uid);
-    EXPECT_EQ(Read.Todos[0].Date, C.Date);
-    EXPECT_EQ(Read.Todos[0].Text, C.Summary);
-    EXPECT_EQ(Read.Todos[0].Done, C.Done);
-}
-
-std::string Repeat(char C, size_t N) { return std::string(N, C); }
-
-INSTANTIATE_TEST_SUITE_P(
-    Texts, ICalendarReader,
-    ::testing::Values(
-        ReadCase{"DateDue", Calendar(Todo("UID:a\r\nSUMMARY:Kokous\r\nDUE;VALUE=DATE:20240620\r\n")), true, true, 1, 0,
-                 0, "a", D(2024, 6, 20), "Kokous", false},
-        ReadCase{"FoldedEscapedLfOnly",
-                 "BEGIN:VCALENDAR\nVERSION:2.0\nBEGIN:VTODO\nUID:a\nSUMMARY:S\xC3\xA4hk\xC3\xB6\\, vesi\\;\n  ja "
-                 "\\\\ loput\\nrivi\nEND:VTODO\nEND:VCALENDAR\n",
-                 true, true, 1, 0, 0, "a", 0, "S\xE4hk\xF6, vesi; ja \\ loput rivi", false},
-        ReadCase{"FloatingAndTzidWallDate",
-                 Calendar(Todo("UID:a\r\nDUE;TZID=America/New_York:20240620T230000\r\n") +
-                          Todo("UID:b\r\nDUE:20240620T230000\r\n")),
-                 true, true, 2, 0, 0, "a", D(2024, 6, 20), "", false},
-        ReadCase{"UtcIsLocalDate", Calendar(Todo("UID:a\r\nDUE:20240620T230000Z\r\n")), true, true, 1, 0, 0, "a",
-                 D(2024, 6, 21), "", false},
-        ReadCase{"StartWithoutDue", Calendar(Todo("UID:a\r\nDTSTART;VALUE=DATE:20240701\r\n")), true, true, 1, 0, 0,
-                 "a", D(2024, 7, 1), "", false},
-        ReadCase{"ZoneOfTheFile",
-                 Calendar("BEGIN:VTIMEZONE\r\nTZID:Oma vy\xC3\xB6hyke\r\nEND:VTIMEZONE\r\n" +
-                          Todo("UID:a\r\nDUE;TZID=\"Oma vy\xC3\xB6hyke\":20240620T100000\r\n")),
-                 true, true, 1, 0, 0, "a", D(2024, 6, 20), "", false},
-        ReadCase{"StatusCompleted", Calendar(Todo("UID:a\r\nstatus:completed\r\n")), true, true, 1, 0, 0, "a", 0, "",
-                 true},
-        ReadCase{"StatusCancelled", Calendar(Todo("UID:a\r\nSTATUS:CANCELLED\r\n")), true, true, 1, 0, 0, "a", 0, "",
-                 true},
-        ReadCase{"CompletedProperty", Calendar(Todo("UID:a\r\nCOMPLETED:20240615T070000Z\r\n")), true, true, 1, 0, 0,
-                 "a", 0, "", true},
-        ReadCase{"NoUtf8InCp1252", Calendar(Todo("UID:a\r\nSUMMARY:Kahvi \xE2\x98\x95 \xE2\x82\xAC\r\n")), true, true,
-                 1, 0, 0, "a", 0, "Kahvi ? \x80", false},
-        ReadCase{"PRODIDDoubled",
-                 "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//A//A//EN\r\nPRODID:-//B//B//EN\r\n" + Todo("UID:a\r\n") +
-                     "END:VCALENDAR\r\n",
-                 true, true, 1, 0, 0, "a", 0, "", false},
-        ReadCase{"NotICalendar", "[ToDo]\r\n0=Soita\r\n", false, false, 0, 0, 1, "", 0, "", false},
-        ReadCase{"CutShort", "BEGIN:VCALENDAR\r\n" + Todo("UID:a\r\n") + "BEGIN:VTODO\r\nUID:b\r\nSUMM", true, false, 1,
-                 0, 1, "a", 0, "", false},
-        ReadCase{"Huge", Calendar(Todo("UID:a\r\n") + "X-PAD:" + Repeat('x', 10 * 1024 * 1024) + "\r\n"), false, false,
-                 0, 0, 1, "", 0, "", false},
-        ReadCase{"MillionCharacterLineInATask",
-                 Calendar(Todo("UID:a\r\nDESCRIPTION:" + Repeat('x', 1000000) + "\r\n") + Todo("UID:b\r\n")), true,
-                 true, 1, 1, 1, "b", 0, "", false},
-        ReadCase{"MillionCharacterLineOfTheCalendar",
-                 Calendar("X-PAD:" + Repeat('x', 1000000) + "\r\n" + Todo("UID:b\r\n")), true, false, 0, 0, 1, "", 0,
-                 "", false},
-        ReadCase{"TaskWithoutUid", Calendar(Todo("SUMMARY:Kuka?\r\n") + Todo("UID:b\r\n")), true, true, 1, 1, 1, "b", 0,
-                 "", false},
-        ReadCase{"Month13", Calendar(Todo("UID:a\r\nDUE;VALUE=DATE:20241320\r\n") + Todo("UID:b\r\n")), true, true, 1,
-                 1, 1, "b", 0, "", false},
-        ReadCase{"February30", Calendar(Todo("UID:a\r\nDUE:20240230T100000\r\n")), true, true, 0, 1, 1, "", 0, "",
-                 false},
-        ReadCase{"UnknownZone", Calendar(Todo("UID:a\r\nDUE;TZID=Mars/Olympus:20240620T100000\r\n")), true, true, 0, 1,
-                 1, "", 0, "", false},
-        ReadCase{"ZoneClimbingOut", Calendar(Todo("UID:a\r\nDUE;TZID=../../etc/passwd:20240620T100000\r\n")), true,
-                 true, 0, 1, 1, "", 0, "", false},
-        ReadCase{"EndOfAnotherComponent", Calendar("BEGIN:VTODO\r\nUID:a\r\nEND:VEVENT\r\n"), true, false, 0, 0, 1, "",
-                 0, "", false}),
-    [](const ::testing::TestParamInfo<ReadCase>& Info) { return std::string(Info.param.Name); });
-
-// --- The merge --------------------------------------------------------------------------------
-
-struct MergeCase {
-    const char* Name;
-    std::string File, Base;  // VTODOs; Base "-": none
-    std::vector<TICalListTask> List;
-    std::vector<std::string> New, Updated, Archived, Lines;  // UIDs; archive lines
-};
-
-std::ostream& operator<<(std::ostream& Out, const MergeCase& C) { return Out << C.Name; }
-
-class ICalendarMergeRules : public ::testing::TestWithParam<MergeCase> {};
-
-TEST_P(ICalendarMergeRules, PerUid) {
-    const MergeCase& C = GetParam();
-    const TICalendarText File = ReadICalendarText(Calendar(C.File));
-    const TICalendarText Base = ReadICalendarText(Calendar(C.Base));
-    const TICalMerge M = MergeICalendar(File, C.Base == "-" ? nullptr : &Base, C.List);
-    auto Uids = [](const std::vector<TICalMerge::TTask>& Tasks) {
-        std::vector<std::string> Out;
-        for (const auto& T : Tasks) Out.push_back(T.Uid);
-        return Out;
-    };
-    EXPECT_EQ(Uids(M.New), C.New);
-    EXPECT_EQ(Uids(M.Updated), C.Updated);
-    EXPECT_EQ(M.Archived, C.Archived);
-    EXPECT_EQ(M.ArchiveLines, C.Lines);
-}
-
-const std::string KA = Todo("UID:a\r\nSUMMARY:Kokous\r\nDUE;VALUE=DATE:20240620\r\n");
-const std::string KB = Todo("UID:a\r\nSUMMARY:Palaveri\r\nDUE;VALUE=DATE:20240620\r\n");
-const std::string KDone = Todo("UID:a\r\nSUMMARY:Kokous\r\nSTATUS:COMPLETED\r\nDUE;VALUE=DATE:20240620\r\n");
-const std::string KMoved = Todo("UID:a\r\nSUMMARY:Kokous\r\nDUE;VALUE=DATE:20240621\r\n");
-const TICalListTask LA{"a", D(2024, 6, 20), "Kokous"};
-const TICalListTask LEdited{"a", D(2024, 6, 20), "Kokous klo 14"};
-const std::string Mark = ICalendarConflictMark;
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ICalendarMergeRules,
-    ::testing::Values(
-        MergeCase{"Unchanged", KA, KA, {LA}, {}, {}, {}, {}},
-        MergeCase{"NewTask", KA + Todo("UID:n\r\nSUMMARY:Uusi\r\n"), KA, {LA}, {"n"}, {}, {}, {}},
-        MergeCase{"NewButDone", Todo("UID:n\r\nSTATUS:COMPLETED\r\n"), "", {}, {}, {}, {}, {}},
-        MergeCase{"Done", KDone, KA, {LA}, {}, {}, {"a"}, {"20.06.2024\tTo\tKokous"}},
-        MergeCase{"TextChanged", KB, KA, {LA}, {}, {"a"}, {}, {}},
-        MergeCase{"DateChanged", KMoved, KA, {LA}, {}, {"a"}, {}, {}},
-        MergeCase{"GoneFromFile", "", KA, {LA}, {}, {}, {"a"}, {"20.06.2024\tTo\tKokous"}},
-        MergeCase{"GoneFromFileChangedInList", "", KA, {LEdited}, {}, {}, {}, {}},
-        MergeCase{"AddedInList", KA, KA, {LA, {"p", 0, "Oma"}}, {}, {}, {}, {}},
-        MergeCase{"ConflictBothChanged", KB, KA, {LEdited}, {}, {}, {}, {"20.06.2024\tTo\t" + Mark + "Palaveri"}},
-        MergeCase{"ConflictSameChange",
-                  Todo("UID:a\r\nSUMMARY:Kokous klo 14\r\nDUE;VALUE=DATE:20240620\r\n"),
-                  KA,
-                  {LEdited},
-                  {},
-                  {},
-                  {},
-                  {}},
-        MergeCase{"ConflictDoneAndChanged", KDone, KA, {LEdited}, {}, {}, {}, {"20.06.2024\tTo\t" + Mark + "Kokous"}},
-        MergeCase{"ConflictGoneFromList", KB, KA, {}, {}, {}, {}, {"20.06.2024\tTo\t" + Mark + "Palaveri"}},
-        MergeCase{"DoneAndGoneFromList", KDone, KA, {}, {}, {}, {}, {}},
-        MergeCase{"DoneKeptThereThenOpenedAgain", KA, KDone, {}, {"a"}, {}, {}, {}},
-        MergeCase{"DoneKeptThereUnchanged", KDone, KDone, {}, {}, {}, {}, {}},
-        MergeCase{"UnchangedGoneFromList", KA, KA, {}, {}, {}, {}, {}},
-        MergeCase{"NoBaseTakesTheFile", KB + Todo("UID:n\r\n"), "-", {LA, {"p", 0, "Oma"}}, {"n"}, {"a"}, {}, {}},
-        MergeCase{"NoBaseDone", KDone, "-", {LA}, {}, {}, {"a"}, {"20.06.2024\tTo\tKokous"}},
-        MergeCase{"BadTaskChangesNothing", Todo("UID:a\r\nDUE;VALUE=DATE:20241320\r\n"), KA, {LA}, {}, {}, {}, {}}),
-    [](const ::testing::TestParamInfo<MergeCase>& Info) { return std::string(Info.param.Name); });
 
 // --- The task list taking the file's changes ----------------------------------------------------
 
@@ -455,6 +289,48 @@ INSTANTIATE_TEST_SUITE_P(Cases, ICalendarConflict,
                              return std::string(Info.param.Name);
                          });
 
+// The file's text parsed by libical, with the RFC's rules checked (each breach noted as an
+// error property); null when it does not parse.
+std::unique_ptr<icalcomponent, void (*)(icalcomponent*)> Libical(const std::string& Text) {
+    std::unique_ptr<icalcomponent, void (*)(icalcomponent*)> Parsed(icalparser_parse_string(Text.c_str()),
+                                                                    icalcomponent_free);
+    if (Parsed) icalrestriction_check(Parsed.get());
+    return Parsed;
+}
+
+// Done in the file in every way a phone marks it, while the program changed the task: the
+// program's version wins and is written open, without the marks of done, so that the file says
+// one thing and a later outside change of the task is taken, as for any other task.
+TEST_F(ICalendarTaken, AConflictOverADoneTaskIsWrittenOpenAndALaterRenameIsTaken) {
+    Outside(InKokous(Swap("STATUS:NEEDS-ACTION\r\n",
+                          "STATUS:COMPLETED\r\nCOMPLETED:20240615T060000Z\r\nPERCENT-COMPLETE:100\r\n"
+                          "PRIORITY:2\r\n"))(File()));
+    EditKokous(List);
+    Settle();
+    Read();
+    EXPECT_EQ(Tasks(), (std::vector<std::string>{"- Soita", "20.06.2024 Kokous klo 14", "01.07.2024 Loma"}));
+    EXPECT_EQ(Archive(), Conflicted + "Kokous\r\n");
+    const std::string Written = File();
+    EXPECT_EQ(Count(Written, "COMPLETED"), 0u) << Written;
+    EXPECT_EQ(Count(Written, "PERCENT-COMPLETE"), 0u) << Written;
+    EXPECT_EQ(Count(Written, "PRIORITY:2\r\n"), 1u) << "the other side's own property stays";
+    for (const TICalTodo& T : ReadICalendarText(Written).Todos) EXPECT_FALSE(T.Done) << T.Uid;
+    // libical, another reader, sees it open, with no breach of the RFC's rules.
+    const auto Parsed = Libical(Written);
+    ASSERT_NE(Parsed.get(), nullptr);
+    EXPECT_EQ(icalcomponent_count_errors(Parsed.get()), 0) << Written;
+    for (icalcomponent* T = icalcomponent_get_first_component(Parsed.get(), ICAL_VTODO_COMPONENT); T;
+         T = icalcomponent_get_next_component(Parsed.get(), ICAL_VTODO_COMPONENT))
+        EXPECT_EQ(icalcomponent_get_status(T), ICAL_STATUS_NEEDSACTION);
+
+    // Renamed there later: taken, as a task never marked done would be.
+    Outside(
+        EditTodo(File(), "Kokous klo 14", Swap("SUMMARY:Kokous klo 14", "SUMMARY:Hammasl\xC3\xA4\xC3\xA4k\xC3\xA4ri")));
+    Read();
+    EXPECT_EQ(Tasks(), (std::vector<std::string>{"- Soita", "20.06.2024 Hammasl\xE4\xE4k\xE4ri", "01.07.2024 Loma"}));
+    EXPECT_EQ(Archive(), Conflicted + "Kokous\r\n") << "nothing more archived";
+}
+
 // What the other side keeps in a VTODO: all of it but UID, DTSTAMP, SUMMARY, STATUS and DUE.
 const std::string OtherSide =
     "DESCRIPTION:Pitk\xC3\xA4 kuvaus\\, joka on taitettu kahdelle riville\\, koska se on pidempi kuin seitsem\r\n "
@@ -491,10 +367,8 @@ TEST_F(ICalendarTaken, TheOtherSidesDataIsKeptByteForByte) {
 
     // Another reader, libical, reads the file whole: the alarm, the repeat rule, no error.
     const std::string Text = File();
-    const std::unique_ptr<icalcomponent, void (*)(icalcomponent*)> Parsed(icalparser_parse_string(Text.c_str()),
-                                                                          icalcomponent_free);
+    const auto Parsed = Libical(Text);
     ASSERT_NE(Parsed.get(), nullptr);
-    icalrestriction_check(Parsed.get());
     EXPECT_EQ(icalcomponent_count_errors(Parsed.get()), 0) << Text;
     int Alarms = 0, Rules = 0;
     for (icalcomponent* T = icalcomponent_get_first_component(Parsed.get(), ICAL_VTODO_COMPONENT); T;
