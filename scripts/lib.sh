@@ -32,6 +32,12 @@ TEST_PACKAGES="$TEST_PACKAGES libical-dev python3-icalendar radicale vdirsyncer 
 # The two-way round trip (tests/ical/caldav_sync.py, tests/e2e): todoman's "todo" command marks a
 # task done and adds one in the vdir that stands for a phone, which vdirsyncer carries back to the file.
 TEST_PACKAGES="$TEST_PACKAGES todoman"
+# The holidays' check (tests/holidays, label core): the program's Finnish holidays against two
+# independent references, python3-holidays (holidays.Finland) and python3-workalendar.
+TEST_PACKAGES="$TEST_PACKAGES python3-holidays python3-workalendar"
+# imagemagick: import takes the end-to-end scripts' screenshots; e2e/holidays.sh counts the red of
+# the holidays in them with convert.
+TEST_PACKAGES="$TEST_PACKAGES imagemagick"
 # The sources' formatting, checked by scripts/test (scripts/format).
 FORMAT_PACKAGES="clang-format"
 BENCH_PACKAGES="libbenchmark-dev xvfb openbox trayer"

@@ -121,6 +121,9 @@ public:
             if (!IsDay()) return {};
             QStringList Parts;
             if (Day() == Today()) Parts << "tänään";
+            // A holiday's or eve's name, as its tool tip gives it.
+            const QString Holiday = C->dateTextFormat(Day()).toolTip();
+            if (!Holiday.isEmpty()) Parts << Holiday;
             if (HasTasks(C, Day())) Parts << QString::fromUtf8("tehtäviä");
             return Parts.join(", ");
         }

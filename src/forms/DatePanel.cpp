@@ -1,7 +1,11 @@
 // OrmelinU, date panel: the clock tick, the due mark with its hints and the calendar's bold days.
 #include "forms/OrmelinU.h"
 
+#include "forms/MonthGrid.h"
 #include "lib/VornTimes.h"
+#include "tasks/Holidays.h"
+
+#include <QAction>
 
 #include <QEvent>
 #include <QLabel>
@@ -132,6 +136,9 @@ void TMainForm::RefreshDueMark(const std::string& Minute) {
         Tasks.DueMark(Caption, Text);
     }
     DueAt_ = Minute;
+    // Today's holiday heads the tip, then today's tasks.
+    const std::string Holiday = TodaysHoliday();
+    if (!Holiday.empty()) Text = Text.empty() ? Holiday : Holiday + "\n" + Text;
     QString Hint = ToQ(Text);
     // A tip that looks like markup would be shown as markup: escape it so task texts show as typed.
     if (Qt::mightBeRichText(Hint))
@@ -146,4 +153,14 @@ void TMainForm::RefreshDueMark(const std::string& Minute) {
 
 void TMainForm::MonthCalendarGetMonthInfo(QCalendarWidget*, uint32_t Month, uint32_t& MonthBoldInfo) {
     Tasks.MonthCalendarGetMonthInfo(Month, MonthBoldInfo);
+}
+
+std::string TMainForm::TodaysHoliday() const { return MonthGrid->HolidaysShown() ? HolidayName(Now()) : std::string(); }
+
+void TMainForm::popPyhapaivatClick() {
+    const bool On = MenuItem("popPyhapaivat")->isChecked();
+    SetHolidaysShown(On);
+    MonthGrid->ShowHolidays(On);
+    // The date panel's tip at once.
+    DueMarkAfterListChange();
 }

@@ -42,7 +42,11 @@ void TMainForm::CheckDayNotice() {
         }
         if (!Any) return false;
         const QIcon Icon = QApplication::windowIcon().isNull() ? BundledIcon() : QApplication::windowIcon();
-        Notice = {ToQ(DayNoticeSummary), ToQ(DayNoticeBody(Text)), ToQ(DayNoticeAction), Icon};
+        // On a holiday its name is the first line.
+        std::string Body = DayNoticeBody(Text);
+        const std::string Holiday = Self->TodaysHoliday();
+        if (!Holiday.empty()) Body = Body.empty() ? Holiday : Holiday + "\n" + Body;
+        Notice = {ToQ(DayNoticeSummary), ToQ(Body), ToQ(DayNoticeAction), Icon};
         return true;
     };
     TNoticeReplies Replies;

@@ -3,6 +3,8 @@
 
 #include "forms/Accessibility.h"
 #include "framework/VornApp.h"
+#include "framework/VornForms.h"
+#include "tasks/Holidays.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -17,6 +19,8 @@ namespace {
 // the days of the neighbouring months keep the palette's grey for disabled text.
 const QColor PaleGreen(238, 255, 238);
 const QColor TitleGreen(0, 128, 0);
+// Set on a month of the year view that does not show the shared date as selected.
+const char* const SelectionHiddenProperty = "ormeloSelectionHidden";
 
 QWidget* NavigationBar(QCalendarWidget* Calendar) {
     return Calendar->findChild<QWidget*>("qt_calendar_navigationbar", Qt::FindDirectChildrenOnly);
@@ -25,6 +29,9 @@ QAbstractItemView* MonthView(QCalendarWidget* Calendar) {
     return Calendar->findChild<QAbstractItemView*>("qt_calendar_calendarview");
 }
 }  // namespace
+
+// 5.8:1 against the pale green.
+const QColor SundayColour(200, 0, 0);
 
 QFont MonthCalendarFont() {
     QFont Font(DrawnFamily("Microsoft Sans Serif"));
@@ -183,12 +190,18 @@ void TMonthGrid::SelectionChangedIn(QCalendarWidget* Cell) {
 
 void TMonthGrid::ShowSelectionIn(QCalendarWidget* Cell, bool Shown) {
     SetCalendarSelectionShown(Cell, Shown);
+    Cell->setProperty(SelectionHiddenProperty, !Shown);
     QAbstractItemView* View = MonthView(Cell);
     if (!View) return;
-    // Hidden, the selected day is drawn like any other day of the month.
+    // Hidden, the selected day is drawn like any other day of the month, in its own colour (a
+    // Sunday's, a holiday's).
     const QPalette Natural = Cell->palette();
     const QColor Back = Shown ? Natural.color(QPalette::Highlight) : PaleGreen;
-    const QColor Text = Shown ? Natural.color(QPalette::HighlightedText) : QColor(Qt::black);
+    QColor Text = Natural.color(QPalette::HighlightedText);
+    if (!Shown) {
+        const QTextCharFormat Own = Cell->dateTextFormat(Cell->selectedDate());
+        Text = Own.hasProperty(QTextFormat::ForegroundBrush) ? Own.foreground().color() : QColor(Qt::black);
+    }
     QPalette P = View->palette();
     if (P.color(QPalette::Highlight) == Back && P.color(QPalette::HighlightedText) == Text) return;
     for (QPalette::ColorGroup G : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -198,21 +211,40 @@ void TMonthGrid::ShowSelectionIn(QCalendarWidget* Cell, bool Shown) {
     View->setPalette(P);
 }
 
+// Each day of the month gets its format: bold for its tasks, and while holidays are shown the
+// Sunday colour for Sundays and holidays (eves are drawn as Saturdays, plain) and the name of a
+// holiday or eve as its tool tip.
 void TMonthGrid::ApplyBoldDays(QCalendarWidget* Cell) {
     Cell->setDateTextFormat(QDate(), QTextCharFormat());
-    if (!MonthInfo_) return;
     const int Year = Cell->yearShown(), Month = Cell->monthShown();
     uint32_t Bold = 0;
-    MonthInfo_(Cell, static_cast<uint32_t>(Month), Bold);
-    if (Bold != 0) {
+    if (MonthInfo_) MonthInfo_(Cell, static_cast<uint32_t>(Month), Bold);
+    std::vector<THoliday> Holidays;
+    if (Holidays_) Holidays = HolidaysOfYear(Year);
+    const int Days = QDate(Year, Month, 1).daysInMonth();
+    for (int D = 1; D <= Days; ++D) {
+        const QDate Day(Year, Month, D);
+        std::string Name;
+        bool Red = false;
+        HolidayOn(Holidays, Month, D, Name, Red);
+        Red = Red || (Holidays_ && Day.dayOfWeek() == Qt::Sunday);
+        const bool IsBold = Bold & (1u << (D - 1));
+        if (!IsBold && !Red && Name.empty()) continue;
         QTextCharFormat Format;
-        Format.setFontWeight(QFont::Bold);
-        Format.setForeground(Qt::black);
-        const int Days = QDate(Year, Month, 1).daysInMonth();
-        for (int D = 1; D <= Days; ++D)
-            if (Bold & (1u << (D - 1))) Cell->setDateTextFormat(QDate(Year, Month, D), Format);
+        if (IsBold) Format.setFontWeight(QFont::Bold);
+        Format.setForeground(Red ? SundayColour : QColor(Qt::black));
+        if (!Name.empty()) Format.setToolTip(ToQ(Name));
+        Cell->setDateTextFormat(Day, Format);
     }
+    // A hidden selection takes its day's new colour.
+    if (Cell->property(SelectionHiddenProperty).toBool()) ShowSelectionIn(Cell, false);
     AnnounceTaskDays(Cell);
+}
+
+void TMonthGrid::ShowHolidays(bool On) {
+    if (Holidays_ == On) return;
+    Holidays_ = On;
+    RefreshBoldDays();
 }
 
 void TMonthGrid::RefreshBoldDays() {

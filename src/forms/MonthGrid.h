@@ -28,6 +28,10 @@ public:
     void SetMonthInfoHandler(TMonthInfo Handler) { MonthInfo_ = std::move(Handler); }
     // Asks anew for the bold days of every month on display.
     void RefreshBoldDays();
+    // Sundays and holidays in red, each holiday and eve named in its day's tool tip; or every day
+    // alike. Redraws the months on display when it changes.
+    void ShowHolidays(bool On);
+    bool HolidaysShown() const { return Holidays_; }
 
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
@@ -47,8 +51,13 @@ private:
     std::vector<QCalendarWidget*> Cells_;
     int Visible_ = 1;
     bool Syncing_ = false;
+    bool Holidays_ = true;
     TMonthInfo MonthInfo_;
 };
+
+// The colour of Sundays and holidays, as Finnish calendars print them (readable on the month's
+// fixed pale green whatever the palette).
+extern const QColor SundayColour;
 
 // The month calendars' font: the small sans of character height 11 px.
 QFont MonthCalendarFont();

@@ -11,6 +11,7 @@
 #include "lib/VornWin.h"
 #include "rtl/FileImage.h"
 #include "tasks/DayNotice.h"
+#include "tasks/Holidays.h"
 
 #include <QAction>
 #include <QApplication>
@@ -127,6 +128,7 @@ void TMainForm::CreateComponents() {
     MonthGrid->SetMonthInfoHandler([this](QCalendarWidget* Sender, uint32_t Month, uint32_t& Bold) {
         SafeCall([&] { MonthCalendarGetMonthInfo(Sender, Month, Bold); });
     });
+    MonthGrid->ShowHolidays(HolidaysShown());
     NameForReader(MonthGrid, "Kalenteri");
     connect(MonthCalendar, &QCalendarWidget::selectionChanged, this, [this] { NameFocusHolder(); });
 
@@ -232,6 +234,7 @@ void TMainForm::CreateMenu() {
         {"popOrder", "A&settelu", Qt::CTRL | Qt::Key_W, &TMainForm::popOrderClick,
          "Pystyyn, vaakaan tai yhdessä päällekkäin", false},
         {"popYear", "&Koko vuosi", Qt::ALT | Qt::Key_Backspace, &TMainForm::popYearClick, nullptr, true},
+        {"popPyhapaivat", "Py&häpäivät", NoKey, &TMainForm::popPyhapaivatClick, nullptr, true},
         {"popMuistutus", "&Muistutus", NoKey, &TMainForm::popMuistutusClick, nullptr, true},
         {"popICalendar", "&iCalendar-tiedosto", NoKey, &TMainForm::popICalendarClick, nullptr, true},
         {"N2", nullptr, NoKey, nullptr, nullptr, false},
@@ -372,6 +375,7 @@ void TMainForm::PopupMenuPopup() {
     popTodo->setEnabled(TaskChosen);
     popEtsiverkosta->setEnabled(TaskChosen);
     popYear->setChecked(IsYearView());
+    MenuItem("popPyhapaivat")->setChecked(HolidaysShown());
     MenuItem("popMuistutus")->setChecked(DayNoticeOn());
     MenuItem("popICalendar")->setChecked(Tasks.ICalendarKept());
 }

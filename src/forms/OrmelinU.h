@@ -153,6 +153,11 @@ private:
     bool InDueCheck_ = false;
     int DueChecks_ = 0;
     void MonthCalendarGetMonthInfo(QCalendarWidget* Sender, uint32_t Month, uint32_t& MonthBoldInfo);
+    // "Py&häpäivät": Sundays and holidays in red with their names (the calendar's days, the date
+    // panel's tip, the day's notification), or not; remembered in the settings file.
+    void popPyhapaivatClick();
+    // Today's holiday or eve while holidays are shown; empty otherwise.
+    std::string TodaysHoliday() const;
     bool PanelDateVisible() const;
     bool PanelTodoVisible() const;
     // Centres the date panel's labels horizontally in the panel, keeping their heights and

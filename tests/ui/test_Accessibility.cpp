@@ -15,6 +15,7 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QPushButton>
@@ -123,7 +124,10 @@ TEST(SpokenTexts, DatesAndTaskLines) {
 // ---- the main window ----
 
 TEST_F(AccessibilityTest, DaysWithTasksSayTheyHaveThem) {
+    // Holidays off: the days say only their tasks here (21.6.2024 is Juhannusaatto).
+    Dir.Write("Ormelin.ini", "[Asetukset]\r\nPyh\xe4p\xe4iv\xe4t=0\r\n");
     MakeActiveForm("[ToDo]\r\n20.06.2024=Kokous\r\n");
+    QApplication::processEvents();  // the bold days asked for again after the load
     EXPECT_EQ(CellOf(Calendar(), QDate(2024, 6, 20))->text(QAccessible::Description), QString::fromUtf8("tehtäviä"));
     EXPECT_EQ(CellOf(Calendar(), QDate(2024, 6, 21))->text(QAccessible::Description), "");
     EXPECT_EQ(CellOf(Calendar(), QDate(2024, 6, 15))->text(QAccessible::Description), QString::fromUtf8("tänään"));

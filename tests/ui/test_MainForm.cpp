@@ -458,6 +458,7 @@ TEST_F(MainMenuTest, RowsStandInTheirOrderWithCaptionsAndKeys) {
         {"popVaihda", "Vaihda &näkymä", "Space", false},
         {"popOrder", "A&settelu", "Ctrl+W", false},  // the layout's name is added at the first showing
         {"popYear", "&Koko vuosi", "Alt+Backspace", true},
+        {"popPyhapaivat", "Py&häpäivät", "", true},
         {"popMuistutus", "&Muistutus", "", true},
         {"popICalendar", "&iCalendar-tiedosto", "", true},
         {"N2", nullptr, "", false},

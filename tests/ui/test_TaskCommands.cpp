@@ -302,6 +302,8 @@ TEST_F(TaskCommandsTest, NoReloadWhileTheDialogIsOpen) {
 
 TEST_F(TaskCommandsTest, DialogLeftOpenOverNewYearKeepsEveryTasksDate) {
     Clock.Set(2024, 12, 31, 23, 59, 59);
+    // Holidays off: the tip of 1.1.2025 (Uudenvuodenpäivä) lists only its task.
+    Dir.Write("Ormelin.ini", "[Asetukset]\r\nPyh\xe4p\xe4iv\xe4t=0\r\n");
     TMainForm& F = MakeActiveForm(
         "[ToDo]\r\n0=ilman\r\n31.12.2024=vanha\r\n01.01.2025=uusi vuosi\r\n"
         "10.01.2025=kokous\r\n15.03.2025=maaliskuu\r\n");
