@@ -53,6 +53,8 @@ cp "$PROGRAM" "$WORK/app/Ormelin"
 printf '[ToDo]\r\n0=Soita\r\n%s=Hammasl\xe4\xe4k\xe4ri\r\n%s=Kokous\r\n' "$(date -d "$TASKDAY" +%d.%m.%Y)" \
     "$(date -d "$AHEAD" +%d.%m.%Y)" >"$WORK/app/data.ini"
 printf '01.06.2024\tLa\tLyhyt\r\n\r\n02.06.2024\tSu\tToinen\r\n' >"$WORK/app/data.log"
+# Holidays off: the days' descriptions are checked word for word, and the machine's day may be one.
+printf '[Asetukset]\r\nPyh\xe4p\xe4iv\xe4t=0\r\n' >"$WORK/app/Ormelin.ini"
 (cd "$WORK/app" && QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 exec ./Ormelin data.ini >app.log 2>&1) &
 APP=$!
 PIDS+=($APP)

@@ -44,6 +44,8 @@ TODAY=$(date +%d.%m.%Y)
 mkdir -p "$WORK/real"
 printf '[ToDo]\r\n%s=Hammaslääkäri 9:30\r\n%s=Soita äidille\r\n0=Ilman päivää\r\n' "$TODAY" "$TODAY" |
     iconv -f UTF-8 -t CP1252 >"$WORK/real/data.ini"
+# Holidays off: the body is checked word for word, and the machine's day may be a holiday.
+printf '[Asetukset]\r\nPyh\xe4p\xe4iv\xe4t=0\r\n' >"$WORK/real/Ormelin.ini"
 start_app real
 waitfor grep -q '^registered' "$WORK/watcher.log" || fail "the item did not register"
 waitfor displayed || fail "dunst shows no notification: $(dunstctl count)"

@@ -39,6 +39,8 @@ data_file() {
     shift
     mkdir -p "$dir"
     { printf '[ToDo]\r\n'; for e in "$@"; do printf '%s\r\n' "$e"; done; } | iconv -f UTF-8 -t CP1252 >"$dir/data.ini"
+    # Holidays off: the bodies are checked word for word, and the machine's day may be a holiday.
+    printf '[Asetukset]\r\nPyh\xe4p\xe4iv\xe4t=0\r\n' >"$dir/Ormelin.ini"
 }
 # Started with the tray there: the window stays hidden and the item registers.
 start_hidden() {
@@ -83,7 +85,7 @@ stop_app
 
 # ---- the row off: none; turned on through the menu: at once ----
 data_file off "$TODAY=Kokous"
-printf '[Asetukset]\r\nMuistutus=0\r\n' >"$WORK/off/Ormelin.ini"
+printf '[Asetukset]\r\nMuistutus=0\r\nPyh\xe4p\xe4iv\xe4t=0\r\n' >"$WORK/off/Ormelin.ini"
 start_hidden off
 sleep 1
 [ "$(notices service.log)" = 1 ] || fail "notified with Muistutus=0"
