@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
@@ -27,63 +26,25 @@ namespace {
 const QByteArray ShowRequest = "show\n";
 const QByteArray ShowReply = "ok\n";
 
-std::string CurrentDir() {
-    std::vector<char> Buf(PATH_MAX);
-    return getcwd(Buf.data(), Buf.size()) ? std::string(Buf.data()) : std::string("/");
-}
-
-// "." and ".." and repeated "/" folded away, textually.
-std::string FoldPath(const std::string& Absolute) {
-    std::vector<std::string> Parts;
-    size_t Pos = 0;
-    while (Pos <= Absolute.size()) {
-        size_t Next = Absolute.find('/', Pos);
-        if (Next == std::string::npos) Next = Absolute.size();
-        std::string Part = Absolute.substr(Pos, Next - Pos);
-        if (Part == "..") {
-            if (!Parts.empty()) Parts.pop_back();
-        } else if (!Part.empty() && Part != ".") {
-            Parts.push_back(Part);
-        }
-        Pos = Next + 1;
-    }
-    std::string Result;
-    for (const auto& P : Parts) Result += "/" + P;
-    return Result.empty() ? std::string("/") : Result;
-}
-
 std::string Realpath(const std::string& Name) {
     char Buf[PATH_MAX];
     return realpath(Name.c_str(), Buf) ? std::string(Buf) : std::string();
 }
 
-std::string DirPart(const std::string& Path) {
-    const auto Slash = Path.rfind('/');
-    return Slash == 0 ? std::string("/") : Path.substr(0, Slash);
-}
-
 QByteArray Local(const QString& Name) { return QFile::encodeName(Name); }
 
-// A folder that only this user owns and may write: made private when missing, taken when it
-// is the user's and nobody else may write it.
-bool PrivateFolder(const QString& Dir) {
-    QDir().mkpath(QFileInfo(Dir).path());
-    ::mkdir(Local(Dir).constData(), 0700);
-    struct stat St;
-    return lstat(Local(Dir).constData(), &St) == 0 && S_ISDIR(St.st_mode) && St.st_uid == geteuid() &&
-           (St.st_mode & 022) == 0;
-}
-
 // Where the locks lie: the user's runtime folder; without one of the user's own (not set, and
-// Qt's fallback refused, say because another user made it first) the private folder in the
-// user's cache. Usable is false when that folder is not the user's alone.
+// Qt's fallback refused, say because another user made it first) a private folder of the user's
+// own, in the cache or else in the configuration folder (UserLockFolder). Usable is false when
+// none is the user's alone; the cache's folder is then named as the one tried.
 QString LockFolder(bool& Usable) {
     const QString Run = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     Usable = true;
     if (!Run.isEmpty()) return Run;
-    const QString Cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/ormelo";
-    Usable = PrivateFolder(Cache);
-    return Cache;
+    const std::string Own = UserLockFolder();
+    Usable = !Own.empty();
+    if (Usable) return QFile::decodeName(QByteArray::fromStdString(Own));
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/ormelo";
 }
 
 // What the lock file tells a reader: the holder's process, program and machine, in the form
@@ -99,27 +60,6 @@ QByteArray HolderText() {
 bool SameFile(const struct stat& A, const struct stat& B) { return A.st_dev == B.st_dev && A.st_ino == B.st_ino; }
 
 }  // namespace
-
-std::string RealDataPath(const std::string& FileName) {
-    std::string Name = FileName.empty() || FileName[0] == '/' ? FileName : CurrentDir() + "/" + FileName;
-    // A link whose file is not there yet (the first save creates it behind the link) stands
-    // for the place it points to, so a start before and a start after that save agree.
-    for (int Hops = 0; Hops < 40; ++Hops) {
-        struct stat St;
-        if (lstat(Name.c_str(), &St) != 0 || !S_ISLNK(St.st_mode)) break;
-        char Buf[PATH_MAX];
-        const ssize_t N = readlink(Name.c_str(), Buf, sizeof Buf - 1);
-        if (N <= 0) break;
-        const std::string Target(Buf, static_cast<size_t>(N));
-        Name = Target[0] == '/' ? Target : DirPart(Name) + "/" + Target;
-    }
-    const std::string Whole = Realpath(Name);
-    if (!Whole.empty()) return Whole;
-    const std::string Folded = FoldPath(Name);
-    const std::string Dir = Realpath(DirPart(Folded));
-    if (Dir.empty()) return Folded;
-    return (Dir == "/" ? std::string() : Dir) + "/" + Folded.substr(Folded.rfind('/') + 1);
-}
 
 TInstanceLock::TInstanceLock(const std::string& DataFile, const QString& RuntimeDir) {
     bool Usable = true;

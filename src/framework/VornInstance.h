@@ -7,8 +7,11 @@
 // side. The lock is the kernel's lock on the open lock file, which goes with its holder: a lock
 // file that no live program holds is stale whatever it contains (empty, garbage, a link) and is
 // taken over. Without a runtime folder of the user's own the lock lies in a private folder in the
-// user's cache ($XDG_CACHE_HOME/ormelo).
+// user's cache ($XDG_CACHE_HOME/ormelo), or where that is not the user's own, in the user's
+// configuration folder ($XDG_CONFIG_HOME/ormelo); without any, the program runs without a lock.
 #pragma once
+
+#include "lib/VornFiles.h"
 
 #include <QObject>
 
@@ -16,11 +19,6 @@
 #include <string>
 
 class QLocalServer;
-
-// The data file's name with every link resolved, as an absolute path: the real path when the
-// file exists, otherwise the real path of its folder and its own name (a missing folder: the
-// absolute name as written, with "." and ".." folded away).
-std::string RealDataPath(const std::string& FileName);
 
 class TInstanceLock : public QObject {
     Q_OBJECT
@@ -32,7 +30,7 @@ public:
     };
 
     // Takes the lock of the data file, waiting a moment for a program that is just ending.
-    // RuntimeDir empty: the user's runtime folder, or the private folder in the user's cache.
+    // RuntimeDir empty: the user's runtime folder, or a private folder of the user's (UserLockFolder).
     explicit TInstanceLock(const std::string& DataFile, const QString& RuntimeDir = QString());
     ~TInstanceLock() override;
 

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <exception>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -62,6 +63,41 @@ bool MakeFolders(const std::string& Dir) {
     return stat(Dir.c_str(), &St) == 0 && S_ISDIR(St.st_mode);
 }
 
+std::string CurrentDir() {
+    std::vector<char> Buf(PATH_MAX);
+    return getcwd(Buf.data(), Buf.size()) ? std::string(Buf.data()) : std::string("/");
+}
+
+// "." and ".." and repeated "/" folded away, textually.
+std::string FoldPath(const std::string& Absolute) {
+    std::vector<std::string> Parts;
+    size_t Pos = 0;
+    while (Pos <= Absolute.size()) {
+        size_t Next = Absolute.find('/', Pos);
+        if (Next == std::string::npos) Next = Absolute.size();
+        std::string Part = Absolute.substr(Pos, Next - Pos);
+        if (Part == "..") {
+            if (!Parts.empty()) Parts.pop_back();
+        } else if (!Part.empty() && Part != ".") {
+            Parts.push_back(Part);
+        }
+        Pos = Next + 1;
+    }
+    std::string Result;
+    for (const auto& P : Parts) Result += "/" + P;
+    return Result.empty() ? std::string("/") : Result;
+}
+
+std::string DirPart(const std::string& Path) {
+    const auto Slash = Path.rfind('/');
+    return Slash == 0 ? std::string("/") : Path.substr(0, Slash);
+}
+
+std::string RealpathOf(const std::string& Name) {
+    char Buf[PATH_MAX];
+    return realpath(Name.c_str(), Buf) ? std::string(Buf) : std::string();
+}
+
 }  // namespace
 
 std::string ProgramPath() {
@@ -89,6 +125,40 @@ std::string FilesDir(bool Create) {
     return Dir;
 }
 }  // namespace
+
+std::string RealDataPath(const std::string& FileName) {
+    std::string Name = FileName.empty() || FileName[0] == '/' ? FileName : CurrentDir() + "/" + FileName;
+    // A link whose file is not there yet (the first save creates it behind the link) stands
+    // for the place it points to, so a start before and a start after that save agree.
+    for (int Hops = 0; Hops < 40; ++Hops) {
+        struct stat St;
+        if (lstat(Name.c_str(), &St) != 0 || !S_ISLNK(St.st_mode)) break;
+        char Buf[PATH_MAX];
+        const ssize_t N = readlink(Name.c_str(), Buf, sizeof Buf - 1);
+        if (N <= 0) break;
+        const std::string Target(Buf, static_cast<size_t>(N));
+        Name = Target[0] == '/' ? Target : DirPart(Name) + "/" + Target;
+    }
+    const std::string Whole = RealpathOf(Name);
+    if (!Whole.empty()) return Whole;
+    const std::string Folded = FoldPath(Name);
+    const std::string Dir = RealpathOf(DirPart(Folded));
+    if (Dir.empty()) return Folded;
+    return (Dir == "/" ? std::string() : Dir) + "/" + Folded.substr(Folded.rfind('/') + 1);
+}
+
+std::string UserLockFolder() {
+    const std::string Cache = UserCacheFolder(true);
+    if (!Cache.empty()) return Cache;
+    std::string Conf = UserConfigDir();
+    if (Conf.empty()) return Conf;
+    Conf.pop_back();
+    MakeFolders(Conf);
+    struct stat St;
+    if (lstat(Conf.c_str(), &St) != 0 || !S_ISDIR(St.st_mode) || St.st_uid != geteuid() || (St.st_mode & 022) != 0)
+        return std::string();
+    return Conf;
+}
 
 std::string ProgramFilesDir() { return FilesDir(true); }
 

@@ -32,6 +32,13 @@ std::string ProgramFilesDir();
 // The same folder, not created: for the texts that name it.
 std::string ProgramFilesDirName();
 
+// The folder for the program's locks where the user has no runtime folder of the user's own:
+// the user's cache folder of the program ($XDG_CACHE_HOME/ormelo), else the user's configuration
+// folder ($XDG_CONFIG_HOME/ormelo), each made private (0700) when missing and taken only when it
+// is a folder of the user's that nobody else may write. Without a closing "/"; empty when
+// neither is the user's own.
+std::string UserLockFolder();
+
 // Completes a file name (may be empty), the first rule that applies deciding:
 // 1 empty: program files folder + program base name + ".ini";
 // 2 an existing file: unchanged;
@@ -41,6 +48,11 @@ std::string ProgramFilesDirName();
 // 6 an absolute path, or one beginning with "./" or "../": unchanged;
 //   any other name: program files folder + name.
 std::string CompleteFileName(const std::string& Name);
+// The file's name with every link resolved, as an absolute path: the real path when the file
+// exists, otherwise the real path of its folder and its own name (a missing folder: the absolute
+// name as written, with "." and ".." folded away). One file has one such name however it was
+// spelt; the program's keys of a data file are made from it.
+std::string RealDataPath(const std::string& FileName);
 // The folder part up to and including the last "/" (a run of "/" counts from its first one);
 // "./" when there is none.
 std::string DirOfPath(const std::string& Path);

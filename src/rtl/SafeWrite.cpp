@@ -340,6 +340,8 @@ TSaveResult Logged(const std::string& FileName, TSaveResult Result) {
 
 }  // namespace
 
+std::string UserCacheFolder(bool Create) { return JournalDir(Create); }
+
 std::string UserCacheFileOf(const std::string& Target, const char* Ending, bool Create) {
     const std::string Dir = JournalDir(Create);
     if (Dir.empty()) return Dir;

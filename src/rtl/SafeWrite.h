@@ -73,6 +73,11 @@ TSaveResult SafeWriteFile(const std::string& FileName, const std::string& Bytes,
 // guarding against anyone's intent.
 uint64_t ContentChecksum(const std::string& Bytes);
 
+// The user's cache folder of the program (the journals' folder, see above), without a closing
+// "/"; empty when there is none of the user's own (no home, a folder of someone else's or one
+// that others may write). With Create a missing one is made, private to the user.
+std::string UserCacheFolder(bool Create);
+
 // A file of the program's own about Target in the user's cache folder (the journals' folder,
 // see above): the folder, "/", a checksum of Target's name in hex and Ending. Empty when there is
 // no such folder of the user's own; with Create a missing one is made.

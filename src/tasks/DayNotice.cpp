@@ -21,11 +21,12 @@ const char* const Section = "Asetukset";
 const char* const OnKey = "Muistutus";
 const char* const GivenKey = "Muistutettu";
 
-// A data file's mark in the value: 32 bits of FNV-1a over its full name, in hex. Short, and no
-// character of a file name can break the value's line.
+// A data file's mark in the value: 32 bits of FNV-1a over its real path (RealDataPath: one file
+// has one mark however it was named, two files two), in hex. Short, and no character of a file
+// name can break the value's line.
 std::string FileMark(const std::string& DataFile) {
     uint32_t H = 2166136261u;
-    for (unsigned char C : DataFile) {
+    for (unsigned char C : RealDataPath(DataFile)) {
         H ^= C;
         H *= 16777619u;
     }

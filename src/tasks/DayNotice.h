@@ -8,8 +8,9 @@
 // Settings file, section [Asetukset]:
 //   Muistutus    1 or missing: notifications on; 0: off (the menu row "Muistutus")
 //   Muistutettu  the day of the last notification (compact date text), then the marks of the data
-//                files told that day: "20240615 1f2e3d4c", another data file's mark added after a
-//                blank. Rewritten only when it changes.
+//                files told that day (each made from the file's real path, so that one file named
+//                two ways is one file): "20240615 1f2e3d4c", another data file's mark added after
+//                a blank. Rewritten only when it changes.
 #pragma once
 
 #include <string>

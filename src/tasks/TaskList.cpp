@@ -5,6 +5,7 @@
 #include "lib/VornWin.h"
 #include "rtl/FileImage.h"
 #include "rtl/MemIniFile.h"
+#include "tasks/ArchiveRecord.h"
 #include "tasks/ICalendar.h"
 
 #include "rtl/SafeWrite.h"
@@ -207,6 +208,12 @@ void TTaskList::KeepDay(const TTaskMoment& Moment) const {
     if (Changed && Observer_) Observer_->TasksRedrawn();
 }
 
+void TTaskList::CompleteArchiving() {
+    if (ArchivingLooked_) return;
+    ArchivingLooked_ = true;
+    ::CompleteArchiving(Store_.DataFile(), Store_.ArchiveFile());
+}
+
 void TTaskList::RetrySave() {
     if (Unsaved_) SaveTasks();
 }
@@ -218,6 +225,7 @@ void TTaskList::LoadTasks(bool Force) {
         return;
     }
     LoadDeferred_ = false;
+    CompleteArchiving();
     TTaskMoment Moment = CurrentMoment();
     if (Unsaved_) {
         // The file lacks what the list holds: reading it would drop the change.
@@ -309,6 +317,7 @@ void TTaskList::LoadTasks(bool Force) {
 void TTaskList::SaveTasks() {
     const std::string& DataFile = Store_.DataFile();
     if (DataFile.empty()) return;
+    CompleteArchiving();
     TTaskMoment Moment = CurrentMoment();
     // Until the write has succeeded the list is the only copy of its changes.
     Unsaved_ = true;
@@ -338,6 +347,8 @@ void TTaskList::SaveTasks() {
     Ini.AppendSection(TodoSection, std::move(Entries));
     Ini.UpdateFile();
     Unsaved_ = false;
+    // The archive lines appended since the last save are now saved with it.
+    EndArchiving(DataFile, PendingArchive_);
     // The data file is written: the calendar follows on the writer's thread, from the lines of
     // the UID section.
     if (Store_.CalendarKept()) {
@@ -396,9 +407,12 @@ void TTaskList::ArchiveTask(int32_t Index, const TConfirm& Confirm) {
         TTodo Todo;
         Todo.FromTaskLine(Line(Index), Moment);
         // A failed append keeps the task in the list, without a message. A new archive is no
-        // more readable than the data file.
+        // more readable than the data file. The line and the save are one step: until the save
+        // has succeeded, the next start takes the line back (ArchiveRecord.h).
+        CompleteArchiving();
         if (Confirm(TaskTitle, ArchiveQuestion) &&
-            AppendLine(Store_.ArchiveFile(), Todo.ArchiveLine(), CopyModeOf(Store_.DataFile())))
+            AppendArchiveLine(Store_.DataFile(), Store_.ArchiveFile(), Todo.ArchiveLine(),
+                              CopyModeOf(Store_.DataFile()), PendingArchive_))
             Remove(Index);
     }
     SaveTasks();

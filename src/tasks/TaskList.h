@@ -33,6 +33,7 @@
 
 #include "lib/VornWin.h"
 #include "rtl/SysUtils.h"
+#include "tasks/ArchiveRecord.h"
 #include "tasks/ICalendarFile.h"
 #include "tasks/ICalendarMerge.h"
 #include "tasks/TaskStore.h"
@@ -136,7 +137,9 @@ public:
     // then) and saves afterwards in every case (also after Cancel and with no line).
     void DeleteTask(int32_t Index, bool Silent, const TConfirm& Confirm = {});
     // Asks through Confirm, appends the task's archive line to the archive file and removes its
-    // line when the append succeeded; saves in every case.
+    // line when the append succeeded; saves in every case. The append and the save are one step
+    // that a kill cannot split (ArchiveRecord.h): a start after a kill before the save finds the
+    // task in the list and its line taken back off the archive.
     void ArchiveTask(int32_t Index, const TConfirm& Confirm);
 
     // "Lisää tehtävä": the dialog with an empty text and the calendar's date; accept inserts.
@@ -210,6 +213,9 @@ private:
     void KeepDay(const TTaskMoment& Moment) const;
     // A task command's last step: the save that failed before is tried again.
     void RetrySave();
+    // Before the data file is first read or written: an archiving that a killed run left
+    // unsaved is taken back (ArchiveRecord.h).
+    void CompleteArchiving();
     // The task entries of the lines, as a save writes them.
     std::vector<std::string> Entries(const TTaskMoment& Moment) const;
     // After a load: saves when the section differs from the UIDs (a task got a new one), else
@@ -243,6 +249,10 @@ private:
     bool DeferredForce_ = false;
     bool Unsaved_ = false;
     TDateTime LastSaveTry_ = 0;
+    // The archive lines appended since the last successful save; whether a killed run's record
+    // was looked at.
+    TPendingArchive PendingArchive_;
+    bool ArchivingLooked_ = false;
     // While the iCalendar file is kept: the UIDs, the last save's lines of their section (shared
     // with the writer), and the UID that the dialog's edit carries from the removed line to the
     // inserted one.

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -95,6 +98,27 @@ TEST_F(DayNoticeFiles, MuistutettuRemembersTheDayPerDataFile) {
     EXPECT_TRUE(DayNoticeGiven(B, "20240616"));
     EXPECT_FALSE(DayNoticeGiven(A, "20240616"));
     EXPECT_FALSE(DayNoticeGiven(A, "20240615"));
+}
+
+// The mark is the data file's, however it was named: the same file by a relative name, its full
+// path or a link is one file; two files of one name in two folders are two.
+TEST_F(DayNoticeFiles, MuistutettuKnowsAFileByItsRealPath) {
+    const std::string A = Dir.Write("a/data.ini", "[ToDo]\r\n"), B = Dir.Write("b/data.ini", "[ToDo]\r\n");
+    ASSERT_EQ(symlink(A.c_str(), Dir.File("linked.ini").c_str()), 0);
+    const std::string Cwd = std::filesystem::current_path();
+    struct TBack {
+        std::string Dir;
+        ~TBack() { std::filesystem::current_path(Dir); }
+    } Back{Cwd};
+    std::filesystem::current_path(Dir.File("a"));
+    MarkDayNoticeGiven("data.ini", "20240615");
+    EXPECT_TRUE(DayNoticeGiven(A, "20240615")) << "its full path";
+    EXPECT_TRUE(DayNoticeGiven("./data.ini", "20240615"));
+    EXPECT_TRUE(DayNoticeGiven(Dir.File("b/../a/data.ini"), "20240615"));
+    EXPECT_TRUE(DayNoticeGiven(Dir.File("linked.ini"), "20240615")) << "a link to it";
+    std::filesystem::current_path(Dir.File("b"));
+    EXPECT_FALSE(DayNoticeGiven("data.ini", "20240615")) << "another folder's data.ini";
+    EXPECT_FALSE(DayNoticeGiven(B, "20240615"));
 }
 
 }  // namespace

@@ -372,7 +372,8 @@ TEST_F(SafeWrite, StaleTemporariesOfTheOwnNamingAreRemoved) {
     Tmp.Write(Long + ".ini", "l");
     const char* const Stale[] = {".data.ini.tmp-Ab12cZ", ".data.ini.bak.tmp-000000"};
     const char* const Others[] = {".other.ini.tmp-Ab12cZ", "data.ini.tmp-Ab12cZ", ".data.ini.tmp-Ab12",
-                                  ".data.ini.tmp-Ab_2cZ",  ".data.ini.bak",       "notes.txt"};
+                                  ".data.ini.tmp-Ab_2cZ",  ".data.ini.bak",       "notes.txt",
+                                  ".data.tmp-Ab12cZ"};
     for (const char* Name : Stale) Tmp.Write(Name, "half written");
     for (const char* Name : Others) Tmp.Write(Name, "someone else's");
     // The shortened temporary of the long name, and one still being written by a live writer.
@@ -392,6 +393,28 @@ TEST_F(SafeWrite, StaleTemporariesOfTheOwnNamingAreRemoved) {
     RemoveStaleTemporaries({Data});
     EXPECT_FALSE(TempDir::Exists(Busy));
     EXPECT_EQ(TempDir::Read(Data), "d");
+}
+
+// Another start's sweep of stale temporaries that runs while a save writes its temporary passes
+// it by (the writer holds its lock), and the save completes.
+TEST_F(SafeWrite, ASweepInTheMiddleOfASaveLeavesItsTemporary) {
+    struct TSweepMidway : TFileWriter {
+        std::string File;
+        int Sweeps = 0;
+        int Sync(int Fd) override {
+            ++Sweeps;
+            RemoveStaleTemporaries({File});
+            return TFileWriter::Sync(Fd);
+        }
+    } Sweeping;
+    Sweeping.File = Tmp.Write("data.ini", "old");
+    SetFileWriter(&Sweeping);
+    const TSaveResult Result = SafeWriteFile(Sweeping.File, "new");
+    SetFileWriter(nullptr);
+    EXPECT_TRUE(Result.Ok()) << SaveStepName(Result.Step) << " " << Result.Error;
+    EXPECT_EQ(Sweeping.Sweeps, 1);
+    EXPECT_EQ(TempDir::Read(Sweeping.File), "new");
+    EXPECT_EQ(EntryCount(), 1u);
 }
 
 TEST_F(SafeWrite, CopyGetsNoMorePermissionsThanItsSource) {

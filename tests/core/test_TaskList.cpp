@@ -6,17 +6,21 @@
 #include "rtl/MemIniFile.h"
 #include "support/FixedClock.h"
 #include "support/SampleTasks.h"
+#include "support/ScopedEnv.h"
 #include "support/ScriptedMsgBox.h"
 #include "support/ScriptedWriter.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <ctime>
@@ -767,6 +771,125 @@ TEST_F(TaskListTest, ArchiveWithCancelOrAFailedAppendKeepsTheTaskAndStillSaves) 
     List.ArchiveTask(-1, AskConfirm);
     EXPECT_TRUE(Rewritten());
     EXPECT_EQ(Boxes.Shown().size(), 2u);
+}
+
+// Archiving is one step that a kill cannot split: the run is killed (a child that ends at once)
+// at a moment of the archiving, and the next start finds the task either in the list with the
+// archive as it was, or archived once and gone from the list; archived again, it is there once.
+TEST_F(TaskListTest, AKillDuringTheArchivingLeavesTheTaskInTheListOrInTheArchiveNeverBoth) {
+    enum TMoment { ArchiveWrite, BeforeSave, AfterSave };
+    // Ends the run at the moment: in the middle of the archive line, at the data file's rename
+    // before it or after it.
+    class TKiller : public TFileWriter {
+    public:
+        TKiller(TMoment At, std::string Data, std::string Archive)
+            : At_(At), Data_(std::move(Data)), Archive_(std::move(Archive)) {}
+        int Open(const std::string& FileName, int Flags, mode_t Mode) override {
+            const int Fd = TFileWriter::Open(FileName, Flags, Mode);
+            if (FileName == Archive_) ArchiveFd_ = Fd;
+            return Fd;
+        }
+        ssize_t Write(int Fd, const void* Bytes, size_t Size) override {
+            if (At_ == ArchiveWrite && Fd == ArchiveFd_) {
+                (void)TFileWriter::Write(Fd, Bytes, Size / 2);
+                _exit(0);
+            }
+            return TFileWriter::Write(Fd, Bytes, Size);
+        }
+        int Rename(const std::string& From, const std::string& To) override {
+            if (To != Data_ || At_ == ArchiveWrite) return TFileWriter::Rename(From, To);
+            if (At_ == BeforeSave) _exit(0);
+            const int Result = TFileWriter::Rename(From, To);
+            _exit(0);
+            return Result;
+        }
+
+    private:
+        TMoment At_;
+        std::string Data_, Archive_;
+        int ArchiveFd_ = -1;
+    };
+    const struct {
+        const char* Name;
+        TMoment At;
+        bool Archived;
+    } Rows[] = {{"in the middle of the archive line", ArchiveWrite, false},
+                {"between the archive line and the save", BeforeSave, false},
+                {"after the save", AfterSave, true}};
+    const std::string Archive = Dir.File("Ormelin.log"), Old = "\t\tVanha\r\n", Line = "12.11.2024\tTi\tKokous\r\n";
+    TempDir Cache;
+    ScopedEnv CacheHome("XDG_CACHE_HOME", Cache.Path());
+    for (const auto& R : Rows) {
+        SCOPED_TRACE(R.Name);
+        WriteData("[ToDo]\r\n0=Soita\r\n12.11.2024=Kokous\r\n");
+        Dir.Write("Ormelin.log", Old);
+        const pid_t Child = fork();
+        ASSERT_GE(Child, 0);
+        if (Child == 0) {
+            TKiller Killer(R.At, Data, Archive);
+            SetFileWriter(&Killer);
+            TTaskList Killed(Files());
+            Killed.LoadTasks(true);
+            Killed.ArchiveTask(1, [](const std::string&, const std::string&) { return true; });
+            _exit(1);  // not reached: the run ends at its moment
+        }
+        int Status = 0;
+        ASSERT_EQ(waitpid(Child, &Status, 0), Child);
+        ASSERT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status;
+
+        TTaskList Next(Files());
+        Next.LoadTasks(true);
+        EXPECT_EQ(Next.Lines(), R.Archived ? Lines{"   :Soita"} : (Lines{"   :Soita", "12.11. Ti:Kokous"}));
+        EXPECT_EQ(TempDir::Read(Archive), R.Archived ? Old + Line : Old);
+        if (!R.Archived) Next.ArchiveTask(1, [](const std::string&, const std::string&) { return true; });
+        EXPECT_EQ(TempDir::Read(Archive), Old + Line);
+        EXPECT_EQ(ReadData(), "[ToDo]\r\n0=Soita\r\n\r\n");
+        EXPECT_TRUE(std::filesystem::is_empty(Cache.File("ormelo"))) << "the record stays after the save";
+    }
+}
+
+// A save that fails after the archive line: the list holds the change, and the line stands or
+// falls with the list's next save. Lines of several such archivings go back together.
+TEST_F(TaskListTest, AnArchivingWhoseSaveFailedIsTakenBackWhenTheRunEndsUnsaved) {
+    // The data file's save fails at its rename; the other files are written.
+    struct TDataFails : TFileWriter {
+        std::string Data;
+        bool Fail = true;
+        int Rename(const std::string& From, const std::string& To) override {
+            if (Fail && To == Data) {
+                errno = EIO;
+                return -1;
+            }
+            return TFileWriter::Rename(From, To);
+        }
+    } Failing;
+    Failing.Data = Data;
+    const std::string Archive = Dir.File("Ormelin.log");
+    TempDir Cache;
+    ScopedEnv CacheHome("XDG_CACHE_HOME", Cache.Path());
+    auto Yes = [](const std::string&, const std::string&) { return true; };
+    for (const bool SavedLater : {false, true}) {
+        SCOPED_TRACE(SavedLater ? "saved later" : "the run ends unsaved");
+        Dir.Write("Ormelin.log", "\t\tVanha\r\n");
+        WriteData("[ToDo]\r\n0=a\r\n0=b\r\n0=c\r\n");
+        {
+            TTaskList Run(Files());
+            Run.LoadTasks(true);
+            SetFileWriter(&Failing);
+            Failing.Fail = true;
+            EXPECT_THROW(Run.ArchiveTask(0, Yes), EFCreateError);
+            EXPECT_THROW(Run.ArchiveTask(0, Yes), EFCreateError);
+            EXPECT_EQ(TempDir::Read(Archive), "\t\tVanha\r\n\t\ta\r\n\t\tb\r\n");
+            Failing.Fail = false;
+            if (SavedLater) Run.SaveTasks();
+            SetFileWriter(&Writer);
+        }
+        TTaskList Next(Files());
+        Next.LoadTasks(true);
+        EXPECT_EQ(Next.Lines(), SavedLater ? Lines{"   :c"} : (Lines{"   :a", "   :b", "   :c"}));
+        EXPECT_EQ(TempDir::Read(Archive), SavedLater ? "\t\tVanha\r\n\t\ta\r\n\t\tb\r\n" : "\t\tVanha\r\n");
+        EXPECT_TRUE(std::filesystem::is_empty(Cache.File("ormelo")));
+    }
 }
 
 // --- Commands by dialog result --------------------------------------------------------------

@@ -143,6 +143,27 @@ TEST(TodoLongPast, RuleMovesDatesMoreThan150DaysBackOneYearOn) {
     EXPECT_TRUE(Jan.IsSameDay("17.01. Ke:x"));
 }
 
+// The rule's exact edge: at 15.06.2024 00:00:00.000 the 17th of January lies exactly 150 days
+// back and stays in its year; a millisecond later it is more than 150 days back.
+TEST(TodoLongPast, ExactlyOneHundredFiftyDaysBackStaysOneMillisecondMoreMovesOn) {
+    const struct {
+        const char* Name;
+        uint16_t Millisecond;
+        TDateTime Date;
+    } Rows[] = {{"exactly 150 days back", 0, D(2024, 1, 17)}, {"a millisecond more", 1, D(2025, 1, 17)}};
+    FixedClock Clock;
+    for (const auto& R : Rows) {
+        Clock.Set(2024, 6, 15, 0, 0, 0, R.Millisecond);
+        const TTaskMoment Moment = TTaskMoment::Current();
+        TTodo T;
+        T.FromTaskLine("17.01. Ke:x");
+        EXPECT_EQ(T.Date, R.Date) << R.Name;
+        EXPECT_EQ(TaskLineDate("17.01. Ke:x", Moment), R.Date) << R.Name;
+        EXPECT_EQ(ListedDate(D(2024, 1, 17), Moment), R.Date) << R.Name;
+        EXPECT_EQ(IsLongPast(D(2024, 1, 17)), R.Date != D(2024, 1, 17)) << R.Name;
+    }
+}
+
 TEST(TodoFromTaskLine, TextAfterFirstColonAndLeadingBlanksIgnored) {
     FixedClock Clock;
     struct {

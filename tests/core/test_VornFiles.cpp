@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -247,6 +248,50 @@ TEST_F(VornFilesNames, ReadOnlyProgramFolderUsesConfigFolderAsUser) {
     ASSERT_EQ(chmod(Prog.c_str(), 0755), 0);
     EXPECT_EQ(CompleteFileName(""), Prog + "Ormelin.ini");
     EXPECT_EQ(CompleteFileName("uusi.ini"), Prog + "uusi.ini");
+}
+
+// The locks' folder without a runtime folder: the cache's, else the configuration's (made 0700
+// when missing), each only when it is the user's own; none when neither is.
+TEST(VornFilesLockFolder, TheCacheElseTheConfigurationFolderOfTheUsersOwn) {
+    enum TFolder { Missing, Own, OthersMayWrite, SomeoneElses };
+    const struct {
+        const char* Name;
+        TFolder Cache, Config;
+        const char* Expected;  // "cache", "config" or "" for none
+    } Rows[] = {
+        {"the cache's when it is the user's", Own, Missing, "cache"},
+        {"a missing cache's is made", Missing, Missing, "cache"},
+        {"a cache others may write: the configuration's, made", OthersMayWrite, Missing, "config"},
+        {"a cache others may write: the configuration's as it is", OthersMayWrite, Own, "config"},
+        {"a cache of someone else's: the configuration's", SomeoneElses, Missing, "config"},
+        {"neither is the user's own: none", OthersMayWrite, OthersMayWrite, ""},
+        {"neither is the user's own: none (someone else's)", SomeoneElses, SomeoneElses, ""},
+    };
+    for (const auto& R : Rows) {
+        SCOPED_TRACE(R.Name);
+        // Only root can give a folder to someone else.
+        if ((R.Cache == SomeoneElses || R.Config == SomeoneElses) && geteuid() != 0) continue;
+        TempDir Tmp;
+        ScopedEnv Cache("XDG_CACHE_HOME", Tmp.File("cache"));
+        ScopedEnv Config("XDG_CONFIG_HOME", Tmp.File("config"));
+        for (const auto& [Folder, State] :
+             {std::pair{Tmp.File("cache/ormelo"), R.Cache}, std::pair{Tmp.File("config/ormelo"), R.Config}}) {
+            if (State == Missing) continue;
+            Tmp.Write(Folder.substr(Tmp.Path().size() + 1) + "/x", "");
+            ASSERT_EQ(chmod(Folder.c_str(), State == OthersMayWrite ? 0777 : 0700), 0);
+            if (State == SomeoneElses) {
+                ASSERT_EQ(chown(Folder.c_str(), 65534, 65534), 0);
+            }
+        }
+        const std::string Folder = UserLockFolder();
+        const std::string Expected = *R.Expected ? Tmp.File(std::string(R.Expected) + "/ormelo") : "";
+        EXPECT_EQ(Folder, Expected);
+        struct stat St;
+        if (!Folder.empty()) {
+            ASSERT_EQ(stat(Folder.c_str(), &St), 0);
+            EXPECT_EQ(St.st_mode & 0777, 0700u);
+        }
+    }
 }
 
 TEST(VornFilesStamp, LocalTimeWithEvenSeconds) {

@@ -1,11 +1,14 @@
 // The kill loop: a saver of the core that inserts one task after another into a data file with
-// a mirror, each insert saved before it is reported, is killed with SIGKILL at random moments,
-// round after round. After each kill, as the next start finds them once it has completed what
-// the killed run left unfinished, the data file must parse and hold exactly the tasks whose
-// save was reported, or those and the one whose save was under way; the mirror no more than
-// the data file and no less than what was reported. Each new saver starts as the program does:
-// interrupted in-place writes completed from their journals, stale temporaries removed, the
-// first activation's load. At the end no temporary and no journal is left.
+// a mirror, and archives the oldest task at every fourth step, each step saved before it is
+// reported, is killed with SIGKILL at random moments, round after round. After each kill, as the
+// next start finds them once it has completed what the killed run left unfinished, the data file
+// must parse and hold exactly the list of the steps whose save was reported, or of those and the
+// one whose save was under way; the mirror no more than the data file and no less than what was
+// reported; and after the next start's first load the archive holds the archived tasks of the
+// data file's steps exactly, each once: no task both archived and in the list, none in neither.
+// Each new saver starts as the program does: interrupted in-place writes completed from their
+// journals, stale temporaries removed, the first activation's load. At the end no temporary, no
+// journal and no record of an archiving is left. With --no-mirror the saver has no mirror.
 //
 // With --ical the saver keeps the iCalendar file too: the data file's [ToDoUID] holds one line
 // per task, and the calendar, written on its own thread after each save, is whole after every
@@ -18,7 +21,7 @@
 //
 // With --ical-read the rounds kill across a read of the calendar's changes (see ReadLoop).
 //
-// Usage: kill_loop ROUNDS [--in-place | --ical | --ical-read]  (each saver is a fork of the loop)
+// Usage: kill_loop ROUNDS [--no-mirror | --in-place | --ical | --ical-read]  (each saver is a fork of the loop)
 //        kill_loop --saver DATA MIRROR FIRST   (a saver alone, reporting on its output)
 #include "rtl/Cp1252.h"
 #include "rtl/MemIniFile.h"
@@ -54,16 +57,47 @@ bool KeepCalendar = false;
 
 std::string TaskText(long N) { return "teht\xE4v\xE4 " + std::to_string(N); }
 
-// The data file after the saves of tasks 1..N (the newest on top); empty as created at start.
+// The saver's steps, numbered from 1: every fourth archives the oldest task of the list (its
+// last line), each other one inserts task N (undated: on top).
+bool ArchiveStep(long N) { return N % 4 == 0; }
+
+// The list (newest first) and the archive after the steps 1..N.
+struct TSteps {
+    std::vector<long> Listed, Archived;
+};
+TSteps StepsAfter(long N) {
+    TSteps S;
+    std::vector<long> Oldest;  // the list, oldest first
+    for (long K = 1; K <= N; ++K) {
+        if (!ArchiveStep(K)) {
+            Oldest.push_back(K);
+        } else if (!Oldest.empty()) {
+            S.Archived.push_back(Oldest.front());
+            Oldest.erase(Oldest.begin());
+        }
+    }
+    S.Listed.assign(Oldest.rbegin(), Oldest.rend());
+    return S;
+}
+
+// The data file after the steps 1..N; empty as created at start.
 std::string FileAfter(long N) {
     if (N == 0) return "";
     std::string Bytes = "[ToDo]\r\n";
-    for (long K = N; K >= 1; --K) Bytes += "0=" + TaskText(K) + "\r\n";
+    for (long K : StepsAfter(N).Listed) Bytes += "0=" + TaskText(K) + "\r\n";
     return Bytes + "\r\n";
 }
 
+// The archive after the steps 1..N: an undated task's line is two tabs and its text.
+std::string ArchiveAfter(long N) {
+    std::string Bytes;
+    for (long K : StepsAfter(N).Archived) Bytes += "\t\t" + TaskText(K) + "\r\n";
+    return Bytes;
+}
+
 std::vector<std::string> OwnFiles(const std::string& Data, const std::string& Mirror) {
-    std::vector<std::string> Files = {Data, BackupFileName(Data), Mirror, BackupFileName(Mirror)};
+    std::vector<std::string> Files = {Data, BackupFileName(Data)};
+    if (!Mirror.empty()) Files.insert(Files.end(), {Mirror, BackupFileName(Mirror)});
     if (KeepCalendar) Files.push_back(ICalendarFileName(Data));
     return Files;
 }
@@ -74,7 +108,7 @@ void StartUp(const std::string& Data, const std::string& Mirror) {
     RemoveStaleTemporaries(OwnFiles(Data, Mirror));
 }
 
-// Reports each saved task's number on Out.
+// Reports each saved step's number on Out.
 int Saver(int Out, const std::string& Data, const std::string& Mirror, long First) {
     FixedClock Clock;
     StartUp(Data, Mirror);
@@ -82,9 +116,13 @@ int Saver(int Out, const std::string& Data, const std::string& Mirror, long Firs
     List.KeepICalendar(KeepCalendar);
     List.AppActivate();
     for (long N = First;; ++N) {
-        TTodo Task;
-        Task.Text = TaskText(N);
-        List.InsertTask(Task);
+        if (ArchiveStep(N)) {
+            List.ArchiveTask(List.Count() - 1, [](const std::string&, const std::string&) { return true; });
+        } else {
+            TTodo Task;
+            Task.Text = TaskText(N);
+            List.InsertTask(Task);
+        }
         const std::string Done = std::to_string(N) + "\n";
         if (write(Out, Done.data(), Done.size()) != static_cast<ssize_t>(Done.size())) return 1;
     }
@@ -188,7 +226,25 @@ ino_t InodeOf(const std::string& Path) {
     return stat(Path.c_str(), &St) == 0 ? St.st_ino : 0;
 }
 
-int Loop(long Rounds, bool InPlace) {
+// What the next start finds once its first load has looked at the archiving a kill may have
+// split: the archive (read in a process of its own, as each start is).
+bool LoadAsAStart(const std::string& Data, const std::string& Mirror) {
+    const pid_t Starter = fork();
+    if (Starter < 0) return false;
+    if (Starter == 0) {
+        FixedClock Clock;
+        TTaskList List(TTaskFiles{Data, Mirror});
+        List.KeepICalendar(KeepCalendar);
+        List.LoadTasks(true);
+        if (KeepCalendar) List.ICalendar()->Wait();
+        _exit(0);
+    }
+    int Status = 0;
+    waitpid(Starter, &Status, 0);
+    return WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+}
+
+int Loop(long Rounds, bool InPlace, bool WithMirror) {
     if (InPlace && geteuid() == 0) {
         std::printf("kill loop: as root every folder takes new files, so nothing is written in place: skipped\n");
         return 77;
@@ -201,11 +257,13 @@ int Loop(long Rounds, bool InPlace) {
     setenv("XDG_CACHE_HOME", Dir.File("cache").c_str(), 1);
     const std::string Journals = Dir.File("cache/ormelo");
     const std::string Data = Dir.Write("data/Ormelin.ini", "");
-    const std::string Mirror = Dir.File("usb/Ormelin.ini");
+    const std::string Mirror = WithMirror ? Dir.File("usb/Ormelin.ini") : std::string();
+    const std::string Archive = ArchiveFileNameOf(Data);
     std::filesystem::create_directories(Dir.File("usb"));
     if (InPlace) {
         // Folders that take no new file: what is ever written there is there from the start.
         for (const std::string& F : OwnFiles(Data, Mirror)) Dir.Write(F.substr(Dir.Path().size() + 1), "");
+        Dir.Write(Archive.substr(Dir.Path().size() + 1), "");
         chmod(Dir.File("data").c_str(), 0555);
         chmod(Dir.File("usb").c_str(), 0555);
     }
@@ -214,7 +272,7 @@ int Loop(long Rounds, bool InPlace) {
     std::mt19937 Random(Seed);
     long Saved = 0;       // the tasks the data file holds
     long MirrorHeld = 0;  // and the mirror
-    long InFlightLanded = 0, TornTemporaries = 0, Completed = 0;
+    long InFlightLanded = 0, TornTemporaries = 0, Completed = 0, Archivings = 0;
 
     for (long Round = 1; Round <= Rounds; ++Round) {
         int Pipe[2];
@@ -258,7 +316,7 @@ int Loop(long Rounds, bool InPlace) {
         }
         // The mirror: at least what a reported save copied, at most the data file.
         const long Floor = Reported > Saved ? Reported : MirrorHeld;
-        const long MirrorNow = TempDir::Exists(Mirror) ? Holds(Mirror, Floor, Held) : MirrorHeld;
+        const long MirrorNow = !Mirror.empty() && TempDir::Exists(Mirror) ? Holds(Mirror, Floor, Held) : MirrorHeld;
         if (MirrorNow < 0) {
             std::fprintf(stderr, "round %ld (seed %u): the mirror holds none of tasks 1..%ld to 1..%ld:\n%s\n", Round,
                          Seed, Floor, Held, TempDir::Read(Mirror).c_str());
@@ -266,12 +324,25 @@ int Loop(long Rounds, bool InPlace) {
         }
         MirrorHeld = MirrorNow;
         Saved = Held;
+        // An archived task is in the archive once and no more in the list; one whose archiving
+        // the kill split before its save is in the list and not in the archive.
+        if (Named(Journals, ".archive") > 0) ++Archivings;
+        if (!LoadAsAStart(Data, Mirror)) return 2;
+        if (TempDir::Read(Archive) != ArchiveAfter(Held) || Named(Journals, ".archive") > 0 ||
+            Holds(Data, Held, Held) != Held) {
+            std::fprintf(stderr, "round %ld (seed %u): the archive is not the one of the data file's %ld steps:\n%s\n",
+                         Round, Seed, Held, TempDir::Read(Archive).c_str());
+            return 1;
+        }
     }
 
     // A last start removes what the last kill left.
     StartUp(Data, Mirror);
-    if (Temporaries(Dir.File("data")) + Temporaries(Dir.File("usb")) + Named(Journals, ".journal") > 0) {
-        std::fprintf(stderr, "a temporary file or a journal was left after the start\n");
+    if (!LoadAsAStart(Data, Mirror)) return 2;
+    if (Temporaries(Dir.File("data")) + Temporaries(Dir.File("usb")) + Named(Journals, ".journal") +
+            Named(Journals, ".archive") >
+        0) {
+        std::fprintf(stderr, "a temporary file, a journal or the record of an archiving was left after the start\n");
         return 1;
     }
     if (KeepCalendar) {
@@ -286,8 +357,9 @@ int Loop(long Rounds, bool InPlace) {
             return 1;
         }
         const std::string Text = TempDir::Read(ICalendarFileName(Data));
-        if (!WholeCalendar(ICalendarFileName(Data), Saved) ||
-            Text.find("SUMMARY:" + Cp1252ToUtf8(TaskText(Saved)) + "\r\n") == std::string::npos) {
+        const std::vector<long> Listed = StepsAfter(Saved).Listed;
+        if (!WholeCalendar(ICalendarFileName(Data), Saved) || Listed.empty() ||
+            Text.find("SUMMARY:" + Cp1252ToUtf8(TaskText(Listed.front())) + "\r\n") == std::string::npos) {
             std::fprintf(stderr, "the start did not bring the calendar to the data file's %ld tasks\n", Saved);
             return 1;
         }
@@ -297,10 +369,12 @@ int Loop(long Rounds, bool InPlace) {
         return 1;
     }
     std::printf(
-        "kill loop%s%s: %ld rounds, %ld tasks saved, none lost, no file torn; %ld kills after the write before the "
-        "report, %ld kills left a temporary, %ld left a journal that the next start completed (seed %u)\n",
-        InPlace ? " in place" : "", KeepCalendar ? " with the iCalendar file" : "", Rounds, Saved, InFlightLanded,
-        TornTemporaries, Completed, Seed);
+        "kill loop%s%s%s: %ld rounds, %ld steps saved (%zu tasks archived), none lost, no file torn, no task both "
+        "archived and listed; %ld kills after the write before the report, %ld kills left a temporary, %ld left a "
+        "journal that the next start completed, %ld an archiving that it completed (seed %u)\n",
+        InPlace ? " in place" : "", KeepCalendar ? " with the iCalendar file" : "",
+        WithMirror ? "" : " without a mirror", Rounds, Saved, StepsAfter(Saved).Archived.size(), InFlightLanded,
+        TornTemporaries, Completed, Archivings, Seed);
     return 0;
 }
 
@@ -500,12 +574,13 @@ int ReadLoop(long Rounds) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[2]) == "--ical-read") return ReadLoop(std::atol(argv[1]));
     if (argc == 5 && std::string(argv[1]) == "--saver") return Saver(1, argv[2], argv[3], std::atol(argv[4]));
-    if (argc == 2) return Loop(std::atol(argv[1]), false);
-    if (argc == 3 && std::string(argv[2]) == "--in-place") return Loop(std::atol(argv[1]), true);
+    if (argc == 2) return Loop(std::atol(argv[1]), false, true);
+    if (argc == 3 && std::string(argv[2]) == "--no-mirror") return Loop(std::atol(argv[1]), false, false);
+    if (argc == 3 && std::string(argv[2]) == "--in-place") return Loop(std::atol(argv[1]), true, true);
     if (argc == 3 && std::string(argv[2]) == "--ical") {
         KeepCalendar = true;
-        return Loop(std::atol(argv[1]), false);
+        return Loop(std::atol(argv[1]), false, true);
     }
-    std::fprintf(stderr, "usage: kill_loop ROUNDS [--in-place | --ical | --ical-read]\n");
+    std::fprintf(stderr, "usage: kill_loop ROUNDS [--no-mirror | --in-place | --ical | --ical-read]\n");
     return 2;
 }

@@ -233,18 +233,33 @@ TEST_F(InstanceTest, WithoutARuntimeFolderTheLockLiesInThePrivateCache) {
     EXPECT_EQ(Second.LockFileName(), First.LockFileName());
 }
 
-// A cache folder that others may write is no place for the lock: none is taken, and the
-// message can name the lock that was tried.
-TEST_F(InstanceTest, ACacheFolderOthersMayWriteGivesNoLock) {
+// A cache folder that others may write is no place for the lock: it lies in the user's
+// configuration folder, made private, and two starts meet there. Where that is not the user's
+// own either, none is taken, and the message can name the lock that was tried.
+TEST_F(InstanceTest, ACacheFolderOthersMayWriteGivesTheLockToTheConfigurationFolder) {
     const passwd* User = getpwuid(geteuid());
     ASSERT_NE(User, nullptr);
     Dir.Write(std::string("tmp/runtime-") + User->pw_name, "not a folder");
     ScopedEnv NoRuntime("XDG_RUNTIME_DIR", std::nullopt);
     ScopedEnv Tmp("TMPDIR", Dir.File("tmp"));
     ScopedEnv Cache("XDG_CACHE_HOME", Dir.File("cache"));
+    ScopedEnv Config("XDG_CONFIG_HOME", Dir.File("config"));
     mkdir(Dir.File("cache").c_str(), 0755);
     mkdir(Dir.File("cache/ormelo").c_str(), 0777);
     chmod(Dir.File("cache/ormelo").c_str(), 0777);
+    {
+        TInstanceLock First(Data);
+        ASSERT_TRUE(First.Held());
+        EXPECT_TRUE(First.LockFileName().startsWith(QString::fromStdString(Dir.File("config/ormelo/ormelo-"))))
+            << First.LockFileName().toStdString();
+        struct stat St;
+        ASSERT_EQ(stat(Dir.File("config/ormelo").c_str(), &St), 0);
+        EXPECT_EQ(St.st_mode & 0777, 0700u);
+        EXPECT_TRUE(First.Listen([] {}));
+        TInstanceLock Second(Data);
+        EXPECT_EQ(Second.State(), TInstanceLock::isRunning);
+    }
+    chmod(Dir.File("config/ormelo").c_str(), 0777);
     TInstanceLock Lock(Data);
     EXPECT_EQ(Lock.State(), TInstanceLock::isNoLock);
     EXPECT_TRUE(Lock.LockFileName().startsWith(QString::fromStdString(Dir.File("cache/ormelo/ormelo-"))));
