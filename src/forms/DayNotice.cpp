@@ -29,6 +29,8 @@ void TMainForm::CheckDayNotice() {
     // load the file itself, without loading the list ahead of the first activation.
     auto Compose = [Self, Today, DataFile](TDesktopNotice& Notice) {
         if (!Self || TodayText() != Today) return false;
+        // An earlier day's notice goes when this day's is looked at: its tasks are no longer today's.
+        if (Self->NoticeShownDay_ != Today) Notice.Closes = Self->NoticeShownId_;
         std::string Text;
         bool Any = false;
         if (Self->Tasks.LastLoad > 0) {
@@ -46,12 +48,23 @@ void TMainForm::CheckDayNotice() {
         std::string Body = DayNoticeBody(Text);
         const std::string Holiday = Self->TodaysHoliday();
         if (!Holiday.empty()) Body = Body.empty() ? Holiday : Holiday + "\n" + Body;
-        Notice = {ToQ(DayNoticeSummary), ToQ(Body), ToQ(DayNoticeAction), Icon};
+        Notice = {ToQ(DayNoticeSummary), ToQ(Body), ToQ(DayNoticeAction), Icon, Notice.Closes};
         return true;
     };
     TNoticeReplies Replies;
-    // Remembered once the service took it: without a service it comes at the next look at the day.
-    Replies.Shown = [Today, DataFile] { MarkDayNoticeGiven(DataFile, Today); };
+    // Remembered once the service took it: without a service it comes at the next look at the
+    // day, or when a service appears on the bus (a notification daemon that starts after us).
+    Replies.Shown = [Self, Today, DataFile](uint32_t Id) {
+        MarkDayNoticeGiven(DataFile, Today);
+        if (!Self) return;
+        Self->NoticeShownId_ = Id;
+        Self->NoticeShownDay_ = Today;
+    };
+    Replies.Appeared = [Self] {
+        if (!Self) return;
+        Self->NoticeDay_.clear();
+        Self->CheckDayNotice();
+    };
     Replies.Done = [Self] {
         if (Self) Self->NoticeSending_.clear();
     };

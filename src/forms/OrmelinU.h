@@ -201,8 +201,10 @@ private:
     // After a suspend: the tick at once (tray day, date panel, "#"), and the day's notification if
     // it has not come.
     void Resumed();
-    std::string NoticeDay_;      // the day (compact date text) CheckDayNotice last looked at
-    std::string NoticeSending_;  // the day whose notice is on its way to the service
+    std::string NoticeDay_;       // the day (compact date text) CheckDayNotice last looked at
+    std::string NoticeSending_;   // the day whose notice is on its way to the service
+    uint32_t NoticeShownId_ = 0;  // the service's id of the last notice it took, and its day
+    std::string NoticeShownDay_;
 
     // ---- the iCalendar file (ICalendarRow.cpp) ----
     // At creation: the file kept when the settings say so, and then the tasks loaded at once

@@ -10,9 +10,12 @@
 #include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QHash>
 #include <QImage>
+
+#include <vector>
 
 namespace {
 const QString Service = QStringLiteral("org.freedesktop.Notifications");
@@ -69,8 +72,14 @@ public:
                 [this, Compose, Replies](QDBusPendingCallWatcher* W) {
                     W->deleteLater();
                     const QDBusPendingReply<QStringList> Caps = *W;
+                    if (Caps.isError()) {
+                        NotTaken(Replies);
+                        return;
+                    }
                     TDesktopNotice Notice;
-                    if (Caps.isError() || !Compose(Notice)) {
+                    const bool Any = Compose(Notice);
+                    if (Notice.Closes != 0) Close(Notice.Closes);
+                    if (!Any) {
                         if (Replies.Done) Replies.Done();
                         return;
                     }
@@ -86,6 +95,26 @@ private:
         Listening_ = true;
         Bus.connect(Service, Path, Interface, "ActionInvoked", this, SLOT(ActionInvoked(uint, QString)));
         Bus.connect(Service, Path, Interface, "NotificationClosed", this, SLOT(NotificationClosed(uint, uint)));
+        // A service that comes after us (a desktop whose notification daemon starts late).
+        auto* Watch = new QDBusServiceWatcher(Service, Bus, QDBusServiceWatcher::WatchForRegistration, this);
+        connect(Watch, &QDBusServiceWatcher::serviceRegistered, this, [this] {
+            std::vector<std::function<void()>> Waiting;
+            Waiting.swap(Waiting_);
+            for (const auto& Appeared : Waiting) Appeared();
+        });
+    }
+
+    // No service took the notice: the sender hears of the next one to come.
+    void NotTaken(const TNoticeReplies& Replies) {
+        if (Replies.Appeared) Waiting_.push_back(Replies.Appeared);
+        if (Replies.Done) Replies.Done();
+    }
+
+    void Close(uint32_t Id) {
+        QDBusMessage Call = QDBusMessage::createMethodCall(Service, Path, Interface, "CloseNotification");
+        Call << uint(Id);
+        // A notice that is gone already gives an error, which tells nothing.
+        QDBusConnection::sessionBus().asyncCall(Call, AnswerTimeout);
     }
 
     void Notify(const TDesktopNotice& Notice, const TNoticeReplies& Replies, const QStringList& Caps) {
@@ -105,10 +134,12 @@ private:
         connect(Pending, &QDBusPendingCallWatcher::finished, this, [this, Replies](QDBusPendingCallWatcher* W) {
             W->deleteLater();
             const QDBusPendingReply<uint> Id = *W;
-            if (!Id.isError()) {
-                if (Replies.Action) Actions_.insert(Id.value(), Replies.Action);
-                if (Replies.Shown) Replies.Shown();
+            if (Id.isError()) {
+                NotTaken(Replies);
+                return;
             }
+            if (Replies.Action) Actions_.insert(Id.value(), Replies.Action);
+            if (Replies.Shown) Replies.Shown(Id.value());
             if (Replies.Done) Replies.Done();
         });
     }
@@ -125,6 +156,8 @@ private slots:
 private:
     bool Listening_ = false;
     QHash<uint, std::function<void()>> Actions_;
+    // The senders of notices that no service took, waiting for one to appear.
+    std::vector<std::function<void()>> Waiting_;
 };
 }  // namespace
 

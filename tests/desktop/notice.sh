@@ -7,7 +7,8 @@
 # window and the settings file remembers the day. No notice at a second start that day, on a day
 # without tasks, or with the menu row "Muistutus" off; turned on through the menu it comes at once.
 # A service that never answers holds nothing up and nothing is remembered. With no service at
-# first, logind's PrepareForSleep(false) on a private system bus (a wake-up) brings the notice.
+# first, the service's coming on the bus brings the notice; with a service that kept silent at
+# first, logind's PrepareForSleep(false) on a private system bus (a wake-up) brings it.
 set -uo pipefail
 PROGRAM="$1"
 SNI="$2"
@@ -114,14 +115,25 @@ grep -qa '^Muistutettu' "$WORK/silent/Ormelin.ini" && fail "a notice the service
 stop_app
 kill "$SERVICE"; wait "$SERVICE" 2>/dev/null
 
-# ---- no service at the start; it comes, then the machine wakes up ----
+# ---- no service at the start: it comes on the bus and gets the day's notice ----
+data_file late "$TODAY=Myöhään"
+start_hidden late
+start_service late.log
+waitfor grep -q '^notify 1|.*|Myöhään|' "$WORK/late.log" || fail "the service that came later got no notification"
+waitfor grep -qa "^Muistutettu=$DAY " "$WORK/late/Ormelin.ini" || fail "the day is not remembered (late service)"
+stop_app
+kill "$SERVICE"; wait "$SERVICE" 2>/dev/null
+
+# ---- a service that kept silent at the start answers later: the machine wakes up ----
 dbus-daemon --session --address="unix:path=$WORK/system_bus" --nofork --nopidfile >"$WORK/system_bus.log" 2>&1 &
 PIDS+=($!)
 waitfor test -S "$WORK/system_bus" || fail "the private system bus did not start"
 export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$WORK/system_bus"
+start_service wake.log silent
 data_file wake "$TODAY=Herätys"
 start_hidden wake
-start_service wake.log
+sleep 1
+"$SNI" answer || fail "the notification double could not be made to answer"
 sleep 1
 [ "$(notices wake.log)" = 0 ] || fail "a notification came with no wake-up"
 "$SNI" resume || fail "the logind double could not send PrepareForSleep"

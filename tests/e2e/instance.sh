@@ -5,7 +5,8 @@
 # first program is killed with SIGKILL its lock is taken over by the next start, and so is a lock
 # file left empty or replaced by a link to nowhere; without a runtime folder of the user's own
 # (none set, and the fallback in the temporary folder refused) the lock lies in ~/.cache/ormelo
-# and a second start still hands over. On the way, the
+# and a second start still hands over, and so it does when others may write ~/.cache/ormelo: the
+# lock then lies in ~/.config/ormelo, made private. On the way, the
 # program on the other data file reads a file that begins with a UTF-8 byte-order mark and has
 # blanks around its section line, and a save after that file was removed makes it again.
 set -uo pipefail
@@ -168,4 +169,20 @@ rc=$?
 [ "$rc" = 0 ] || fail "the second start without a runtime folder ended with $rc, not 0 (both ran)"
 waitfor shown "$CACHED" || fail "the program without a runtime folder did not show its window"
 grep -q 'cannot lock' "$APPDIR/cache.log" && fail "$(cat "$APPDIR/cache.log")"
+
+# ---- and a cache folder that others may write: the lock in the user's configuration folder ----
+STEP="cache folder others may write"
+kill "$CACHED"; wait "$CACHED" 2>/dev/null
+chmod 0777 "$HOME/.cache/ormelo"
+(unset XDG_RUNTIME_DIR; export TMPDIR="$WORK/tmp"; start_app kolmas.ini config; echo "$APP" >"$WORK/config.pid")
+CONFIGURED=$(cat "$WORK/config.pid")
+PIDS+=($CONFIGURED)
+waitfor has_icon "$CONFIGURED" || fail "no tray icon for the program with a cache folder others may write"
+ls "$XDG_CONFIG_HOME"/ormelo/ormelo-*.lock >/dev/null 2>&1 || fail "no lock in ~/.config/ormelo"
+[ "$(stat -c %a "$XDG_CONFIG_HOME/ormelo")" = 700 ] || fail "~/.config/ormelo is not private"
+(unset XDG_RUNTIME_DIR; export TMPDIR="$WORK/tmp"; second_start kolmas.ini)
+rc=$?
+[ "$rc" = 0 ] || fail "the second start with a cache folder others may write ended with $rc, not 0 (both ran)"
+waitfor shown "$CONFIGURED" || fail "the program did not show its window"
+grep -q 'cannot lock' "$APPDIR/config.log" && fail "$(cat "$APPDIR/config.log")"
 echo "e2e instance: ok"

@@ -29,6 +29,7 @@ protected:
         SetNoticeSender([this](const TNoticeComposer& Compose, const TNoticeReplies& Replies) {
             TDesktopNotice Notice;
             if (Compose(Notice)) Sent.push_back({Notice, Replies});
+            if (Notice.Closes != 0) Closed.push_back(Notice.Closes);
         });
     }
     void TearDown() override {
@@ -38,11 +39,12 @@ protected:
     std::string Settings() const { return TempDir::Exists(SettingsFileName) ? TempDir::Read(SettingsFileName) : ""; }
     // The service takes the notice I.
     void Take(size_t I) {
-        Sent[I].Replies.Shown();
+        Sent[I].Replies.Shown(static_cast<uint32_t>(I + 1));
         Sent[I].Replies.Done();
     }
     void WakeUp() { emit Part<TResumeWatch>(Form, "ResumeWatch")->Resumed(); }
     std::vector<TSent> Sent;
+    std::vector<uint32_t> Closed;  // the earlier notices each sending closes
 };
 
 const char* const TasksOn16th = "[ToDo]\r\n15.06.2024=Eilinen\r\n16.06.2024=Aamu\r\n16.06.2024=Ilta\r\n0=Aina\r\n";
@@ -91,6 +93,32 @@ TEST_F(DayNoticeTest, ANoticeNoServiceTookIsNotRemembered) {
     ASSERT_EQ(Sent.size(), 3u);
     EXPECT_EQ(Sent[2].Notice.Body, "Aamu\nIlta");
     EXPECT_EQ(Settings().find("Muistutettu"), std::string::npos);
+}
+
+// A notice no service took comes when a service appears on the bus, once; at the next day the
+// day's notice closes the one before, and so does a day with nothing to tell.
+TEST_F(DayNoticeTest, AServiceThatComesLaterGetsTheDaysNoticeAndTheNextDayClosesIt) {
+    Clock.Set(2024, 6, 16, 9, 0, 0);
+    MakeForm("[ToDo]\r\n16.06.2024=Aamu\r\n17.06.2024=Huomenna\r\n");
+    ASSERT_EQ(Sent.size(), 1u);
+    Sent[0].Replies.Done();  // no service
+    Sent[0].Replies.Appeared();
+    ASSERT_EQ(Sent.size(), 2u);
+    EXPECT_EQ(Sent[1].Notice.Body, "Aamu");
+    EXPECT_EQ(Sent[1].Notice.Closes, 0u);
+    Take(1);                     // the service's id 2
+    Sent[1].Replies.Appeared();  // another service later: the day's was taken
+    EXPECT_EQ(Sent.size(), 2u);
+    Clock.Set(2024, 6, 17, 0, 0, 0);
+    Tick();
+    ASSERT_EQ(Sent.size(), 3u);
+    EXPECT_EQ(Sent[2].Notice.Body, "Huomenna");
+    EXPECT_EQ(Sent[2].Notice.Closes, 2u);
+    Take(2);
+    Clock.Set(2024, 6, 18, 0, 0, 0);
+    Tick();
+    EXPECT_EQ(Sent.size(), 3u) << "the 18th has no tasks";
+    EXPECT_EQ(Closed, (std::vector<uint32_t>{2u, 3u}));
 }
 
 TEST_F(DayNoticeTest, TheRowMuistutusTurnsItOffAndOn) {

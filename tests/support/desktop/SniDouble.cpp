@@ -12,6 +12,7 @@
 //                               as "\n", actions joined by ",", the image-data hint as WxH); silent:
 //                               never answer
 //   SniDouble invoke ID KEY     make the notification double send ActionInvoked(ID, KEY)
+//   SniDouble answer            make a silent notification double answer from now on
 //   SniDouble resume            on the system bus (DBUS_SYSTEM_BUS_ADDRESS), be org.freedesktop.login1
 //                               and send PrepareForSleep(false), as logind does after a suspend
 #include <QCoreApplication>
@@ -92,6 +93,7 @@ class TNotifications : public QObject, protected QDBusContext {
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public:
     explicit TNotifications(bool Silent) : Silent_(Silent) {}
+    void Answer() { Silent_ = false; }
 
 public slots:
     QStringList GetCapabilities() {
@@ -148,6 +150,7 @@ public slots:
         emit N_->ActionInvoked(Id, Key);
         emit N_->NotificationClosed(Id, 2);
     }
+    void Answer() { N_->Answer(); }
 
 private:
     TNotifications* N_;
@@ -255,13 +258,14 @@ int Notifications(bool Silent) {
     return QCoreApplication::exec();
 }
 
-int Invoke(const QString& Id, const QString& Key) {
+// Calls a method of the notification double's test interface.
+int Control(const QString& Method, const QVariantList& Args) {
     QDBusMessage M =
-        QDBusMessage::createMethodCall("org.freedesktop.Notifications", "/Test", "org.ormelo.Test", "Invoke");
-    M << Id.toUInt() << Key;
+        QDBusMessage::createMethodCall("org.freedesktop.Notifications", "/Test", "org.ormelo.Test", Method);
+    M.setArguments(Args);
     const QDBusMessage R = QDBusConnection::sessionBus().call(M, QDBus::Block, 5000);
     if (R.type() == QDBusMessage::ErrorMessage) {
-        Say("error Invoke: " + R.errorMessage());
+        Say("error " + Method + ": " + R.errorMessage());
         return 1;
     }
     return 0;
@@ -296,12 +300,13 @@ int main(int argc, char** argv) {
     const QString Mode = Args.value(1);
     if (Mode == "watcher") return Watch();
     if (Mode == "notifications") return Notifications(Args.value(2) == "silent");
-    if (Mode == "invoke" && Args.size() == 4) return Invoke(Args[2], Args[3]);
+    if (Mode == "invoke" && Args.size() == 4) return Control("Invoke", {Args[2].toUInt(), Args[3]});
+    if (Mode == "answer") return Control("Answer", {});
     if (Mode == "props" && Args.size() == 3) return Props(Args[2]);
     if (Mode == "call" && Args.size() == 4) return CallMethod(Args[2], Args[3]);
     if (Mode == "pixmaps" && Args.size() == 4) return SavePixmaps(Args[2], Args[3]);
     Say("usage: SniDouble watcher | props SERVICE | call SERVICE METHOD | pixmaps SERVICE DIR | notifications "
-        "[silent] | invoke ID KEY | resume");
+        "[silent] | invoke ID KEY | answer | resume");
     return 2;
 }
 
