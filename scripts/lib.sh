@@ -20,6 +20,9 @@ TEST_PACKAGES="$TEST_PACKAGES dbus weston qt6-wayland"
 # The screen reader's view (tests/desktop/accessibility.sh): the accessibility bus launcher and
 # registry (at-spi2-core), read through AT-SPI with pyatspi as Orca reads it (python3-pyatspi).
 TEST_PACKAGES="$TEST_PACKAGES at-spi2-core python3-pyatspi"
+# The screen reader itself (tests/desktop/orca.sh): Orca, speaking through speech-dispatcher, whose
+# generic output module writes the spoken texts to a file.
+TEST_PACKAGES="$TEST_PACKAGES orca speech-dispatcher"
 # faketime: a fixed clock for the program in the end-to-end script of the task dialog's dates.
 TEST_PACKAGES="$TEST_PACKAGES faketime"
 # The notification test runs the real notification server dunst (its dunstctl reads the history

@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QSpinBox>
 #include <QTextCharFormat>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 #include <QWindow>
@@ -25,6 +26,7 @@ namespace {
 
 const char* const DayGridProperty = "ormeloDayGrid";
 const char* const FocusHolderProperty = "ormeloFocusHolder";
+const char* const PanelProperty = "ormeloPanel";
 const char* const SelectionShownProperty = "ormeloSelectionShown";
 
 QLocale Finnish() { return QLocale(QLocale::Finnish, QLocale::Finland); }
@@ -175,8 +177,11 @@ public:
         const QCalendarWidget* C = Calendar();
         return C && IsDay() && Day() == C->selectedDate() && SelectionShown(C);
     }
-    QList<QAccessibleInterface*> columnHeaderCells() const override { return {Sibling(0, Column_)}; }
-    QList<QAccessibleInterface*> rowHeaderCells() const override { return {Sibling(Row_, 0)}; }
+    // No header cells: the day's name holds its weekday, and a screen reader would say the
+    // weekday and the week again before it at each move (the table's column and row
+    // descriptions still give them).
+    QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
     int columnIndex() const override { return Column_ - 1; }
     int rowIndex() const override { return Row_ - 1; }
     int columnExtent() const override { return 1; }
@@ -197,20 +202,18 @@ public:
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
-    QAccessibleInterface* Sibling(int Row, int Column) const {
-        QAccessibleInterface* Grid = parent();
-        return Grid ? Grid->child(SlotOf(Row, Column)) : nullptr;
-    }
-
     QPointer<QAbstractItemView> View_;
     int Row_;
     int Column_;
 };
 
-// A calendar's day grid: a table of 6 weeks by 7 days, named by the month it shows.
+// A calendar's day grid: a table of 6 weeks by 7 days, named by the month it shows. Its role is
+// a pane's: a screen reader reads a table's whole row when the focus comes to another row, so
+// each change of week would read seven days where the user moved to one (and a list's role has
+// it look through every day for the focused one at each move).
 class TCalendarViewAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
-    explicit TCalendarViewAccessible(QAbstractItemView* View) : QAccessibleWidget(View, QAccessible::Table) {
+    explicit TCalendarViewAccessible(QAbstractItemView* View) : QAccessibleWidget(View, QAccessible::Pane) {
         if (QCalendarWidget* C = CalendarOf(View)) RememberTaskDays(C);
     }
     ~TCalendarViewAccessible() override {
@@ -339,6 +342,7 @@ QAccessibleInterface* OurInterfaces(const QString& ClassName, QObject* Object) {
     if (W->property(DayGridProperty).toBool())
         if (auto* View = qobject_cast<QAbstractItemView*>(W)) return new TCalendarViewAccessible(View);
     if (W->property(FocusHolderProperty).toBool()) return new TFocusHolderAccessible(W);
+    if (W->property(PanelProperty).toBool()) return new QAccessibleWidget(W, QAccessible::Pane);
     return nullptr;
 }
 
@@ -419,6 +423,22 @@ void SetCalendarSelectionShown(QCalendarWidget* Calendar, bool Shown) {
     Calendar->setProperty(SelectionShownProperty, Shown);
 }
 
+void AnnounceSelectedDay(QCalendarWidget* Calendar) {
+    if (!QAccessible::isActive()) return;
+    QAbstractItemView* View = DayView(Calendar);
+    const qint64 Offset = FirstShownDay(Calendar).daysTo(Calendar->selectedDate());
+    if (!View || Offset < 0 || Offset >= Weeks * WeekDays) return;
+    QAccessibleEvent Event(View, QAccessible::Focus);
+    Event.setChild(SlotOf(static_cast<int>(Offset / WeekDays) + 1, static_cast<int>(Offset % WeekDays) + 1));
+    QAccessible::updateAccessibility(&Event);
+}
+
+void AnnounceFocus(QWidget* W) {
+    if (!QAccessible::isActive()) return;
+    QAccessibleEvent Event(W, QAccessible::Focus);
+    QAccessible::updateAccessibility(&Event);
+}
+
 void AnnounceTaskDays(QCalendarWidget* Calendar) {
     if (!QAccessible::isActive()) return;
     QAbstractItemView* View = DayView(Calendar);
@@ -431,6 +451,32 @@ void MakeFocusHolder(QWidget* Holder) {
     InstallOurInterfaces();
     Holder->setProperty(FocusHolderProperty, true);
     Remake(Holder);
+}
+
+void MakePanel(QWidget* Container) {
+    InstallOurInterfaces();
+    Container->setProperty(PanelProperty, true);
+    Remake(Container);
+}
+
+void AnnounceCurrentOnFocus(QAbstractItemView* View) {
+    // The view's own focus event is sent after its focus-in: the row's follows it.
+    class TWatch : public QObject {
+    public:
+        using QObject::QObject;
+        bool eventFilter(QObject* Watched, QEvent* Event) override {
+            if (Event->type() == QEvent::FocusIn && QAccessible::isActive())
+                QTimer::singleShot(0, Watched, [View = static_cast<QAbstractItemView*>(Watched)] {
+                    const QModelIndex Current = View->currentIndex();
+                    if (!View->hasFocus() || !Current.isValid()) return;
+                    QAccessibleEvent Focus(View, QAccessible::Focus);
+                    Focus.setChild(Current.row());
+                    QAccessible::updateAccessibility(&Focus);
+                });
+            return false;
+        }
+    };
+    View->installEventFilter(new TWatch(View));
 }
 
 void AnnounceRowChanges(QAbstractItemView* View) {

@@ -35,6 +35,12 @@ void MakeCalendarAccessible(QCalendarWidget* Calendar);
 // Whether the calendar shows its selected day as selected (the year view shows it in the one
 // month that holds the shared date).
 void SetCalendarSelectionShown(QCalendarWidget* Calendar, bool Shown);
+// Tells a listener that the focus is on the calendar's selected day, as the calendar's own view
+// tells it when its day changes: a screen reader speaks the day where it would not hear a new
+// name of the object that keeps the focus.
+void AnnounceSelectedDay(QCalendarWidget* Calendar);
+// Tells a listener that the focus is on W (which has it), as after a move of the focus.
+void AnnounceFocus(QWidget* W);
 // After the calendar's bold days were set: the shown days that gained or lost their tasks tell
 // a listener that their description changed.
 void AnnounceTaskDays(QCalendarWidget* Calendar);
@@ -42,6 +48,12 @@ void AnnounceTaskDays(QCalendarWidget* Calendar);
 // The month view's focus holder: presented as a pane whose name says what the keys act on,
 // never as an editable text.
 void MakeFocusHolder(QWidget* Holder);
+// A container of controls heard as a panel inside the window (a frame would be heard as a window
+// of its own, whose controls a screen reader leaves unread while it is not the active one).
+void MakePanel(QWidget* Container);
+// The view's current row is told as focused whenever the view gains the focus, so that a screen
+// reader says the row the keys act on, not only the list.
+void AnnounceCurrentOnFocus(QAbstractItemView* View);
 // Rows inserted into and removed from the view's model are told to a listener as objects
 // created and destroyed.
 void AnnounceRowChanges(QAbstractItemView* View);

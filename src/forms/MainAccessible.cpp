@@ -20,6 +20,7 @@ void TMainForm::NameFocusHolder() {
     // Run by every tick: the texts are made only when what they tell changed.
     const QDate Date = CalendarKeys ? MonthCalendar->selectedDate() : QDateOf(Now());
     if (FocusNamedFor_ == (CalendarKeys ? 1 : 2) && FocusNamedDay_ == Date.toJulianDay()) return;
+    const bool ViewChanged = FocusNamedFor_ != 0 && FocusNamedFor_ != (CalendarKeys ? 1 : 2);
     FocusNamedFor_ = CalendarKeys ? 1 : 2;
     FocusNamedDay_ = Date.toJulianDay();
     if (CalendarKeys) {
@@ -31,6 +32,13 @@ void TMainForm::NameFocusHolder() {
         NameForReader(EditBox, QString::fromUtf8("Tänään ") + SpokenDate(Date));
         DescribeForReader(EditBox, QString::fromUtf8("Välilyönti näyttää kalenterin, Enter tämän päivän tehtävät"));
     }
+    // A screen reader hears no new name of the object that keeps the focus: a change of view
+    // with the holder focused is told as the focus coming to the calendar's day or to the holder.
+    if (!ViewChanged || !EditBox->hasFocus()) return;
+    if (CalendarKeys)
+        AnnounceSelectedDay(MonthCalendar);
+    else
+        AnnounceFocus(EditBox);
 }
 
 void TMainForm::NameDatePanel(bool Due, const QString& Tasks) {

@@ -69,6 +69,22 @@ const TDateKey* DateKeyOf(int Key, Qt::KeyboardModifiers Shift) {
     return nullptr;
 }
 
+// Moves the focus by Tab or Shift+Tab to the next control of Window that takes it by Tab and is
+// not inside Covered (the calendar under a panel of the compact layout, which nobody sees, nor
+// should a screen reader go to it). Stays where it is when there is none.
+void FocusNextUncovered(QWidget* Window, const QWidget* Covered, bool Forward) {
+    QWidget* Start = Window->focusWidget() ? Window->focusWidget() : Window;
+    for (QWidget* W = Start;;) {
+        W = Forward ? W->nextInFocusChain() : W->previousInFocusChain();
+        if (!W || W == Start) return;
+        if (W->window() == Window && W->isVisible() && W->isEnabled() && (W->focusPolicy() & Qt::TabFocus) &&
+            !Covered->isAncestorOf(W) && W != Covered) {
+            W->setFocus(Forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 void TMainForm::ConnectCommands() {
@@ -203,7 +219,11 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
         const Qt::KeyboardModifiers Shift = ShiftOf(K->modifiers());
         // Focus moves: plain Tab and Shift+Tab are the control's; an arrow on a panel moves
         // the focus and goes no further.
-        if ((Key == Qt::Key_Tab && Shift == Qt::NoModifier) || Key == Qt::Key_Backtab) return false;
+        if ((Key == Qt::Key_Tab && Shift == Qt::NoModifier) || Key == Qt::Key_Backtab) {
+            if (LayoutMode != lmCompact || MonthViewActive()) return false;
+            FocusNextUncovered(this, MonthGrid, Key == Qt::Key_Tab);
+            return true;
+        }
         if (IsArrow(Key) && Shift == Qt::NoModifier && (W == PanelDate || W == PanelTodo || W == this)) {
             focusNextPrevChild(Key == Qt::Key_Right || Key == Qt::Key_Down);
             return true;

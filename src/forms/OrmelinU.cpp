@@ -16,7 +16,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -51,6 +53,14 @@ protected:
             return true;
         }
         return QLineEdit::event(Event);
+    }
+    // The window's key map has seen every key first; the holder's own caret does not move, so no
+    // caret event tells a screen reader of a text the holder does not present.
+    void keyPressEvent(QKeyEvent* Event) override { Event->ignore(); }
+    // Nor is its text selected when Tab brings the focus (a line edit selects all then).
+    void focusInEvent(QFocusEvent*) override {
+        QFocusEvent Plain(QEvent::FocusIn, Qt::OtherFocusReason);
+        QLineEdit::focusInEvent(&Plain);
     }
 };
 
@@ -115,10 +125,11 @@ void TMainForm::CreateComponents() {
     // The window's own font is the calendar's. The only part that writes in it is the focus
     // holder, which stands for the calendar: the start loads no font for it alone.
     setFont(MonthCalendarFont());
-    // The focus holder sits outside the panels, behind the calendar.
+    // The focus holder sits in the window's corner behind the panels and the calendar: inside
+    // the window, where a screen reader looks for what has the focus.
     EditBox = new TFocusHolder("Edit", this);
     EditBox->setObjectName("EditBox");
-    EditBox->setGeometry(184, 336, 121, 24);
+    EditBox->setGeometry(0, 0, 121, 24);
     MakeFocusHolder(EditBox);
 
     // The calendar's month buttons ask the style for their arrows.
@@ -137,6 +148,7 @@ void TMainForm::CreateComponents() {
     PanelDate->setFocusPolicy(Qt::ClickFocus);
     PanelDate->resize(162, 160);
     PanelDate->setAutoFillBackground(true);
+    MakePanel(PanelDate);
     LabelDate = MakeLabel(PanelDate, "LabelDate", "22.12.", "Arial", 56, false, Qt::AlignCenter, {0, 0, 156, 65});
     LabelDay = MakeLabel(PanelDate, "LabelDay", "Keskiviikko", "Arial", 27, false, Qt::AlignCenter, {8, 67, 135, 32});
     LabelTime = MakeLabel(PanelDate, "LabelTime", "22:22:22", "Arial", 35, false, Qt::AlignRight | Qt::AlignVCenter,
@@ -152,6 +164,7 @@ void TMainForm::CreateComponents() {
     PanelTodo = new QFrame(this);
     PanelTodo->setObjectName("PanelTodo");
     PanelTodo->resize(161, 143);
+    MakePanel(PanelTodo);
     auto* TodoLayout = new QGridLayout(PanelTodo);
     TodoLayout->setContentsMargins(0, 0, 0, 0);
     ListBox = new QListView(PanelTodo);
@@ -161,6 +174,7 @@ void TMainForm::CreateComponents() {
     ListModel = new TTaskListModel(Tasks, ListBox);
     ListBox->setModel(ListModel);
     AnnounceRowChanges(ListBox);
+    AnnounceCurrentOnFocus(ListBox);
     // The calendar asks for its bold days again once the list has changed (a load, an insert,
     // a delete), so the first showing and every command show the days with tasks at once.
     // One request after a burst of changes: a zero-time single-shot timer gathers them.

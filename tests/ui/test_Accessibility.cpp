@@ -82,9 +82,12 @@ TEST_P(DayGridPages, CellsAreTheDrawnDaysAsFullDates) {
             EXPECT_EQ(Grid->indexOfChild(Cell), (R + 2) * 9 + C + 2);
             QAccessibleTableCellInterface* TableCell = Cell->tableCellInterface();
             ASSERT_NE(TableCell, nullptr);
-            EXPECT_EQ(TableCell->columnHeaderCells().value(0)->text(QAccessible::Name), Weekdays[C]);
-            EXPECT_EQ(TableCell->rowHeaderCells().value(0)->text(QAccessible::Name),
-                      QString("viikko %1").arg(Day.weekNumber()));
+            // The weekday and the week are the table's column and row descriptions; a day names
+            // no header cells, which a screen reader would say again before the day at each move.
+            EXPECT_TRUE(TableCell->columnHeaderCells().isEmpty());
+            EXPECT_TRUE(TableCell->rowHeaderCells().isEmpty());
+            EXPECT_EQ(Table->columnDescription(C), Weekdays[C]);
+            EXPECT_EQ(Table->rowDescription(R), QString("viikko %1").arg(Day.weekNumber()));
         }
     }
 }
