@@ -1,7 +1,7 @@
 # Ormelo as a program of a Linux desktop: the icon rendered from ormelo.svg at the theme's sizes
 # (bundled into the program as the fallback of its window and tray icon), the desktop entry, the
 # AppStream file, the man page, the package's documents and their install rules.
-# Included from src/CMakeLists.txt, so that the rendered icons can feed ormelo_ui's resources.
+# Included from src/CMakeLists.txt, so that the rendered icons can feed ormelo_framework's resources.
 include(GNUInstallDirs)
 
 # The desktop entry's name is the program's window identity: the Wayland app id
@@ -34,7 +34,7 @@ foreach(size ${ORMELO_ICON_SIZES})
 endforeach()
 install(FILES ${ORMELO_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 # The same pictures inside the program, as :/icons/<size>/ormelo.png.
-qt_add_resources(ormelo_ui ormelo_icons PREFIX /icons BASE ${ORMELO_GEN_DIR}/icons FILES ${ORMELO_ICON_PNGS})
+qt_add_resources(ormelo_framework ormelo_icons PREFIX /icons BASE ${ORMELO_GEN_DIR}/icons FILES ${ORMELO_ICON_PNGS})
 
 # ---- texts that carry the version: man page, AppStream file, package changelog ----
 # The release date's weekday for the changelog's RFC 2822 date (Zeller's congruence).

@@ -1,7 +1,7 @@
 // Accessibility: what a screen reader hears: Finnish names, the calendar's days, the focus holder.
 #include "forms/Accessibility.h"
 
-#include "framework/VornForms.h"
+#include "framework/VornText.h"
 #include "rtl/Clock.h"
 
 #include <QAbstractItemView>

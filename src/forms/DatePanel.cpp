@@ -1,5 +1,6 @@
 // OrmelinU, date panel: the clock tick, the due mark with its hints and the calendar's bold days.
 #include "forms/OrmelinU.h"
+#include "framework/VornText.h"
 
 #include "forms/MonthGrid.h"
 #include "lib/VornTimes.h"

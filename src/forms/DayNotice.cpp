@@ -7,6 +7,7 @@
 
 #include "framework/VornDesktop.h"
 #include "framework/VornNotify.h"
+#include "framework/VornText.h"
 #include "lib/VornTimes.h"
 #include "rtl/MemIniFile.h"
 #include "rtl/SysUtils.h"

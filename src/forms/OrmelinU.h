@@ -10,7 +10,7 @@
 #pragma once
 
 #include "forms/ClickLabel.h"
-#include "framework/VornForms.h"
+#include "framework/VornTrayForm.h"
 #include "tasks/TaskList.h"
 
 #include <QFrame>

@@ -2,7 +2,7 @@
 #include "forms/TaskListModel.h"
 
 #include "forms/Accessibility.h"
-#include "framework/VornForms.h"
+#include "framework/VornText.h"
 
 TTaskListModel::TTaskListModel(TTaskList& List, QObject* Parent) : QAbstractListModel(Parent), List_(List) {
     Rows_ = List_.Count();

@@ -5,6 +5,7 @@
 
 #include "framework/VornApp.h"
 #include "framework/VornForms.h"
+#include "framework/VornText.h"
 #include "lib/VornTimes.h"
 #include "rtl/Cp1252.h"
 

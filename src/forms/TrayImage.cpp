@@ -3,6 +3,7 @@
 
 #include "forms/OrmelinU.h"
 #include "framework/VornApp.h"
+#include "framework/VornText.h"
 #include "lib/VornTimes.h"
 #include "rtl/SafeWrite.h"
 

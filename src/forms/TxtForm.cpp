@@ -5,6 +5,7 @@
 
 #include "framework/VornApp.h"
 #include "framework/VornScreen.h"
+#include "framework/VornText.h"
 #include "lib/VornFiles.h"
 #include "lib/VornIni.h"
 #include "lib/VornTxtCnv.h"

@@ -2,7 +2,7 @@
 #include "framework/VornApp.h"
 
 #include "framework/VornDesktop.h"
-#include "framework/VornForms.h"
+#include "framework/VornText.h"
 #include "lib/VornWin.h"
 
 #include <QAbstractButton>

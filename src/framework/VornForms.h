@@ -1,13 +1,9 @@
-// VornForms: the base windows TVornForm (placement kept between runs) and TVornTrayForm (tray).
+// VornForms: the base window TVornForm (placement kept between runs), the application's activation.
 //
-// Base windows: TVornForm keeps a window's placement in the settings file (SettingsFileName)
-// between runs; TVornTrayForm lives in the system tray with a picture drawn by the derived form
-// at any size.
+// TVornForm keeps a window's placement in the settings file (SettingsFileName) between runs. The
+// tray's window is TVornTrayForm (framework/VornTrayForm.h).
 #pragma once
 
-#include <QIconEngine>
-#include <QImage>
-#include <QSystemTrayIcon>
 #include <QWidget>
 
 #include "lib/VornTimes.h"
@@ -16,9 +12,6 @@
 #include <functional>
 #include <string>
 
-class QTimer;
-class TStatusNotifierItem;
-
 // The application's single activation handler: the form that installed it last holds it, until
 // that form is destroyed. It runs whenever the application becomes active
 // (QGuiApplication::applicationStateChanged).
@@ -26,14 +19,6 @@ using TNotifyHandler = std::function<void()>;
 void SetApplicationOnActivate(const QObject* Owner, TNotifyHandler Handler);
 // Runs the installed activation handler now, as the application's activation does.
 void RunApplicationOnActivate();
-
-// Texts cross the Qt edge here: code page 1252 bytes <-> QString.
-QString ToQ(const std::string& Text);
-std::string FromQ(const QString& Text);
-
-// Whether a tray host is there: -1 (the program's default) asks Qt; 0 or 1 fixes the answer. A
-// hook for tests, as the clock seam is: the program never sets it.
-void SetTrayAvailability(int State);
 
 // Whether the compositor places the windows (Wayland): a window there cannot place itself, so
 // the placement keeps only its size. -1 (the program's default) asks Qt; 0 or 1 fixes the
@@ -107,109 +92,4 @@ private:
     void MoveClientTo(int X, int Y);
     QObject* ExposeWatch_ = nullptr;
     bool FrameCheckPending_ = false;
-};
-
-// Paints a tray picture into an image at the image's size (device pixels).
-using TTrayPainter = std::function<void(QImage&)>;
-
-// Turns the colour of Image's bottom-left pixel transparent, as a masked image list does.
-QImage MaskedTrayImage(const QImage& Image);
-
-// The tray icon's picture drawn afresh at whatever size and device pixel ratio the tray or host
-// asks for, never scaled from another size; the bottom-left colour is transparent.
-class TTrayIconEngine : public QIconEngine {
-public:
-    explicit TTrayIconEngine(TTrayPainter Painter);
-    // The sizes a host that takes a list of pictures gets, each drawn at its size.
-    static QList<QSize> Sizes();
-    QPixmap pixmap(const QSize& Size, QIcon::Mode Mode, QIcon::State State) override;
-    QPixmap scaledPixmap(const QSize& Size, QIcon::Mode Mode, QIcon::State State, qreal Scale) override;
-    void paint(QPainter* Painter, const QRect& Rect, QIcon::Mode Mode, QIcon::State State) override;
-    QSize actualSize(const QSize& Size, QIcon::Mode Mode, QIcon::State State) override;
-    QList<QSize> availableSizes(QIcon::Mode Mode, QIcon::State State) override;
-    QIconEngine* clone() const override;
-    QString key() const override;
-    void virtual_hook(int Id, void* Data) override;
-
-private:
-    // The picture at a side of Side device pixels (the last few sides drawn are kept).
-    QImage Picture(int Side);
-    TTrayPainter Painter_;
-    QList<QImage> Drawn_;
-};
-
-class TVornTrayForm : public TVornForm {
-    Q_OBJECT
-public:
-    explicit TVornTrayForm(QWidget* Parent = nullptr);
-    ~TVornTrayForm() override;
-
-    void FormClose() override;
-    void FormCreate() override;
-    void FormShow() override;
-    // The picture of this moment, as a painter that draws it at any size later on.
-    virtual TTrayPainter TrayPicture();
-    // What the picture of this moment shows, in a few words: two moments of the same words have
-    // the same picture (the base form's picture never changes).
-    virtual std::string TrayPictureWords();
-    // Hands the picture of this moment to the tray when its words differ from the last one's;
-    // the tray and the host draw it at their sizes, so nothing is drawn here.
-    virtual void RefreshTrayIcon();
-    // A press on the icon: Trigger (left) shows and raises the window, Context (right) hides it.
-    void TrayIconMessage(QSystemTrayIcon::ActivationReason Reason);
-    // Minimising hides the window while a tray holds the icon.
-    void AppMinimize();
-
-    // Whether a tray host shows the icon now: a StatusNotifierItem host on the session bus, or an
-    // XEmbed tray on X11.
-    bool TrayAvailable() const;
-    // Follows the tray host: docks the icon into a tray that has appeared, and shows the window
-    // when the tray holding it has gone, so the window can always be reached. Run when a tray
-    // comes or goes, as the desktop tells it (no poll): the StatusNotifierWatcher's name on the
-    // session bus changing hands, and on X11 the platform's notice of a changed tray window (the
-    // tray's MANAGER message, its window's end). A D-Bus host gets the item of our own
-    // (StatusNotifierItem), an XEmbed tray Qt's icon.
-    void FollowTray();
-    // Listens for those notices: the watcher's name and the X11 tray window. Run once at creation.
-    void WatchTrayHost();
-    // The picture last handed to the tray at 16 x 16 (transparent where the bottom-left colour
-    // was), drawn when asked for.
-    const QImage& ShownTrayImage() const;
-    // The same picture as drawn, before its bottom-left colour turned transparent.
-    const QImage& TrayBitmap() const;
-    // How many times a new picture was handed to the tray.
-    int TrayIconChanges() const { return IconChanges_; }
-
-    // Qt's icon, for the XEmbed trays; made once no watcher is on the bus (see MakeQtTrayIcon).
-    QSystemTrayIcon* TrayIcon = nullptr;
-
-protected:
-    void changeEvent(QEvent* Event) override;
-
-private slots:
-    // The X11 platform's notice of a tray window that came or went.
-    void FollowTrayNow();
-
-private:
-    // Whether an XEmbed tray is there that Qt's icon can dock into.
-    bool XEmbedTrayAvailable() const;
-    // Makes Qt's icon (the XEmbed trays') unless it is there: at the first moment no watcher is on
-    // the bus, or at creation when a test fixed the tray.
-    void MakeQtTrayIcon();
-    void WatchTrayWindow();
-    bool TrayWindowWatched_ = false;  // the X11 platform's notice is connected
-    // The picture last handed to the tray: its words, its painter, and its 16 x 16 drawing once
-    // asked for (as drawn, and with the bottom-left colour transparent).
-    std::string ShownWords_;
-    TTrayPainter ShownPainter_;
-    mutable QImage Bitmap_;
-    mutable QImage ShownImage_;
-    int IconChanges_ = 0;
-    bool IconAdded_ = false;
-    TStatusNotifierItem* TrayItem_ = nullptr;
-    bool WatcherPresent_ = false;  // a StatusNotifierWatcher holds its name
-    bool QtTrayIsDBus_ = false;    // Qt made its icon of the D-Bus kind (a watcher came at its making)
-    QIcon ShownIcon_;              // the picture the tray shows now
-    bool QtIconShown_ = false;
-    bool TrayClosed_ = false;  // the window closed: no tray is followed any more
 };

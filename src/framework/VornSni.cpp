@@ -1,7 +1,7 @@
 // VornSni: the tray icon as a StatusNotifierItem of our own, over D-Bus.
 #include "framework/VornSni.h"
 
-#include "framework/VornForms.h"
+#include "framework/VornTrayIcon.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>

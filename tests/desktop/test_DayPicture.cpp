@@ -1,7 +1,7 @@
 // The tray's day picture at every size a tray or host asks for: each day and weekday whole inside
 // the picture, the frame whole, and the texts drawn at the size asked, never scaled from 16.
 #include "forms/TrayImage.h"
-#include "framework/VornForms.h"
+#include "framework/VornTrayIcon.h"
 
 #include <gtest/gtest.h>
 

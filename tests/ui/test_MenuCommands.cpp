@@ -2,7 +2,7 @@
 #include "forms/MenuCommands.h"
 
 #include "forms/OrmelinU.h"
-#include "framework/VornForms.h"
+#include "framework/VornText.h"
 #include "support/FixedClock.h"
 #include "support/ui/dialogs_Input.h"
 

@@ -4,6 +4,7 @@
 
 #include "framework/VornForms.h"
 #include "framework/VornScreen.h"
+#include "framework/VornText.h"
 #include "lib/VornFiles.h"
 #include "lib/VornIni.h"
 #include "support/FixedClock.h"

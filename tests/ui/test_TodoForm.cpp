@@ -2,6 +2,7 @@
 #include "forms/TodoEdit.h"
 
 #include "framework/VornForms.h"
+#include "framework/VornText.h"
 #include "lib/VornWin.h"
 #include "support/FixedClock.h"
 #include "support/ScriptedMsgBox.h"

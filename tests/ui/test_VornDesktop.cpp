@@ -2,7 +2,7 @@
 // windows and the tray show until the tray's first day picture.
 #include "framework/VornDesktop.h"
 
-#include "framework/VornForms.h"
+#include "framework/VornTrayForm.h"
 #include "lib/VornFiles.h"
 #include "support/TempDir.h"
 

@@ -4,7 +4,6 @@
 #include "framework/VornForms.h"
 #include "framework/VornScreen.h"
 #include "lib/VornFiles.h"
-#include "rtl/Cp1252.h"
 #include "support/FixedClock.h"
 #include "support/TempDir.h"
 
@@ -64,15 +63,6 @@ TEST(DrawnFamily, IsTheFamilyThatTheNamedFontIsDrawnIn) {
                 EXPECT_EQ(QFontInfo(Drawn).pixelSize(), QFontInfo(Named).pixelSize());
             }
     EXPECT_EQ(DrawnFamily("Ei Asennettu Fontti"), "Ei Asennettu Fontti");
-}
-
-TEST(ToQ, EveryByteIsTheCharacterOfItsUtf8AndComesBackWhole) {
-    std::string All;
-    for (int B = 0; B < 256; ++B) All += static_cast<char>(B);
-    for (const std::string& Text : {All, std::string("Teht\xE4v\xE4 \x80 \x9D"), std::string()}) {
-        EXPECT_EQ(ToQ(Text), QString::fromStdString(Cp1252ToUtf8(Text)));
-        EXPECT_EQ(FromQ(ToQ(Text)), Text);
-    }
 }
 
 TEST_F(PlacementTest, PlacementTextCodesEdgesWithin250Pixels) {

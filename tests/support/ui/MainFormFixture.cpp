@@ -4,6 +4,7 @@
 #include "forms/TxtForm.h"
 #include "framework/VornForms.h"
 #include "framework/VornScreen.h"
+#include "framework/VornTrayForm.h"
 #include "lib/VornFiles.h"
 #include "support/WindowInput.h"
 
