@@ -1,6 +1,8 @@
 // VornInstance: one program per data file: a lock, and a local socket that takes over a second start.
 #include "framework/VornInstance.h"
 
+#include "rtl/FileIdentity.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -57,8 +59,6 @@ QByteArray HolderText() {
            QByteArray(Host) + "\n";
 }
 
-bool SameFile(const struct stat& A, const struct stat& B) { return A.st_dev == B.st_dev && A.st_ino == B.st_ino; }
-
 }  // namespace
 
 TInstanceLock::TInstanceLock(const std::string& DataFile, const QString& RuntimeDir) {
@@ -90,9 +90,8 @@ void TInstanceLock::Release() {
     if (LockFd_ < 0) return;
     // The file goes while it is still locked, and only when it is still ours under that name:
     // a start that opened it meanwhile finds it gone after its lock and makes a new one.
-    struct stat Open, Named;
     const QByteArray Name = Local(LockName_);
-    if (fstat(LockFd_, &Open) == 0 && lstat(Name.constData(), &Named) == 0 && SameFile(Open, Named))
+    if (TFileIdentity::OfDescriptor(LockFd_).SameFile(TFileIdentity::OfEntry(Name.toStdString())))
         ::unlink(Name.constData());
     ::close(LockFd_);
     LockFd_ = -1;
@@ -128,7 +127,7 @@ TInstanceLock::TState TInstanceLock::TryTake() {
         }
         // Locked: an entry that is no plain file of ours for writing, or that its last holder
         // removed between our opening and our lock, is not the lock: away with it and again.
-        const bool Current = lstat(Name.constData(), &Named) == 0 && SameFile(Open, Named);
+        const bool Current = TFileIdentity::FromStat(Open).SameFile(TFileIdentity::OfEntry(Name.toStdString()));
         if (!Current || !S_ISREG(Open.st_mode) || (fcntl(Fd, F_GETFL) & O_ACCMODE) != O_RDWR) {
             if (Current) ::unlink(Name.constData());
             ::close(Fd);

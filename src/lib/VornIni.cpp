@@ -89,10 +89,9 @@ std::shared_ptr<const std::string> FileBytes(const std::string& Name, bool* Kept
     int Fd = OpenForReading(Name);
     if (Fd < 0) Fd = OpenForReading(Name);  // once more at once
     if (Fd < 0) return nullptr;
-    struct stat Identity;
-    const bool Known = fstat(Fd, &Identity) == 0;
+    const TFileIdentity Identity = TFileIdentity::OfDescriptor(Fd);
     std::string Bytes = ReadAll(Fd);
-    if (!Known) return std::make_shared<const std::string>(std::move(Bytes));
+    if (!Identity.Exists) return std::make_shared<const std::string>(std::move(Bytes));
     if (Kept) *Kept = KeepingFileImages();
     return KeepFileImage(Name, Identity, std::move(Bytes));
 }

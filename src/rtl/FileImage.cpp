@@ -8,7 +8,7 @@
 namespace {
 
 struct TImage {
-    struct stat Identity;
+    TFileIdentity Identity;
     std::shared_ptr<std::string> Bytes;
 };
 
@@ -21,8 +21,8 @@ std::map<std::string, TImage> Images;
 std::map<std::string, TImage>::iterator Current(const std::string& Name) {
     const auto It = Images.find(Name);
     if (It == Images.end()) return It;
-    struct stat Now;
-    if (stat(Name.c_str(), &Now) == 0 && SameFileIdentity(Now, It->second.Identity)) return It;
+    const TFileIdentity Now = TFileIdentity::Of(Name);
+    if (Now.Exists && Now == It->second.Identity) return It;
     Images.erase(It);
     return Images.end();
 }
@@ -40,7 +40,7 @@ bool KeepingFileImages() {
     return Keeping;
 }
 
-std::shared_ptr<const std::string> KeptFileImage(const std::string& Name, struct stat* Identity) {
+std::shared_ptr<const std::string> KeptFileImage(const std::string& Name, TFileIdentity* Identity) {
     std::lock_guard<std::mutex> Guard(Lock);
     if (!Keeping) return nullptr;
     const auto It = Current(Name);
@@ -49,7 +49,7 @@ std::shared_ptr<const std::string> KeptFileImage(const std::string& Name, struct
     return It->second.Bytes;
 }
 
-std::shared_ptr<const std::string> KeepFileImage(const std::string& Name, const struct stat& Identity,
+std::shared_ptr<const std::string> KeepFileImage(const std::string& Name, const TFileIdentity& Identity,
                                                  std::string&& Bytes) {
     auto Kept = std::make_shared<std::string>(std::move(Bytes));
     std::lock_guard<std::mutex> Guard(Lock);
@@ -73,12 +73,6 @@ bool TakeFileImage(const std::string& Name, std::string& Bytes) {
     else
         Bytes = *Taken;
     return true;
-}
-
-bool SameFileIdentity(const struct stat& A, const struct stat& B) {
-    return A.st_dev == B.st_dev && A.st_ino == B.st_ino && A.st_size == B.st_size &&
-           A.st_mtim.tv_sec == B.st_mtim.tv_sec && A.st_mtim.tv_nsec == B.st_mtim.tv_nsec &&
-           A.st_ctim.tv_sec == B.st_ctim.tv_sec && A.st_ctim.tv_nsec == B.st_ctim.tv_nsec;
 }
 
 void DropFileImages() {

@@ -10,28 +10,25 @@
 // is kept, so no reader sees bytes older than a save of this program.
 #pragma once
 
+#include "rtl/FileIdentity.h"
+
 #include <memory>
 #include <string>
-
-#include <sys/stat.h>
 
 // On: the reads below share the images; off: every image goes.
 void KeepFileImages(bool Keep);
 bool KeepingFileImages();
 // The kept bytes of the file when its identity is unchanged since they were read; null when
 // none is kept, the file changed, or the keeping is off. Identity, when given, gets the file's
-// status kept with them.
-std::shared_ptr<const std::string> KeptFileImage(const std::string& Name, struct stat* Identity = nullptr);
-// Keeps Bytes as the file's image while the keeping is on; Identity is the file's status taken
+// identity kept with them.
+std::shared_ptr<const std::string> KeptFileImage(const std::string& Name, TFileIdentity* Identity = nullptr);
+// Keeps Bytes as the file's image while the keeping is on; Identity is the file's identity taken
 // from the descriptor the bytes were read through, before the reading. Gives the kept bytes
 // (or Bytes itself when the keeping is off).
-std::shared_ptr<const std::string> KeepFileImage(const std::string& Name, const struct stat& Identity,
+std::shared_ptr<const std::string> KeepFileImage(const std::string& Name, const TFileIdentity& Identity,
                                                  std::string&& Bytes);
 // Moves the kept bytes of the file into Bytes and forgets them: true when an image with an
 // unchanged identity was there.
 bool TakeFileImage(const std::string& Name, std::string& Bytes);
 // Forgets every image (a write changed a file).
 void DropFileImages();
-// Whether two statuses are of one file unchanged: device, inode, size, and the times of the last
-// change of its bytes and of its status, to the nanosecond.
-bool SameFileIdentity(const struct stat& A, const struct stat& B);

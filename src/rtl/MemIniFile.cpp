@@ -129,7 +129,7 @@ bool SectionNameOf(const char* Start, const char* End, std::string& Name) {
 
 }  // namespace
 
-bool ReadWholeFile(const std::string& FileName, std::string& Bytes, struct stat* Identity) {
+bool ReadWholeFile(const std::string& FileName, std::string& Bytes, TFileIdentity* Identity) {
     Bytes.clear();
     if (FileName.empty()) return false;
     int Fd = open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
@@ -146,7 +146,7 @@ bool ReadWholeFile(const std::string& FileName, std::string& Bytes, struct stat*
         close(Fd);
         return false;
     }
-    if (Identity) *Identity = St;
+    if (Identity) *Identity = TFileIdentity::FromStat(St);
     // Straight into the string, as large as the file says; a file that grows meanwhile is read
     // to its end all the same.
     size_t Have = 0;
@@ -182,7 +182,7 @@ void RefuseNul(const std::string& FileName, const std::string& Bytes) {
 
 }  // namespace
 
-bool ReadIniBytes(const std::string& FileName, std::string& Bytes, struct stat* Identity) {
+bool ReadIniBytes(const std::string& FileName, std::string& Bytes, TFileIdentity* Identity) {
     if (!ReadWholeFile(FileName, Bytes, Identity)) return false;
     RefuseNul(FileName, Bytes);
     return true;

@@ -15,14 +15,13 @@
 // with CR LF. The file is replaced whole through SafeWriteFile.
 #pragma once
 
+#include "rtl/FileIdentity.h"
 #include "rtl/SysUtils.h"
 
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-#include <sys/stat.h>
 
 // A file that exists but cannot be read as text ("Cannot open file %s").
 class EFOpenError : public Exception {
@@ -92,12 +91,12 @@ private:
 };
 
 // Reads a whole file. False when it does not exist or is a folder (Bytes empty); raises
-// EFOpenError when it exists but cannot be read. Identity, when given, gets the status of the
-// file read, taken before the reading.
-bool ReadWholeFile(const std::string& FileName, std::string& Bytes, struct stat* Identity = nullptr);
+// EFOpenError when it exists but cannot be read. Identity, when given, gets the identity of
+// the file read, taken before the reading.
+bool ReadWholeFile(const std::string& FileName, std::string& Bytes, TFileIdentity* Identity = nullptr);
 // The file's bytes as the image reads them: false when it is missing; EFOpenError when it cannot
 // be read or holds a NUL byte. Identity as ReadWholeFile gives it.
-bool ReadIniBytes(const std::string& FileName, std::string& Bytes, struct stat* Identity = nullptr);
+bool ReadIniBytes(const std::string& FileName, std::string& Bytes, TFileIdentity* Identity = nullptr);
 
 // The lines of one section of a file, read by the image's rules (a section that appears again
 // continues), without building the image: Lines point into Bytes. False when the file is missing

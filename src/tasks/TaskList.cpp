@@ -80,7 +80,7 @@ struct TTaskList::TReadAhead {
     std::thread Thread;
     // Whether the thread read the file whole; its status, before the reading.
     bool Read = false;
-    struct stat Identity {};
+    TFileIdentity Identity;
     // The file's bytes, [ToDo]'s entries viewed in them, and the lines built from the entries.
     std::shared_ptr<const std::string> Bytes;
     std::vector<std::string_view> Section;
@@ -134,10 +134,9 @@ TTaskList::TReadAheadPtr TTaskList::TakeReadAhead(const TTaskMoment& Moment) {
     TReadAheadPtr Ahead = std::move(Ahead_);
     if (!Ahead) return nullptr;
     Ahead->Thread.join();
-    struct stat Now;
-    if (!Ahead->Read || stat(Ahead->DataFile.c_str(), &Now) != 0 || !SameFileIdentity(Now, Ahead->Identity) ||
-        Ahead->DataFile != Store_.DataFile() || std::floor(Ahead->Moment.Now) != std::floor(Moment.Now) ||
-        Ahead->Moment.Year != Moment.Year)
+    const TFileIdentity Now = TFileIdentity::Of(Ahead->DataFile);
+    if (!Ahead->Read || !Now.Exists || Now != Ahead->Identity || Ahead->DataFile != Store_.DataFile() ||
+        std::floor(Ahead->Moment.Now) != std::floor(Moment.Now) || Ahead->Moment.Year != Moment.Year)
         return nullptr;
     return Ahead;
 }

@@ -59,12 +59,6 @@ void CheckTaskSection(const std::string& Bytes) {
     for (std::string_view Entry : Entries) Todo.FromTaskEntry(Entry);
 }
 
-bool SameStat(const struct stat& A, const struct stat& B) {
-    return A.st_dev == B.st_dev && A.st_ino == B.st_ino && A.st_size == B.st_size &&
-           A.st_mtim.tv_sec == B.st_mtim.tv_sec && A.st_mtim.tv_nsec == B.st_mtim.tv_nsec &&
-           A.st_ctim.tv_sec == B.st_ctim.tv_sec && A.st_ctim.tv_nsec == B.st_ctim.tv_nsec;
-}
-
 }  // namespace
 
 std::string BackupFileName(const std::string& FileName) { return FileName.empty() ? FileName : FileName + ".bak"; }
@@ -132,16 +126,14 @@ bool TTaskStore::BothPlaces() const {
 
 // Notes that the mirror holds Bytes now.
 void TTaskStore::RememberMirror(const std::string& Bytes) {
-    Known_.Known = stat(Files_.Mirror.c_str(), &Known_.File) == 0;
+    Known_.File = TFileIdentity::Of(Files_.Mirror);
+    Known_.Known = Known_.File.Exists;
     Known_.Sum = ContentChecksum(Bytes);
     Known_.Size = Bytes.size();
 }
 
 // The mirror is the very file this store last left there, untouched since.
-bool TTaskStore::MirrorUntouched() const {
-    struct stat St;
-    return Known_.Known && stat(Files_.Mirror.c_str(), &St) == 0 && SameStat(St, Known_.File);
-}
+bool TTaskStore::MirrorUntouched() const { return Known_.Known && TFileIdentity::Of(Files_.Mirror) == Known_.File; }
 
 // The content is what this store last left in the mirror.
 bool TTaskStore::KnownContent(const std::string& Bytes) const {

@@ -21,6 +21,7 @@
 // is out) is passed over in silence, as before.
 #pragma once
 
+#include "rtl/FileIdentity.h"
 #include "tasks/ICalendarFile.h"
 
 #include <cstdint>
@@ -28,8 +29,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
 
 // The names of the files, full names as the start completed them.
 struct TTaskFiles {
@@ -101,7 +100,7 @@ private:
         bool Known = false;
         uint64_t Sum = 0;
         size_t Size = 0;
-        struct stat File {};
+        TFileIdentity File;
     };
     bool BothPlaces() const;
     void RememberMirror(const std::string& Bytes);

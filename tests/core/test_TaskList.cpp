@@ -192,8 +192,8 @@ TEST_F(TaskListTest, TheReadAheadTakesTheBytesThatTheSettingsReadsKept) {
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
         WriteData("[Ormelo]\r\nPaikka=1,2,3,4\r\n\r\n[ToDo]\r\n0=levy\r\n");
-        struct stat Identity {};
-        ASSERT_EQ(stat(Data.c_str(), &Identity), 0);
+        const TFileIdentity Identity = TFileIdentity::Of(Data);
+        ASSERT_TRUE(Identity.Exists);
         List = TTaskList(Files());
         KeepFileImages(true);
         KeepFileImage(Data, Identity, std::string(C.Kept));

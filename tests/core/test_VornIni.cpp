@@ -202,13 +202,11 @@ TEST_F(VornIni, LookupsInAKeptImageFindEverySectionInAnyOrder) {
         EXPECT_EQ(Value, L.Value) << L.Section;
     }
     // The check for an unchanged line finds its section in the same image: nothing is written.
-    struct stat Before {};
-    ASSERT_EQ(stat(File.c_str(), &Before), 0);
+    const TFileIdentity Before = TFileIdentity::Of(File);
+    ASSERT_TRUE(Before.Exists);
     EXPECT_TRUE(WriteIniString("E", "x", "e", File));
     WriteIniString("B", "x", "b", File);
-    struct stat After {};
-    ASSERT_EQ(stat(File.c_str(), &After), 0);
-    EXPECT_TRUE(SameFileIdentity(Before, After));
+    EXPECT_TRUE(TFileIdentity::Of(File) == Before);
     // A change is written, and the next lookups read the new file.
     WriteIniString("B", "x", "uusi", File);
     std::string Value;
