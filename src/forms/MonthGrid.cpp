@@ -3,7 +3,7 @@
 
 #include "forms/Accessibility.h"
 #include "framework/VornApp.h"
-#include "framework/VornForms.h"
+#include "framework/VornText.h"
 #include "tasks/Holidays.h"
 
 #include <QAbstractItemView>
