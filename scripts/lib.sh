@@ -25,6 +25,9 @@ TEST_PACKAGES="$TEST_PACKAGES at-spi2-core python3-pyatspi"
 TEST_PACKAGES="$TEST_PACKAGES orca speech-dispatcher"
 # faketime: a fixed clock for the program in the end-to-end script of the task dialog's dates.
 TEST_PACKAGES="$TEST_PACKAGES faketime"
+# qt6ct: the end-to-end script of the window on a dark desktop (tests/e2e/appearance.sh) runs the
+# program under qt6ct's dark colour scheme, as a dark desktop gives it to Qt programs.
+TEST_PACKAGES="$TEST_PACKAGES qt6ct"
 # The notification test runs the real notification server dunst (its dunstctl reads the history
 # back through busctl, which dunst's dbus-user-session brings along).
 TEST_PACKAGES="$TEST_PACKAGES dunst"
@@ -39,7 +42,7 @@ TEST_PACKAGES="$TEST_PACKAGES todoman"
 # independent references, python3-holidays (holidays.Finland) and python3-workalendar.
 TEST_PACKAGES="$TEST_PACKAGES python3-holidays python3-workalendar"
 # imagemagick: import takes the end-to-end scripts' screenshots; e2e/holidays.sh counts the red of
-# the holidays in them with convert.
+# the holidays in them with convert, and e2e/appearance.sh measures the contrast of the text.
 TEST_PACKAGES="$TEST_PACKAGES imagemagick"
 # The sources' formatting, checked by scripts/test (scripts/format).
 FORMAT_PACKAGES="clang-format"

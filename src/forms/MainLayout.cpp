@@ -49,6 +49,18 @@ void TMainForm::SetClientSize(int W, int H) {
     Grid_->activate();
 }
 
+// A screen holds fewer of the window's pixels at a higher scale (QT_SCALE_FACTOR=2 makes a
+// 1280 x 800 screen 640 x 400): the task list gives up what the whole window with its frame
+// lacks there, so the window stays on its screen at every scale, as it does at 1x.
+int TMainForm::TaskListSide(int Design, bool Vertical) const {
+    const QSize Month = MonthGrid->minimumSizeHint();
+    const QMargins Frame = FrameMargins();
+    const QRect Area = ReachableArea();
+    const int Room = Vertical ? Area.height() - Frame.top() - Frame.bottom() - 160 - Month.height()
+                              : Area.width() - Frame.left() - Frame.right() - 162 - Month.width();
+    return std::clamp(Room, Design / 3, Design);
+}
+
 void TMainForm::PlaceInLayout() {
     for (QWidget* W :
          {static_cast<QWidget*>(PanelDate), static_cast<QWidget*>(MonthGrid), static_cast<QWidget*>(PanelTodo)})
@@ -68,7 +80,7 @@ void TMainForm::PlaceInLayout() {
         Grid_->setColumnStretch(0, 1);
     } else if (LayoutMode == lmVertical) {
         AlignTopOrBottom(PanelDate, 160);
-        AlignTopOrBottom(PanelTodo, 143);
+        AlignTopOrBottom(PanelTodo, TaskListSide(143, true));
         Grid_->addWidget(PanelDate, 0, 0);
         Grid_->addWidget(MonthGrid, 1, 0);
         Grid_->addWidget(PanelTodo, 2, 0);
@@ -76,7 +88,7 @@ void TMainForm::PlaceInLayout() {
         Grid_->setColumnStretch(0, 1);
     } else {
         AlignLeftOrRight(PanelDate, 162);
-        AlignLeftOrRight(PanelTodo, 161);
+        AlignLeftOrRight(PanelTodo, TaskListSide(161, false));
         Grid_->addWidget(PanelDate, 0, 0);
         Grid_->addWidget(MonthGrid, 0, 1);
         Grid_->addWidget(PanelTodo, 0, 2);

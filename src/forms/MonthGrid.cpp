@@ -2,23 +2,20 @@
 #include "forms/MonthGrid.h"
 
 #include "forms/Accessibility.h"
+#include "forms/Colours.h"
 #include "framework/VornApp.h"
 #include "framework/VornText.h"
 #include "tasks/Holidays.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QEvent>
 #include <QLocale>
 #include <QResizeEvent>
 #include <QSpinBox>
 #include <QTextCharFormat>
 
 namespace {
-// Colours of the window: pale green month, green title bar with white text. They are set in
-// the palettes of the calendar's parts (a style sheet would cost a full style pass at start);
-// the days of the neighbouring months keep the palette's grey for disabled text.
-const QColor PaleGreen(238, 255, 238);
-const QColor TitleGreen(0, 128, 0);
 // Set on a month of the year view that does not show the shared date as selected.
 const char* const SelectionHiddenProperty = "ormeloSelectionHidden";
 
@@ -28,10 +25,18 @@ QWidget* NavigationBar(QCalendarWidget* Calendar) {
 QAbstractItemView* MonthView(QCalendarWidget* Calendar) {
     return Calendar->findChild<QAbstractItemView*>("qt_calendar_calendarview");
 }
-}  // namespace
 
-// 5.8:1 against the pale green.
-const QColor SundayColour(200, 0, 0);
+// The header (day names and week numbers) stands on the palette's alternate base: its text is the
+// palette's too, or black or white where the palette's own would not read there.
+void FollowPaletteInHeader(QCalendarWidget* Calendar) {
+    const QPalette Natural = Calendar->palette();
+    QTextCharFormat Header = Calendar->headerTextFormat();
+    const QColor Text = ReadableOn(Natural.color(QPalette::AlternateBase), Natural.color(QPalette::Text));
+    if (Header.foreground().color() == Text && Header.hasProperty(QTextFormat::ForegroundBrush)) return;
+    Header.setForeground(Text);
+    Calendar->setHeaderTextFormat(Header);
+}
+}  // namespace
 
 QFont MonthCalendarFont() {
     QFont Font(DrawnFamily("Microsoft Sans Serif"));
@@ -46,19 +51,20 @@ void SetupMonthCalendar(QCalendarWidget* Calendar) {
     Calendar->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
     Calendar->setGridVisible(false);
     Calendar->setFont(MonthCalendarFont());
-    // Design text colour black for every day; weekends are not set apart.
-    QTextCharFormat Plain;
-    Plain.setForeground(Qt::black);
-    for (Qt::DayOfWeek D : {Qt::Saturday, Qt::Sunday}) Calendar->setWeekdayTextFormat(D, Plain);
+    // The days' colours come from the month's palette (below) and, for a day that has a colour of
+    // its own, from its date's format; a weekday's format would colour its name in the header too,
+    // which stands on the palette's colours. (Qt draws weekends red by default.)
+    for (Qt::DayOfWeek D : {Qt::Saturday, Qt::Sunday}) Calendar->setWeekdayTextFormat(D, QTextCharFormat());
+    FollowPaletteInHeader(Calendar);
     // The title bar is filled with its palette's highlight; its month and year buttons write in
     // the highlighted text's colour, and under the mouse they are drawn as green buttons.
     if (QWidget* Bar = NavigationBar(Calendar)) {
         QPalette P = Bar->palette();
-        P.setColor(QPalette::Highlight, TitleGreen);
-        P.setColor(QPalette::HighlightedText, Qt::white);
-        P.setColor(QPalette::WindowText, Qt::white);
-        P.setColor(QPalette::Button, TitleGreen);
-        P.setColor(QPalette::ButtonText, Qt::white);
+        P.setColor(QPalette::Highlight, TitleColour());
+        P.setColor(QPalette::HighlightedText, TitleTextColour());
+        P.setColor(QPalette::WindowText, TitleTextColour());
+        P.setColor(QPalette::Button, TitleColour());
+        P.setColor(QPalette::ButtonText, TitleTextColour());
         Bar->setPalette(P);
         // The year box, shown while the year is edited, keeps the usual colours.
         if (auto* Year = Bar->findChild<QSpinBox*>()) {
@@ -71,9 +77,12 @@ void SetupMonthCalendar(QCalendarWidget* Calendar) {
             Year->setPalette(Y);
         }
     }
+    // The month: pale green with the design's black days, whatever the desktop's palette; the
+    // days of the neighbouring months in silver (the calendar draws them in the disabled text).
     if (QAbstractItemView* View = MonthView(Calendar)) {
+        FixColours(View, QPalette::Base, PanelColour(), PanelTextColour());
         QPalette P = View->palette();
-        P.setColor(QPalette::Base, PaleGreen);
+        P.setColor(QPalette::Disabled, QPalette::Text, TrailingDayColour());
         View->setPalette(P);
     }
     MakeCalendarAccessible(Calendar);
@@ -111,6 +120,17 @@ QCalendarWidget* TMonthGrid::MakeCell(int Index) {
 // the compact layout shows that panel in the same space.
 QSize TMonthGrid::minimumSizeHint() const { return MonthCalendar()->minimumSizeHint().expandedTo(QSize(162, 150)); }
 QSize TMonthGrid::sizeHint() const { return minimumSizeHint(); }
+
+// A new palette of the desktop: the header's text follows it, and so does the selection.
+void TMonthGrid::changeEvent(QEvent* Event) {
+    QWidget::changeEvent(Event);
+    if (Event->type() != QEvent::PaletteChange || Cells_.empty()) return;
+    for (QCalendarWidget* Cal : Cells_) FollowPaletteInHeader(Cal);
+    if (Visible_ > 1)
+        PageOthers();
+    else
+        ShowSelectionIn(MonthCalendar(), true);
+}
 
 void TMonthGrid::resizeEvent(QResizeEvent* Event) {
     QWidget::resizeEvent(Event);
@@ -196,11 +216,11 @@ void TMonthGrid::ShowSelectionIn(QCalendarWidget* Cell, bool Shown) {
     // Hidden, the selected day is drawn like any other day of the month, in its own colour (a
     // Sunday's, a holiday's).
     const QPalette Natural = Cell->palette();
-    const QColor Back = Shown ? Natural.color(QPalette::Highlight) : PaleGreen;
+    const QColor Back = Shown ? Natural.color(QPalette::Highlight) : PanelColour();
     QColor Text = Natural.color(QPalette::HighlightedText);
     if (!Shown) {
         const QTextCharFormat Own = Cell->dateTextFormat(Cell->selectedDate());
-        Text = Own.hasProperty(QTextFormat::ForegroundBrush) ? Own.foreground().color() : QColor(Qt::black);
+        Text = Own.hasProperty(QTextFormat::ForegroundBrush) ? Own.foreground().color() : PanelTextColour();
     }
     QPalette P = View->palette();
     if (P.color(QPalette::Highlight) == Back && P.color(QPalette::HighlightedText) == Text) return;
@@ -232,7 +252,7 @@ void TMonthGrid::ApplyBoldDays(QCalendarWidget* Cell) {
         if (!IsBold && !Red && Name.empty()) continue;
         QTextCharFormat Format;
         if (IsBold) Format.setFontWeight(QFont::Bold);
-        Format.setForeground(Red ? SundayColour : QColor(Qt::black));
+        Format.setForeground(Red ? SundayColour : PanelTextColour());
         if (!Name.empty()) Format.setToolTip(ToQ(Name));
         Cell->setDateTextFormat(Day, Format);
     }

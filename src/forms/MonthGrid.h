@@ -5,6 +5,8 @@
 // which MonthCalendar holds. Each month shown asks for its bold days through the handler.
 #pragma once
 
+#include "forms/Colours.h"
+
 #include <QCalendarWidget>
 #include <QDate>
 #include <QWidget>
@@ -37,6 +39,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    void changeEvent(QEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
 
 private:
@@ -55,13 +58,9 @@ private:
     TMonthInfo MonthInfo_;
 };
 
-// The colour of Sundays and holidays, as Finnish calendars print them (readable on the month's
-// fixed pale green whatever the palette).
-extern const QColor SundayColour;
-
 // The month calendars' font: the small sans of character height 11 px.
 QFont MonthCalendarFont();
 
 // Sets up a month calendar as the program shows it: Finnish names, Monday first, ISO week
-// numbers, the small sans of character height 11 px and the window's colours.
+// numbers, the small sans of character height 11 px and the window's colours (forms/Colours.h).
 void SetupMonthCalendar(QCalendarWidget* Calendar);

@@ -2,6 +2,7 @@
 #include "forms/OrmelinU.h"
 
 #include "forms/Accessibility.h"
+#include "forms/Colours.h"
 #include "forms/MonthGrid.h"
 #include "forms/TaskListModel.h"
 #include "framework/VornApp.h"
@@ -290,14 +291,11 @@ void TMainForm::CreateMenu() {
 
 QAction* TMainForm::MenuItem(const char* Name) const { return findChild<QAction*>(Name, Qt::FindDirectChildrenOnly); }
 
+// The pale green panels with the design's black text, whatever the desktop's palette: its own
+// text colour (white in a dark one) would not read there. The selection follows the palette.
 void TMainForm::SetColours() {
-    const QColor Pale(238, 255, 238);
-    QPalette P = PanelDate->palette();
-    P.setColor(QPalette::Window, Pale);
-    PanelDate->setPalette(P);
-    QPalette L = ListBox->palette();
-    L.setColor(QPalette::Base, Pale);
-    ListBox->setPalette(L);
+    FixColours(PanelDate, QPalette::Window, PanelColour(), PanelTextColour());
+    FixColours(ListBox, QPalette::Base, PanelColour(), PanelTextColour());
     // The calendar sets its own colours (MonthGrid.cpp).
 }
 

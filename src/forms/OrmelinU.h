@@ -240,6 +240,10 @@ private:
 
     // ---- layouts and views (MainLayout.cpp) ----
     void PlaceInLayout();
+    // The task list's side along a side-by-side layout (its height in the vertical one, its
+    // width in the horizontal one): Design, less what the window's screen lacks for the whole
+    // window, down to a third of Design.
+    int TaskListSide(int Design, bool Vertical) const;
     void WidthRestore();
     void ArrangeLayout();
     void SwitchView();

@@ -22,7 +22,8 @@ bool StatusNotifierWatcherPresent();
 class TStatusNotifierItem : public QObject {
     Q_OBJECT
 public:
-    // Title: the item's title and tip. Pressed: a press on the item (Trigger left, Context right).
+    // Title: the item's title and tip. Pressed: a press on the item (Trigger left, Context right,
+    // MiddleClick middle).
     TStatusNotifierItem(const QString& Title, std::function<void(QSystemTrayIcon::ActivationReason)> Pressed,
                         QObject* Parent);
     ~TStatusNotifierItem() override;

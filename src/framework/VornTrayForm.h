@@ -36,7 +36,8 @@ public:
     // Hands the picture of this moment to the tray when its words differ from the last one's;
     // the tray and the host draw it at their sizes, so nothing is drawn here.
     virtual void RefreshTrayIcon();
-    // A press on the icon: Trigger (left) shows and raises the window, Context (right) hides it.
+    // A press on the icon: Trigger (left) shows and raises the window, Context (right) hides it,
+    // MiddleClick hides a shown window and shows a hidden one.
     void TrayIconMessage(QSystemTrayIcon::ActivationReason Reason);
     // Minimising hides the window while a tray holds the icon.
     void AppMinimize();

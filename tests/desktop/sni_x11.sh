@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The program with a StatusNotifierItem host and no XEmbed tray: X11 (Xvfb, openbox), our watcher
 # double on a private session bus. The item registers; its Title and ToolTip are "Ormelo", its
-# pictures come in every size, it is Active; the window is hidden at start; Activate shows it and
-# ContextMenu hides it; when the host goes away the window is shown, and when a host comes back the
-# item registers with it again and works there.
+# pictures come in every size, it is Active; the window is hidden at start; Activate shows it,
+# ContextMenu hides it, and SecondaryActivate (the middle press) shows and hides it; when the host
+# goes away the window is shown, and when a host comes back the item registers with it again and
+# works there.
 set -uo pipefail
 PROGRAM="$1"
 SNI="$2"
@@ -32,6 +33,11 @@ call Activate
 waitfor mainwin_visible || fail "Activate did not show the window"
 call ContextMenu
 waitfor mainwin_hidden || fail "ContextMenu did not hide the window"
+# The middle press (SecondaryActivate) shows the hidden window and hides it again.
+call SecondaryActivate
+waitfor mainwin_visible || fail "SecondaryActivate did not show the hidden window"
+call SecondaryActivate
+waitfor mainwin_hidden || fail "SecondaryActivate did not hide the shown window"
 
 # The host goes away: nothing holds the window, so it is shown.
 kill "$WATCHER"; wait "$WATCHER" 2>/dev/null

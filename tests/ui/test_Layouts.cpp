@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QListView>
 #include <QWindow>
 
@@ -199,6 +200,63 @@ TEST_F(LayoutsTest, GrowingLayoutsAndViewsKeepTheWindowOnTheScreen) {
         }
         DropForms();
         MakeForm().show();
+    }
+}
+
+// At a higher scale a screen holds fewer of the window's pixels: QT_SCALE_FACTOR=2 makes a
+// 1280 x 800 screen 640 x 400, where the vertical layout at its design sizes (date panel, a
+// month, task list) is taller than the screen. The task list gives up what the window lacks, so
+// the whole window stays on its screen in every side-by-side layout and view at every scale;
+// where the screen has room it keeps its design size.
+TEST_F(LayoutsTest, SideBySideLayoutsStayOnTheScreenAtEveryScale) {
+    const struct {
+        const char* Name;
+        int Width, Height;  // the screen in the window's pixels
+    } Screens[] = {
+        {"1280 x 800 at 1x", 1280, 800},
+        {"1280 x 800 at 1.5x", 853, 533},
+        {"1280 x 800 at 2x", 640, 400},
+        {"1024 x 768 at 2x", 512, 384},
+    };
+    const struct {
+        const char* Name;
+        std::vector<const char*> Commands;  // from the compact layout
+        bool Vertical;
+    } Layouts[] = {
+        {"vertical", {"popOrder"}, true},
+        {"vertical year view", {"popOrder", "popYear"}, true},
+        {"horizontal", {"popOrder", "popOrder"}, false},
+    };
+    for (const auto& S : Screens) {
+        for (const auto& L : Layouts) {
+            SCOPED_TRACE(std::string(S.Name) + ", " + L.Name);
+            SetScreenSize(S.Width, S.Height);
+            DropForms();
+            MakeForm().show();
+            for (const char* Name : L.Commands) {
+                Form->move(S.Width - Form->width() - 10, S.Height - Form->height() - 10);
+                Command(Name);
+            }
+            const QRect Outer = Form->geometry().marginsAdded(Form->windowHandle()->frameMargins());
+            EXPECT_TRUE(QRect(0, 0, S.Width, S.Height).contains(Outer))
+                << "the window at " << Outer.x() << "," << Outer.y() << " " << Outer.width() << "x" << Outer.height();
+            // The parts still lie side by side, whole, and the window is what the layout reports.
+            const QSize Month = MonthCalendar()->minimumSizeHint();
+            const QRect M = Place(MonthGrid());
+            EXPECT_GE(M.width(), Month.width());
+            EXPECT_GE(M.height(), Month.height());
+            EXPECT_FALSE(Place(PanelTodo()).intersects(M));
+            EXPECT_FALSE(Place(PanelDate()).intersects(M));
+            EXPECT_GE(Form->height(), Form->layout()->totalMinimumSize().height());
+            EXPECT_GE(Form->width(), Form->layout()->totalMinimumSize().width());
+            const int Design = L.Vertical ? 143 : 161;
+            const int Side = L.Vertical ? PanelTodo()->height() : PanelTodo()->width();
+            if (S.Width == 1280) {
+                EXPECT_EQ(Side, Design) << "a screen with room keeps the design size";
+            } else {
+                EXPECT_GE(Side, Design / 3);
+            }
+        }
     }
 }
 

@@ -401,6 +401,23 @@ TEST_F(MainFormTest, TrayActionsByActivationReason) {
     EXPECT_EQ(F.TrayIcon->toolTip().toStdString(), "Ormelo");
 }
 
+// The middle press toggles: a panel that keeps the right press for its own menu (Xfce's) hides
+// the window through it. A minimised window counts as hidden.
+TEST_F(MainFormTest, TrayMiddlePressHidesAShownWindowAndShowsAHiddenOne) {
+    TMainForm& F = MakeForm();
+    ASSERT_FALSE(F.isVisible());
+    F.TrayIconMessage(QSystemTrayIcon::MiddleClick);
+    EXPECT_TRUE(F.isVisible()) << "hidden, then a middle press";
+    F.TrayIconMessage(QSystemTrayIcon::MiddleClick);
+    EXPECT_FALSE(F.isVisible()) << "shown, then a middle press";
+    F.TrayIconMessage(QSystemTrayIcon::MiddleClick);
+    ASSERT_TRUE(F.isVisible());
+    F.setWindowState(Qt::WindowMinimized);
+    F.TrayIconMessage(QSystemTrayIcon::MiddleClick);
+    EXPECT_TRUE(F.isVisible()) << "minimised, then a middle press";
+    EXPECT_FALSE(F.windowState() & Qt::WindowMinimized);
+}
+
 TEST_F(MainFormTest, WindowHiddenInATrayThatGoesAwayIsShownAndTheIconDocksAgainLater) {
     TMainForm& F = MakeForm();
     F.TrayIconMessage(QSystemTrayIcon::Trigger);
