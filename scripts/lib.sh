@@ -23,6 +23,9 @@ TEST_PACKAGES="$TEST_PACKAGES at-spi2-core python3-pyatspi"
 # The screen reader itself (tests/desktop/orca.sh): Orca, speaking through speech-dispatcher, whose
 # generic output module writes the spoken texts to a file.
 TEST_PACKAGES="$TEST_PACKAGES orca speech-dispatcher"
+# xfce4-panel: Xfce's panel with its status tray (tests/desktop/xfce_panel.sh), which keeps the
+# right press on a tray icon and passes the middle press on.
+TEST_PACKAGES="$TEST_PACKAGES xfce4-panel"
 # faketime: a fixed clock for the program in the end-to-end script of the task dialog's dates.
 TEST_PACKAGES="$TEST_PACKAGES faketime"
 # qt6ct: the end-to-end script of the window on a dark desktop (tests/e2e/appearance.sh) runs the
