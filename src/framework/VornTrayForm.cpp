@@ -202,7 +202,7 @@ void TVornTrayForm::TrayIconMessage(QSystemTrayIcon::ActivationReason Reason) {
         // The middle press hides a shown window and shows a hidden one: a panel that keeps the
         // right press for its own menu (Xfce's) hides the window through it.
         TrayIconMessage(isVisible() && !(windowState() & Qt::WindowMinimized) ? QSystemTrayIcon::Context
-                                                                                : QSystemTrayIcon::Trigger);
+                                                                              : QSystemTrayIcon::Trigger);
     }
 }
 
