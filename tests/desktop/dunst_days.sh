@@ -7,7 +7,7 @@
 #   (NameOwnerChanged) the day's notice comes, one bubble with the day's tasks; dunst started
 #   again that day brings none, the day's notice being taken;
 # - the day changes while the program runs (faketime: the program's clock starts at 16.12.2026
-#   23:59:50 and runs on): at midnight the 17th's notice comes and the 16th's bubble is closed
+#   23:59:00 and runs on, leaving a slow start time to give the 16th's notice): at midnight the 17th's notice comes and the 16th's bubble is closed
 #   (CloseNotification): dunst shows one bubble, and its history holds the 16th's.
 # ORMELO_E2E_SHOTS=DIR keeps a screenshot of each bubble.
 set -uo pipefail
@@ -91,13 +91,17 @@ cp "$PROGRAM" "$WORK/midnight/Ormelin"
 # (The sanitizers' runtime comes after faketime's library in this run; Qt's timers keep the real
 # monotonic clock.)
 (cd "$WORK/midnight" && ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0 FAKETIME_DONT_FAKE_MONOTONIC=1 \
-    exec faketime '2026-12-16 23:59:50' ./Ormelin data.ini >"$WORK/midnight/app.log" 2>&1) &
+    exec faketime '2026-12-16 23:59:00' ./Ormelin data.ini >"$WORK/midnight/app.log" 2>&1) &
 APP=$!
 PIDS+=($APP)
-waitfor displayed 1 || fail "no notice for the 16th: $(dunstctl count)"
+# A slow start (the sanitizers, a busy machine) has the minute before midnight.
+for _ in $(seq 500); do displayed 1 && break; sleep 0.1; done
+displayed 1 || fail "no notice for the 16th: $(dunstctl count)"
+waitfor grep -qa '^Muistutettu=20261216 ' "$WORK/midnight/Ormelin.ini" ||
+    fail "the notice shown is not the 16th's (a start slower than the minute before midnight?)"
 shot dunst-16th
-# Midnight comes ten seconds after the start.
-for _ in $(seq 200); do in_history 1 && break; sleep 0.1; done
+# Midnight comes a minute after the start.
+for _ in $(seq 900); do in_history 1 && break; sleep 0.1; done
 dunstctl history >"$WORK/history.json" || fail "dunstctl history failed"
 in_history 1 || fail "the 16th's bubble was not closed at midnight: $(dunstctl count)"
 grep -qF '"Eilinen kokous"' "$WORK/history.json" || fail "the closed bubble is not the 16th's: $(cat "$WORK/history.json")"
