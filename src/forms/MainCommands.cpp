@@ -13,7 +13,9 @@
 #include "forms/TodoEdit.h"
 #include "forms/TxtForm.h"
 #include "framework/VornApp.h"
+#include "lib/VornFilW32.h"
 #include "lib/VornWin.h"
+#include "tasks/MenuTexts.h"
 
 #include <QAction>
 #include <QListView>
@@ -87,12 +89,13 @@ void TMainForm::ListBoxDblClick() { popTodoClick(); }
 
 void TMainForm::popTanaanClick() { GoToToday(MonthCalendar, ListBox); }
 
-void TMainForm::popEropaivinaClick() { ShowDayDifference(CalendarDate()); }
+void TMainForm::popEropaivinaClick() { ShowInfo("Ormelo", DayDifferenceText(DaysFromToday(CalendarDate()))); }
 
 void TMainForm::popEtsiverkostaClick() {
     const int32_t Index = SelectedIndex();
     if (!PanelTodoVisible() || Index < 0 || Index >= Tasks.Count()) return;
-    SearchWeb(Tasks.Line(Index));
+    // Opened directly, not through a command line, so a folder with a space in it works.
+    ShellOpen(WriteSearchPage(Tasks.Line(Index)), "", smNormal);
 }
 
 void TMainForm::popArcViewClick() {

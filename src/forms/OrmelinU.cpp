@@ -109,12 +109,36 @@ TMainForm::~TMainForm() {
     if (MainForm == this) MainForm = nullptr;
     // The model watches Tasks: let it go while Tasks still exists (the child widgets, and with
     // them the model, would otherwise be destroyed after this object's members).
+    Tasks.SetObserver(nullptr);
     ListBox->setModel(nullptr);
     delete ListModel;
     ListModel = nullptr;
     // The last save's calendar is still written (as Tasks goes), without telling this window.
     Tasks.OnICalendarWritten(nullptr);
     if (TICalendarWriter* Writer = Tasks.ICalendar()) Writer->Wait();
+}
+
+void TMainForm::TasksReset() {
+    if (ListModel) ListModel->TasksReset();
+}
+
+void TMainForm::TaskInserted(int32_t Index) {
+    if (ListModel) ListModel->TaskInserted(Index);
+}
+
+void TMainForm::TaskRemoved(int32_t Index) {
+    if (ListModel) ListModel->TaskRemoved(Index);
+}
+
+void TMainForm::TasksRedrawn() {
+    if (ListModel) ListModel->TasksRedrawn();
+}
+
+void TMainForm::Tell(const TTaskNotice& Notice) {
+    if (Notice.Failure())
+        ReportError(Notice.Text);
+    else
+        ShowInfo("", Notice.Text);
 }
 
 void TMainForm::CreateComponents() {
@@ -174,6 +198,7 @@ void TMainForm::CreateComponents() {
     NameForReader(ListBox, QString::fromUtf8("Tehtävät"));
     ListModel = new TTaskListModel(Tasks, ListBox);
     ListBox->setModel(ListModel);
+    Tasks.SetObserver(this);
     AnnounceRowChanges(ListBox);
     AnnounceCurrentOnFocus(ListBox);
     // The calendar asks for its bold days again once the list has changed (a load, an insert,

@@ -31,7 +31,9 @@ class TMonthGrid;
 class TTodoForm;
 class TTaskListModel;
 
-class TMainForm : public TVornTrayForm {
+// The main window is the task list's observer (TTaskListObserver): the list's changes go on to
+// the list view's model, and what the core tells the user is shown in a box here.
+class TMainForm : public TVornTrayForm, private TTaskListObserver {
     Q_OBJECT
 public:
     // Builds the components over the task list kept in Files and runs FormCreate. During the
@@ -84,6 +86,14 @@ protected:
     void changeEvent(QEvent* Event) override;
 
 private:
+    // ---- the task list's observer (OrmelinU.cpp) ----
+    void TasksReset() override;
+    void TaskInserted(int32_t Index) override;
+    void TaskRemoved(int32_t Index) override;
+    void TasksRedrawn() override;
+    // An information in an information box; a failure in the error box, as other failures.
+    void Tell(const TTaskNotice& Notice) override;
+
     // The layout modes: one part at a time over the calendar, the parts one below the other,
     // the parts side by side.
     static constexpr int32_t lmCompact = 0;

@@ -6,10 +6,7 @@
 
 TTaskListModel::TTaskListModel(TTaskList& List, QObject* Parent) : QAbstractListModel(Parent), List_(List) {
     Rows_ = List_.Count();
-    List_.SetObserver(this);
 }
-
-TTaskListModel::~TTaskListModel() { List_.SetObserver(nullptr); }
 
 int TTaskListModel::rowCount(const QModelIndex& Parent) const { return Parent.isValid() ? 0 : Rows_; }
 

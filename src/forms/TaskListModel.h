@@ -1,18 +1,17 @@
 // TaskListModel: TTaskListModel, the task list view's model over the core's task lines.
 //
 // The task list view's model: a read-only view of the core's task lines (one working copy),
-// told of changes through the core's observer.
+// told of the list's changes by the main window, the core's observer.
 #pragma once
 
 #include "tasks/TaskList.h"
 
 #include <QAbstractListModel>
 
-class TTaskListModel : public QAbstractListModel, public TTaskListObserver {
+class TTaskListModel : public QAbstractListModel {
     Q_OBJECT
 public:
     explicit TTaskListModel(TTaskList& List, QObject* Parent = nullptr);
-    ~TTaskListModel() override;
 
     int rowCount(const QModelIndex& Parent = QModelIndex()) const override;
     // The view asks for every row's index as it lays out the list: answered from the row count
@@ -20,10 +19,11 @@ public:
     QModelIndex index(int Row, int Column = 0, const QModelIndex& Parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& Index, int Role) const override;
 
-    void TasksReset() override;
-    void TaskInserted(int32_t Index) override;
-    void TaskRemoved(int32_t Index) override;
-    void TasksRedrawn() override;
+    // The list's changes (TTaskListObserver's), told after the change.
+    void TasksReset();
+    void TaskInserted(int32_t Index);
+    void TaskRemoved(int32_t Index);
+    void TasksRedrawn();
 
 private:
     TTaskList& List_;

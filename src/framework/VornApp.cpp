@@ -17,7 +17,6 @@
 #include <string>
 
 namespace {
-constexpr int32_t MB_ICONHAND = 0x10;
 constexpr int32_t MB_ICONEXCLAMATION = 0x30;
 
 int32_t QtAnswer(const std::string& Title, const std::string& Text, int32_t Flags) {

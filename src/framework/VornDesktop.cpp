@@ -7,27 +7,19 @@
 #include <QGuiApplication>
 #include <QImageReader>
 
-#include <system_error>
-#include <thread>
+#include "rtl/BackgroundJob.h"
+
+#include <cassert>
 
 const char* const DesktopFileName = "Ormelin";
 const char* const IconName = "ormelo";
 
-QIcon BundledIcon() {
-    QIcon Icon;
-    for (int Size : {16, 22, 24, 32, 48, 64, 128, 256})
-        Icon.addFile(QStringLiteral(":/icons/%1/%2.png").arg(Size).arg(IconName), QSize(Size, Size));
-    return Icon;
-}
-
 namespace {
 struct TIconsAhead {
-    std::thread Thread;
+    // The lookups, a background job that WaitForIconsAhead takes (its destructor waits too).
+    TBackgroundJob<bool> Job;
     bool Started = false;
     bool WindowIconWanted = false;
-    ~TIconsAhead() {
-        if (Thread.joinable()) Thread.join();
-    }
 };
 
 TIconsAhead& IconsAhead() {
@@ -42,6 +34,17 @@ bool OwnPlatformTheme() {
     return true;
 }
 }  // namespace
+
+void AssertIconsLookedUp() { assert(!IconsAhead().Job.Pending() && "an icon asked for before WaitForIconsAhead"); }
+
+QIcon BundledIcon() {
+    // Made after the lookups, whoever asks first.
+    if (IconsAhead().Job.Pending()) IconsAhead().Job.Take();
+    QIcon Icon;
+    for (int Size : {16, 22, 24, 32, 48, 64, 128, 256})
+        Icon.addFile(QStringLiteral(":/icons/%1/%2.png").arg(Size).arg(IconName), QSize(Size, Size));
+    return Icon;
+}
 
 void LookUpIconsAhead() {
     TIconsAhead& Ahead = IconsAhead();
@@ -61,24 +64,20 @@ void LookUpIconsAhead() {
         QIcon::fallbackSearchPaths();
         QIcon::fallbackThemeName();
     }
-    try {
-        Ahead.Thread = std::thread([Identity, Arrows] {
-            if (Identity) QIcon::fromTheme(QString::fromLatin1(IconName)).availableSizes();
-            // The names that the common style asks the theme for its left and right arrows.
-            if (Arrows)
-                for (const char* Name : {"go-previous", "go-next"})
-                    QIcon::fromTheme(QString::fromLatin1(Name)).isNull();
-            // The first picture read loads the image readers' plugins, whatever the picture.
-            QImageReader(QStringLiteral(":/icons/16/%1.png").arg(QString::fromLatin1(IconName))).read();
-        });
-    } catch (const std::system_error&) {
-        // No thread to be had: the start looks its icons up itself.
-    }
+    Ahead.Job = TBackgroundJob<bool>([Identity, Arrows] {
+        if (Identity) QIcon::fromTheme(QString::fromLatin1(IconName)).availableSizes();
+        // The names that the common style asks the theme for its left and right arrows.
+        if (Arrows)
+            for (const char* Name : {"go-previous", "go-next"}) QIcon::fromTheme(QString::fromLatin1(Name)).isNull();
+        // The first picture read loads the image readers' plugins, whatever the picture.
+        QImageReader(QStringLiteral(":/icons/16/%1.png").arg(QString::fromLatin1(IconName))).read();
+        return true;
+    });
 }
 
 void WaitForIconsAhead() {
     TIconsAhead& Ahead = IconsAhead();
-    if (Ahead.Thread.joinable()) Ahead.Thread.join();
+    if (Ahead.Job.Pending()) Ahead.Job.Take();
     if (!Ahead.WindowIconWanted) return;
     Ahead.WindowIconWanted = false;
     // The theme's icon, else the bundled one, made only then: adding its files reads every one.

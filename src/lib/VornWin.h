@@ -10,6 +10,7 @@
 
 constexpr int32_t MB_OK = 0x0;
 constexpr int32_t MB_OKCANCEL = 0x1;
+constexpr int32_t MB_ICONHAND = 0x10;  // a failure: the error box
 constexpr int32_t MB_ICONQUESTION = 0x20;
 constexpr int32_t MB_ICONINFORMATION = 0x40;
 constexpr int32_t IDOK = 1;

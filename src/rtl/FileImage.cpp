@@ -9,7 +9,7 @@ namespace {
 
 struct TImage {
     TFileIdentity Identity;
-    std::shared_ptr<std::string> Bytes;
+    std::shared_ptr<const std::string> Bytes;
 };
 
 // The saves may run on another thread (the iCalendar file's writer): every step holds the lock.
@@ -58,7 +58,7 @@ std::shared_ptr<const std::string> KeepFileImage(const std::string& Name, const 
 }
 
 bool TakeFileImage(const std::string& Name, std::string& Bytes) {
-    std::shared_ptr<std::string> Taken;
+    std::shared_ptr<const std::string> Taken;
     {
         std::lock_guard<std::mutex> Guard(Lock);
         if (!Keeping) return false;
@@ -67,11 +67,9 @@ bool TakeFileImage(const std::string& Name, std::string& Bytes) {
         Taken = std::move(It->second.Bytes);
         Images.erase(It);
     }
-    // A reader still holding the bytes keeps its copy.
-    if (Taken.use_count() == 1)
-        Bytes = std::move(*Taken);
-    else
-        Bytes = *Taken;
+    // Copied: an image is never changed, as a reader on another thread (the read ahead) may
+    // still hold it; no count of its holders decides.
+    Bytes = *Taken;
     return true;
 }
 

@@ -27,7 +27,7 @@ std::shared_ptr<const std::string> KeptFileImage(const std::string& Name, TFileI
 // (or Bytes itself when the keeping is off).
 std::shared_ptr<const std::string> KeepFileImage(const std::string& Name, const TFileIdentity& Identity,
                                                  std::string&& Bytes);
-// Moves the kept bytes of the file into Bytes and forgets them: true when an image with an
+// Copies the kept bytes of the file into Bytes and forgets them: true when an image with an
 // unchanged identity was there.
 bool TakeFileImage(const std::string& Name, std::string& Bytes);
 // Forgets every image (a write changed a file).

@@ -1,5 +1,5 @@
-// ICalendarFile: the iCalendar file kept beside the data file: its setting, and the writer's thread that writes it
-// after each save.
+// ICalendarFile: the iCalendar file kept beside the data file: its setting, and the writer that
+// writes it after each save in the background.
 #include "tasks/ICalendarFile.h"
 
 #include "lib/VornFiles.h"
@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <exception>
+#include <new>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -157,37 +158,78 @@ TICalendarWrite WriteCalendarJob(const TICalendarJob& Job, std::shared_ptr<const
     return Write;
 }
 
-TICalendarWriter::~TICalendarWriter() {
-    {
-        const std::lock_guard<std::mutex> Hold(Lock_);
-        Stop_ = true;
+TICalendarWriter::~TICalendarWriter() { Wait(); }
+
+void TICalendarWriter::Start(TICalendarJob Job) {
+    RunningLines_ = Job.UidLines.get();
+    Running_ = TBackgroundJob<TDone>(
+        [Job = std::move(Job), LastWritten = std::move(LastWritten_), OnDone = OnDone_]() mutable {
+            TDone Done;
+            Done.FileName = Job.FileName;
+            try {
+                std::shared_ptr<const std::vector<std::string>> Lines = std::move(Job.UidLines);
+                Done.Write = WriteCalendarJob(Job, Lines, LastWritten);
+            } catch (const std::bad_alloc&) {
+                // No room for the text: told as a write that failed.
+                Done.Write.Result = TSaveResult{TSaveStep::Write, ENOMEM};
+            } catch (const std::exception&) {
+                // Any other fault while the text was built: told as a write that failed too.
+                Done.Write.Result = TSaveResult{TSaveStep::Write, EIO};
+            }
+            Done.LastWritten = std::move(LastWritten);
+            // Told while the job still runs, so that Wait also waits for the call.
+            if (OnDone) OnDone();
+            return Done;
+        });
+}
+
+void TICalendarWriter::Finish(TDone Done) {
+    RunningLines_ = nullptr;
+    LastWritten_ = std::move(Done.LastWritten);
+    if (Done.Write.Result.Ok()) {
+        Failing_ = false;
+        Told_ = false;
+    } else {
+        Failing_ = true;
+        FailedName_ = std::move(Done.FileName);
+        FailedResult_ = Done.Write.Result;
     }
-    Changed_.notify_all();
-    if (Thread_.joinable()) Thread_.join();
 }
 
 void TICalendarWriter::Post(TICalendarJob Job) {
-    {
-        const std::lock_guard<std::mutex> Hold(Lock_);
+    Collect();
+    if (Running_.Pending()) {
+        // Only the newest list matters: a write still waiting is replaced.
         Waiting_ = std::move(Job);
-        HasWaiting_ = true;
-        if (!Thread_.joinable()) Thread_ = std::thread([this] { Run(); });
+        return;
     }
-    Changed_.notify_all();
+    Start(std::move(Job));
+}
+
+void TICalendarWriter::Collect() {
+    if (!Running_.Done()) return;
+    Finish(Running_.Take());
+    if (!Waiting_) return;
+    TICalendarJob Next = std::move(*Waiting_);
+    Waiting_.reset();
+    Start(std::move(Next));
 }
 
 void TICalendarWriter::Wait() {
-    std::unique_lock<std::mutex> Hold(Lock_);
-    Changed_.wait(Hold, [this] { return !HasWaiting_ && !Running_; });
+    // At the end the waiting write is still made: it holds the last save's tasks.
+    while (Running_.Pending()) {
+        Finish(Running_.Take());
+        if (!Waiting_) break;
+        TICalendarJob Next = std::move(*Waiting_);
+        Waiting_.reset();
+        Start(std::move(Next));
+    }
 }
 
-void TICalendarWriter::SetOnDone(std::function<void()> Done) {
-    const std::lock_guard<std::mutex> Hold(Lock_);
-    OnDone_ = std::move(Done);
-}
+void TICalendarWriter::SetOnDone(std::function<void()> Done) { OnDone_ = std::move(Done); }
 
 bool TICalendarWriter::TakeFailure(std::string& FileName, TSaveResult& Result) {
-    const std::lock_guard<std::mutex> Hold(Lock_);
+    Collect();
     if (!Failing_ || Told_) return false;
     Told_ = true;
     FileName = FailedName_;
@@ -195,46 +237,12 @@ bool TICalendarWriter::TakeFailure(std::string& FileName, TSaveResult& Result) {
     return true;
 }
 
-bool TICalendarWriter::Failing() const {
-    const std::lock_guard<std::mutex> Hold(Lock_);
+bool TICalendarWriter::Failing() {
+    Collect();
     return Failing_;
 }
 
-void TICalendarWriter::Run() {
-    std::unique_lock<std::mutex> Hold(Lock_);
-    for (;;) {
-        // At the end the waiting write is still made: it holds the last save's tasks.
-        Changed_.wait(Hold, [this] { return HasWaiting_ || Stop_; });
-        if (!HasWaiting_) return;
-        TICalendarJob Job = std::move(Waiting_);
-        HasWaiting_ = false;
-        Running_ = true;
-        Hold.unlock();
-
-        TICalendarWrite Write;
-        try {
-            std::shared_ptr<const std::vector<std::string>> Lines = std::move(Job.UidLines);
-            Write = WriteCalendarJob(Job, Lines, LastWritten_);
-        } catch (const std::exception&) {
-            // No room for the text: told as a write that failed, and the thread goes on.
-            Write.Result = TSaveResult{TSaveStep::Write, ENOMEM};
-        }
-
-        Hold.lock();
-        if (Write.Result.Ok()) {
-            Failing_ = false;
-            Told_ = false;
-        } else {
-            Failing_ = true;
-            FailedName_ = Job.FileName;
-            FailedResult_ = Write.Result;
-        }
-        const std::function<void()> Done = OnDone_;
-        Hold.unlock();
-        // Still running while it is told, so that Wait also waits for the call.
-        if (Done) Done();
-        Hold.lock();
-        Running_ = false;
-        Changed_.notify_all();
-    }
+bool TICalendarWriter::Holds(const std::vector<std::string>* Lines) {
+    Collect();
+    return Lines && ((Running_.Pending() && RunningLines_ == Lines) || (Waiting_ && Waiting_->UidLines.get() == Lines));
 }

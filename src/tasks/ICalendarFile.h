@@ -1,31 +1,30 @@
-// ICalendarFile: the iCalendar file kept beside the data file: its setting, and the writer's thread that writes it
-// after each save.
+// ICalendarFile: the iCalendar file kept beside the data file: its setting, and the writer that
+// writes it after each save in the background.
 //
 // The iCalendar file kept beside the data file: the setting that turns it on and the writer that
-// writes it on a thread of its own, so that a save waits only for the data file.
+// writes it in background jobs, so that a save waits only for the data file.
 //
 // Settings file, section [Asetukset]:
 //   iCalendar    1: the file is kept (the menu row "iCalendar-tiedosto"); 0 or missing: not.
 //
 // Every save of the task list hands the writer the lines of its UID section (each a UID and the
 // task's entry, TaskUids.h) once the data file is written; the writer builds the calendar from
-// them and writes it through the safe write when its content changed. A write still waiting
+// them in a background job and writes it through the safe write when its content changed. A write still waiting
 // when a newer one comes is dropped: only the newest list matters. The data file is always
 // written first; a kill between the two leaves a calendar behind the data file (it may even be
 // the newer file, written late from an earlier save), so every load hands the loaded list to the
 // writer, which writes it when the file holds anything else.
 #pragma once
 
+#include "rtl/BackgroundJob.h"
 #include "rtl/SafeWrite.h"
 #include "tasks/ICalendar.h"
 
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 // Whether the file is kept (iCalendar of [Asetukset] in the settings file).
@@ -68,42 +67,55 @@ struct TICalendarJob {
 TICalendarWrite WriteCalendarJob(const TICalendarJob& Job, std::shared_ptr<const std::vector<std::string>>& UidLines,
                                  std::string& LastWritten);
 
+// The writer: each write is a background job (BackgroundJob.h) that gets its job, the UID
+// lines and what the last write wrote by value, and gives back what it came to. One runs at a
+// time; a write posted meanwhile waits, and a newer one replaces it. The thread that posts
+// (the window's, or a tool's) takes each result: at the next Post, Wait or TakeFailure, or when
+// told through OnDone that a write ended (Collect).
 class TICalendarWriter {
 public:
     TICalendarWriter() = default;
-    // Completes the write under way and the one waiting, then ends the thread.
+    // Completes the write under way and the one waiting.
     ~TICalendarWriter();
     TICalendarWriter(const TICalendarWriter&) = delete;
     TICalendarWriter& operator=(const TICalendarWriter&) = delete;
 
-    // Hands a write to the thread (started at the first); a write still waiting is replaced.
+    // Hands a write to a job (at once when none runs); a write still waiting is replaced.
     void Post(TICalendarJob Job);
     // Returns once no write waits or runs (nor its OnDone call).
     void Wait();
-    // Called on the writer's thread after each write (the window layer passes it on to its own);
-    // it must not wait for the writer.
+    // Takes the result of a write that has ended and starts the one waiting; never waits.
+    void Collect();
+    // Called on the job's thread at the end of each write (the window layer passes it on to
+    // its own thread, where it calls Collect or TakeFailure); it must not wait for the writer.
     void SetOnDone(std::function<void()> Done);
     // A failure to tell the user: true, with the file's name and why, once after a write failed,
     // and not again until a write has succeeded.
     bool TakeFailure(std::string& FileName, TSaveResult& Result);
     // Whether the last write failed (told or not).
-    bool Failing() const;
+    bool Failing();
+    // Whether a write under way or waiting still reads these lines (the list copies them
+    // before it changes them then).
+    bool Holds(const std::vector<std::string>* Lines);
 
 private:
-    void Run();
+    // What a write gives back.
+    struct TDone {
+        TICalendarWrite Write;
+        std::string FileName;
+        std::string LastWritten;
+    };
+    void Start(TICalendarJob Job);
+    void Finish(TDone Done);
 
-    mutable std::mutex Lock_;
-    std::condition_variable Changed_;
-    std::thread Thread_;
-    TICalendarJob Waiting_;
-    bool HasWaiting_ = false;
-    bool Running_ = false;
-    bool Stop_ = false;
+    TBackgroundJob<TDone> Running_;
+    const std::vector<std::string>* RunningLines_ = nullptr;
+    std::optional<TICalendarJob> Waiting_;
     std::function<void()> OnDone_;
     bool Failing_ = false;
     bool Told_ = false;
     std::string FailedName_;
     TSaveResult FailedResult_;
-    // Only the thread's.
+    // What the last write wrote: handed to the next write and given back by it.
     std::string LastWritten_;
 };

@@ -67,7 +67,9 @@ struct TICalTodo {
     // The lines that mark it done but a STATUS (COMPLETED, a PERCENT-COMPLETE of 100), as they
     // stood: a write of an open to-do leaves them out.
     std::string DoneLines;
-    // Every other property and sub-component, as it stood, in order (not UID, DTSTAMP).
+    // Every property and sub-component held nowhere above, as it stood, in order: all but the
+    // UID, the DTSTAMP, the lines above and a STATUS of done (a second SUMMARY, DUE, DTSTART
+    // or STATUS that is not done is here).
     std::string OtherLines;
     // The whole VTODO as it stood.
     std::string Raw;

@@ -1,10 +1,8 @@
 // MenuTexts: what the menu commands say and write: day difference, web search page, about box.
 #include "tasks/MenuTexts.h"
 
-#include "lib/VornFilW32.h"
 #include "lib/VornFiles.h"
 #include "lib/VornStrNum.h"
-#include "lib/VornWin.h"
 #include "rtl/CommandLine.h"
 #include "rtl/Cp1252.h"
 #include "rtl/SafeWrite.h"
@@ -28,8 +26,6 @@ int32_t DaysFromToday(TDateTime Day) { return static_cast<int32_t>(std::trunc(Da
 std::string DayDifferenceText(int32_t Days) {
     return "Ero t\xe4h\xe4n p\xe4iv\xe4\xe4n on \n" + NumberToText(0, Days) + " p\xe4iv\xe4\xe4.";
 }
-
-void ShowDayDifference(TDateTime SelectedDay) { ShowInfo("Ormelo", DayDifferenceText(DaysFromToday(SelectedDay))); }
 
 std::string SearchAddress(const std::string& Text) {
     static const char Hex[] = "0123456789ABCDEF";
@@ -55,16 +51,13 @@ std::string SearchPageText(const std::string& Text) {
 
 std::string SearchPageFileName() { return CompleteFileName(".htm"); }
 
-void SearchWeb(const std::string& TaskLine) {
+std::string WriteSearchPage(const std::string& TaskLine) {
     TTodo Todo;
     Todo.FromTaskLine(TaskLine);
     const std::string Page = SearchPageFileName();
-    // A page that cannot be written is not reported, and opened all the same: the old one is
-    // gone, so the browser tells of a missing page and never shows an earlier search instead.
     EraseFile(Page);
     (void)SafeWriteFile(Page, SearchPageText(Todo.Text));
-    // Opened directly, not through a command line, so a folder with a space in it works.
-    ShellOpen(Page, "", smNormal);
+    return Page;
 }
 
 std::string AboutText(const std::string& DataFile, const std::string& MirrorFile) {

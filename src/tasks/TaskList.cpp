@@ -2,7 +2,6 @@
 #include "tasks/TaskList.h"
 
 #include "lib/VornFiles.h"
-#include "lib/VornWin.h"
 #include "rtl/FileImage.h"
 #include "rtl/MemIniFile.h"
 #include "tasks/ArchiveRecord.h"
@@ -11,15 +10,12 @@
 #include "rtl/SafeWrite.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -41,21 +37,20 @@ constexpr int64_t OneMinuteMs = 60 * 1000;
 // A reload this soon after a failed save does not try the save again.
 constexpr int64_t SaveRetryPauseMs = 3 * 1000;
 
-// Names the mirror and the backup that keeps what it held.
-std::string MirrorKeptText(const std::string& Mirror, const std::string& Backup) {
-    return "Peilitiedostossa\n" + Mirror + "\noli muita teht\xE4vi\xE4. Ne on tallessa tiedostossa\n" + Backup;
+// A task that could not be archived.
+std::string ArchiveNotWrittenText(const std::string& Archive) {
+    return "Teht\xE4v\xE4\xE4 ei voitu arkistoida: arkistotiedostoon\n" + Archive +
+           "\nei voitu kirjoittaa. Teht\xE4v\xE4 on yh\xE4 luettelossa.";
+}
+
+// The tasks' UIDs that the data file could not take.
+std::string UidsNotSavedText(const std::string& DataFile) {
+    return "Teht\xE4vien iCalendar-tunnisteita ei voitu tallentaa tiedostoon\n" + DataFile +
+           "\nTeht\xE4v\xE4t ovat ennallaan.";
 }
 
 // Milliseconds between two moments, rounded, so that exactly one minute counts as one minute.
 int64_t MillisecondsBetween(TDateTime From, TDateTime To) { return std::llround((To - From) * 86400000.0); }
-
-// The task lines of a section's entries, each built straight from its entry; the entries that
-// cannot be read, by their place in the section, and the first one's error text.
-struct TBuiltLines {
-    std::vector<std::string> Lines;
-    std::vector<size_t> Unread;
-    std::string FirstError;
-};
 
 TBuiltLines BuildTaskLines(const std::vector<std::string_view>& Section, const TTaskMoment& Moment) {
     TBuiltLines Built;
@@ -71,73 +66,70 @@ TBuiltLines BuildTaskLines(const std::vector<std::string_view>& Section, const T
     return Built;
 }
 
-}  // namespace
-
-// The read ahead: what its thread fills in, read once the thread has ended.
-struct TTaskList::TReadAhead {
-    std::string DataFile;
-    TTaskMoment Moment;
-    std::thread Thread;
-    // Whether the thread read the file whole; its status, before the reading.
-    bool Read = false;
-    TFileIdentity Identity;
-    // The file's bytes, [ToDo]'s entries viewed in them, and the lines built from the entries.
-    std::shared_ptr<const std::string> Bytes;
-    std::vector<std::string_view> Section;
-    TBuiltLines Built;
-
-    void Run() {
-        try {
-            // The start's settings reads may have kept this very file (the default file holds
-            // both): its bytes are taken, not read a second time. Bytes with a NUL are left to
-            // the reading, which refuses them.
-            std::shared_ptr<const std::string> Kept = KeptFileImage(DataFile, &Identity);
-            if (Kept && !std::memchr(Kept->data(), '\0', Kept->size())) {
-                Bytes = std::move(Kept);
-            } else {
-                std::string Own;
-                if (!ReadIniBytes(DataFile, Own, &Identity)) return;
-                Bytes = KeepFileImage(DataFile, Identity, std::move(Own));
-            }
-            IniSectionOf(*Bytes, TodoSection, Section);
-            Built = BuildTaskLines(Section, Moment);
-            Read = true;
-        } catch (...) {
-            // The load reads again and raises what it meets.
-            Read = false;
+// The entries of a section that could not be read (by their places, in order), as they stood;
+// with Read, the others too.
+void SplitUnread(const std::vector<std::string_view>& Section, const std::vector<size_t>& Unread,
+                 std::vector<std::string>& UnreadEntries, std::vector<std::string_view>* Read) {
+    if (Unread.empty() && !Read) return;
+    if (Read) Read->reserve(Section.size());
+    size_t NextUnread = 0;
+    for (size_t I = 0; I < Section.size(); ++I) {
+        if (NextUnread < Unread.size() && Unread[NextUnread] == I) {
+            ++NextUnread;
+            UnreadEntries.emplace_back(Section[I]);
+        } else if (Read) {
+            Read->push_back(Section[I]);
         }
     }
-};
-
-void TTaskList::TEndReadAhead::operator()(TReadAhead* Ahead) const {
-    if (Ahead->Thread.joinable()) Ahead->Thread.join();
-    delete Ahead;
 }
 
-void TTaskList::DropReadAhead() { Ahead_.reset(); }
+// The read ahead's work, on its own thread: the file's bytes (kept as its image for the start's
+// settings reads, FileImage.h) and the task lines built from them for Moment.
+TReadAhead ReadTasksAhead(const std::string& DataFile, const TTaskMoment& Moment) {
+    TReadAhead Ahead;
+    Ahead.DataFile = DataFile;
+    Ahead.Moment = Moment;
+    try {
+        // The start's settings reads may have kept this very file (the default file holds
+        // both): its bytes are taken, not read a second time. Bytes with a NUL are left to
+        // the reading, which refuses them.
+        std::shared_ptr<const std::string> Image = KeptFileImage(DataFile, &Ahead.Identity);
+        if (Image && !std::memchr(Image->data(), '\0', Image->size())) {
+            Ahead.Bytes = std::move(Image);
+        } else {
+            std::string Own;
+            if (!ReadIniBytes(DataFile, Own, &Ahead.Identity)) return Ahead;
+            Ahead.Bytes = KeepFileImage(DataFile, Ahead.Identity, std::move(Own));
+        }
+        IniSectionOf(*Ahead.Bytes, TodoSection, Ahead.Section);
+        Ahead.Built = BuildTaskLines(Ahead.Section, Moment);
+        Ahead.Read = true;
+    } catch (...) {
+        // The load reads again and raises what it meets.
+        Ahead.Read = false;
+    }
+    return Ahead;
+}
+
+}  // namespace
+
+void TTaskList::DropReadAhead() {
+    if (Ahead_.Pending()) (void)Ahead_.Take();
+}
 
 void TTaskList::ReadAhead() {
-    if (Ahead_ || Store_.DataFile().empty()) return;
-    TReadAheadPtr Ahead(new TReadAhead);
-    Ahead->DataFile = Store_.DataFile();
-    Ahead->Moment = TTaskMoment::Current();
-    TReadAhead* Work = Ahead.get();
-    try {
-        Ahead->Thread = std::thread([Work] { Work->Run(); });
-    } catch (const std::system_error&) {
-        return;  // no thread to be had: the first load reads as always
-    }
-    Ahead_ = std::move(Ahead);
+    if (Ahead_.Pending() || Store_.DataFile().empty()) return;
+    Ahead_ = TBackgroundJob<TReadAhead>(
+        [DataFile = Store_.DataFile(), Moment = TTaskMoment::Current()] { return ReadTasksAhead(DataFile, Moment); });
 }
 
-TTaskList::TReadAheadPtr TTaskList::TakeReadAhead(const TTaskMoment& Moment) {
-    TReadAheadPtr Ahead = std::move(Ahead_);
-    if (!Ahead) return nullptr;
-    Ahead->Thread.join();
-    const TFileIdentity Now = TFileIdentity::Of(Ahead->DataFile);
-    if (!Ahead->Read || !Now.Exists || Now != Ahead->Identity || Ahead->DataFile != Store_.DataFile() ||
-        std::floor(Ahead->Moment.Now) != std::floor(Moment.Now) || Ahead->Moment.Year != Moment.Year)
-        return nullptr;
+std::optional<TReadAhead> TTaskList::TakeReadAhead(const TTaskMoment& Moment) {
+    if (!Ahead_.Pending()) return std::nullopt;
+    TReadAhead Ahead = Ahead_.Take();
+    const TFileIdentity Now = TFileIdentity::Of(Ahead.DataFile);
+    if (!Ahead.Read || !Now.Exists || Now != Ahead.Identity || Ahead.DataFile != Store_.DataFile() ||
+        std::floor(Ahead.Moment.Now) != std::floor(Moment.Now) || Ahead.Moment.Year != Moment.Year)
+        return std::nullopt;
     return Ahead;
 }
 
@@ -217,6 +209,24 @@ void TTaskList::RetrySave() {
     if (Unsaved_) SaveTasks();
 }
 
+std::shared_ptr<const std::string> TTaskList::ReadTaskSection(TReadAhead* Ahead,
+                                                              std::vector<std::string_view>& Section) {
+    if (Ahead) {
+        Section.swap(Ahead->Section);
+        return Ahead->Bytes;
+    }
+    auto Own = std::make_shared<std::string>();
+    try {
+        ReadIniSection(Store_.DataFile(), TodoSection, *Own, Section);
+    } catch (const EFOpenError&) {
+        // Try again at the next reload, not at every activation before it.
+        LastLoad = Now();
+        KeepFileImages(false);
+        throw;
+    }
+    return Own;
+}
+
 void TTaskList::LoadTasks(bool Force) {
     if (Busy()) {
         LoadDeferred_ = true;
@@ -243,25 +253,10 @@ void TTaskList::LoadTasks(bool Force) {
     }
     // Only [ToDo] is read, straight from the file's bytes into task lines; the first load takes
     // them from the read ahead when that still stands for the file (ReadAhead).
-    TReadAheadPtr Ahead = TakeReadAhead(Moment);
-    LoadedReadAhead_ = Ahead != nullptr;
-    std::shared_ptr<const std::string> Image;
+    std::optional<TReadAhead> Ahead = TakeReadAhead(Moment);
+    LoadedReadAhead_ = Ahead.has_value();
     std::vector<std::string_view> Section, UidSection;
-    if (Ahead) {
-        Image = Ahead->Bytes;
-        Section.swap(Ahead->Section);
-    } else {
-        auto Own = std::make_shared<std::string>();
-        try {
-            ReadIniSection(Store_.DataFile(), TodoSection, *Own, Section);
-        } catch (const EFOpenError&) {
-            // Try again at the next reload, not at every activation before it.
-            LastLoad = Now();
-            KeepFileImages(false);
-            throw;
-        }
-        Image = std::move(Own);
-    }
+    const std::shared_ptr<const std::string> Image = ReadTaskSection(Ahead ? &*Ahead : nullptr, Section);
     const std::string& Bytes = *Image;
     // The start's reads end with the first load: the files are read afresh from here on.
     KeepFileImages(false);
@@ -276,18 +271,7 @@ void TTaskList::LoadTasks(bool Force) {
         // the calendar pairs the read ones with their UIDs.
         std::vector<std::string> NewUnread;
         std::vector<std::string_view> Read;
-        if (Store_.CalendarKept()) Read.reserve(Section.size());
-        if (!Built.Unread.empty() || Store_.CalendarKept()) {
-            size_t NextUnread = 0;
-            for (size_t I = 0; I < Section.size(); ++I) {
-                if (NextUnread < Built.Unread.size() && Built.Unread[NextUnread] == I) {
-                    ++NextUnread;
-                    NewUnread.emplace_back(Section[I]);
-                } else if (Store_.CalendarKept()) {
-                    Read.push_back(Section[I]);
-                }
-            }
-        }
+        SplitUnread(Section, Built.Unread, NewUnread, Store_.CalendarKept() ? &Read : nullptr);
         if (Store_.CalendarKept()) {
             IniSectionOf(Bytes, TaskUidSection, UidSection);
             Uids_.Assign(Read, UidSection);
@@ -324,9 +308,9 @@ void TTaskList::SaveTasks() {
     // A data file that went away (renamed, a drive pulled) gives an empty image, and the write
     // creates the file again, as the first start does.
     // The sections the save replaces are not read into the image.
-    const bool Kept = Store_.CalendarKept();
-    TMemIniFile Ini(
-        DataFile, Kept ? std::vector<std::string>{TodoSection, TaskUidSection} : std::vector<std::string>{TodoSection});
+    const bool Calendar = Store_.CalendarKept();
+    TMemIniFile Ini(DataFile, Calendar ? std::vector<std::string>{TodoSection, TaskUidSection}
+                                       : std::vector<std::string>{TodoSection});
 
     std::vector<std::string> Entries;
     Entries.reserve(Lines_.size() + Unread_.size());
@@ -348,6 +332,7 @@ void TTaskList::SaveTasks() {
     Unsaved_ = false;
     // The archive lines appended since the last save are now saved with it.
     EndArchiving(DataFile, PendingArchive_);
+    UidSaveTold_ = false;
     // The data file is written: the calendar follows on the writer's thread, from the lines of
     // the UID section.
     if (Store_.CalendarKept()) {
@@ -355,9 +340,11 @@ void TTaskList::SaveTasks() {
         Store_.WriteCalendar(Section_);
     }
 
-    const bool MirrorKept = Store_.UpdateMirror();
+    const bool BackedUp = Store_.UpdateMirror();
     LastLoad = Now();
-    if (MirrorKept) ShowInfo("", MirrorKeptText(Store_.MirrorFile(), BackupFileName(Store_.MirrorFile())));
+    if (BackedUp)
+        Store_.Tell(TTaskNotice::TKind::MirrorBackedUp,
+                    MirrorBackedUpText(Store_.MirrorFile(), BackupFileName(Store_.MirrorFile())));
 }
 
 void TTaskList::AppActivate() {
@@ -405,14 +392,17 @@ void TTaskList::ArchiveTask(int32_t Index, const TConfirm& Confirm) {
         const TTaskMoment Moment = CurrentMoment();
         TTodo Todo;
         Todo.FromTaskLine(Line(Index), Moment);
-        // A failed append keeps the task in the list, without a message. A new archive is no
+        // A failed append keeps the task in the list, and the user is told. A new archive is no
         // more readable than the data file. The line and the save are one step: until the save
         // has succeeded, the next start takes the line back (ArchiveRecord.h).
         CompleteArchiving();
-        if (Confirm(TaskTitle, ArchiveQuestion) &&
-            AppendArchiveLine(Store_.DataFile(), Store_.ArchiveFile(), Todo.ArchiveLine(),
-                              CopyModeOf(Store_.DataFile()), PendingArchive_))
-            Remove(Index);
+        if (Confirm(TaskTitle, ArchiveQuestion)) {
+            if (AppendArchiveLine(Store_.DataFile(), Store_.ArchiveFile(), Todo.ArchiveLine(),
+                                  CopyModeOf(Store_.DataFile()), PendingArchive_))
+                Remove(Index);
+            else
+                Store_.Tell(TTaskNotice::TKind::ArchiveNotWritten, ArchiveNotWrittenText(Store_.ArchiveFile()));
+        }
     }
     SaveTasks();
     Guard.Release();
@@ -557,8 +547,11 @@ void TTaskList::KeepCalendarAfterLoad(const std::vector<std::string_view>& Secti
             SaveTasks();
             return;
         } catch (const EFCreateError&) {
-            // A data file that takes no write: the list holds nothing it lacks but the UIDs.
+            // A data file that takes no write: the list holds nothing it lacks but the UIDs,
+            // which it gives again at every load. Told once, until a save has succeeded.
             Unsaved_ = false;
+            if (!UidSaveTold_) Store_.Tell(TTaskNotice::TKind::SaveNotWritten, UidsNotSavedText(Store_.DataFile()));
+            UidSaveTold_ = true;
         }
     }
     // Written when it holds anything else (missing, older than the data file, or left behind
@@ -567,109 +560,17 @@ void TTaskList::KeepCalendarAfterLoad(const std::vector<std::string_view>& Secti
 }
 
 std::vector<std::string>& TTaskList::OwnSection() {
+    TICalendarWriter* Writer = Store_.CalendarWriter();
     if (!Section_)
         Section_ = std::make_shared<std::vector<std::string>>();
-    else if (Section_.use_count() > 1)
+    else if (Writer && Writer->Holds(Section_.get()))
+        // A write under way or waiting still reads them: the list changes a copy.
         Section_ = std::make_shared<std::vector<std::string>>(*Section_);
-    else
-        // The writer has let go of them (its release of the count); its reads come before ours.
-        std::atomic_thread_fence(std::memory_order_acquire);
     return *Section_;
 }
 
-namespace {
-
-// The record of a read under way (see ReadICalendar): a first line, then "<base> <archive size
-// before> <lines' length> <file's length> <known's length>" (base: the base's checksum in hex, "-"
-// for none; known: -1 when the read compared with the base), then the file's bytes, the archive
-// lines' bytes and the bytes the read compared with when they were not the base's (the file of
-// an earlier read, taken but not yet written over).
-const char* const RecordMark = "Ormelo iCalendar read 1\n";
-
-struct TReadRecord {
-    std::string Base;  // "-" or the checksum in hex
-    uint64_t Offset = 0;
-    std::string File, Lines;
-    bool HasKnown = false;
-    std::string Known;
-};
-
-std::string BaseMark(bool HaveBase, const std::string& Base) {
-    if (!HaveBase) return "-";
-    char Buf[24];
-    std::snprintf(Buf, sizeof Buf, "%016llx", static_cast<unsigned long long>(ContentChecksum(Base)));
-    return Buf;
-}
-
-bool ReadIfThere(const std::string& FileName, std::string& Bytes) {
-    Bytes.clear();
-    try {
-        return ReadWholeFile(FileName, Bytes);
-    } catch (const EFOpenError&) {
-        return false;
-    }
-}
-
-bool ReadRecord(const std::string& FileName, TReadRecord& Record) {
-    std::string Bytes;
-    if (!ReadIfThere(FileName, Bytes)) return false;
-    const size_t Mark = std::strlen(RecordMark);
-    if (Bytes.compare(0, Mark, RecordMark) != 0) return false;
-    const size_t Nl = Bytes.find('\n', Mark);
-    if (Nl == std::string::npos) return false;
-    char Base[24] = {};
-    unsigned long long Offset = 0, Lines = 0, File = 0;
-    long long Known = -1;
-    const std::string Head = Bytes.substr(Mark, Nl - Mark);
-    if (std::sscanf(Head.c_str(), "%20s %llu %llu %llu %lld", Base, &Offset, &Lines, &File, &Known) != 5) return false;
-    const unsigned long long KnownSize = Known < 0 ? 0 : static_cast<unsigned long long>(Known);
-    if (Bytes.size() - (Nl + 1) != File + Lines + KnownSize) return false;
-    Record.Base = Base;
-    Record.Offset = Offset;
-    Record.File = Bytes.substr(Nl + 1, File);
-    Record.Lines = Bytes.substr(Nl + 1 + File, Lines);
-    Record.HasKnown = Known >= 0;
-    Record.Known = Bytes.substr(Nl + 1 + File + Lines);
-    return true;
-}
-
-bool WriteRecord(const std::string& FileName, const TReadRecord& Record) {
-    char Head[120];
-    std::snprintf(Head, sizeof Head, "%s %llu %zu %zu %lld\n", Record.Base.c_str(),
-                  static_cast<unsigned long long>(Record.Offset), Record.Lines.size(), Record.File.size(),
-                  Record.HasKnown ? static_cast<long long>(Record.Known.size()) : -1LL);
-    return SafeWriteFile(FileName, RecordMark + std::string(Head) + Record.File + Record.Lines + Record.Known, 0600)
-        .Ok();
-}
-
-// Appends the lines (each ending in CR LF) to the archive.
-bool AppendLines(const std::string& Archive, const std::string& Lines, int32_t Mode) {
-    if (Lines.size() < 2) return true;
-    return AppendLine(Archive, Lines.substr(0, Lines.size() - 2), Mode);
-}
-
-// Completes the appending of the record's lines: the archive holds them after this.
-bool CompleteArchive(const std::string& Archive, const TReadRecord& Record, int32_t Mode) {
-    if (Record.Lines.empty()) return true;
-    std::string Bytes;
-    ReadIfThere(Archive, Bytes);
-    if (Bytes.size() >= Record.Offset) {
-        const size_t There = std::min<size_t>(Bytes.size() - Record.Offset, Record.Lines.size());
-        if (Bytes.compare(Record.Offset, There, Record.Lines, 0, There) == 0) {
-            const std::string Rest = Record.Lines.substr(There);
-            // A line cut inside its CR LF (the append writes them in one piece: not to be met).
-            if (Rest.size() == 1) return true;
-            return AppendLines(Archive, Rest, Mode);
-        }
-    }
-    // The archive changed otherwise: the lines are appended unless it holds them.
-    if (Bytes.find(Record.Lines) != std::string::npos) return true;
-    return AppendLines(Archive, Record.Lines, Mode);
-}
-
-}  // namespace
-
-std::vector<TICalListTask> TTaskList::CalendarTasks(const TTaskMoment& Moment) const {
+std::vector<TICalListTask> TTaskList::CalendarTasks() {
+    const TTaskMoment Moment = CurrentMoment();
     std::vector<TICalListTask> Tasks;
     Tasks.reserve(Lines_.size());
     TTodo Todo;
@@ -726,124 +627,24 @@ bool TTaskList::ApplyCalendarChanges(const TICalMerge& Merge, bool WithArchive) 
     return true;
 }
 
-void TTaskList::NoteICalendarProblems(const std::vector<TICalProblem>& Problems, bool Calendar, bool Whole,
-                                      uint64_t Identity) {
-    if (Problems.empty()) {
-        HasProblemSum_ = false;
-        return;
-    }
-    if (HasProblemSum_ && ProblemSum_ == Identity) return;
-    HasProblemSum_ = true;
-    ProblemSum_ = Identity;
-    Problem_ = ICalendarProblemText(Store_.CalendarFile(), Problems, Calendar, Whole);
-    ProblemPending_ = true;
-}
-
 void TTaskList::ReadICalendar() {
-    if (!Store_.CalendarKept()) return;
+    TICalendarSync* Calendar = Store_.Calendar();
+    if (!Calendar) return;
     if (Busy()) {
         ReadDeferred_ = true;
         return;
     }
     ReadDeferred_ = false;
-    Store_.CalendarWriter()->Wait();
-    const std::string& Name = Store_.CalendarFile();
-    const std::string& BaseFile = Store_.CalendarBaseFile();
-    const std::string& RecordFile = Store_.CalendarRecordFile();
-    const std::string& Archive = Store_.ArchiveFile();
-    const int32_t Mode = CopyModeOf(Store_.DataFile());
-    if (!CacheSwept_ && !BaseFile.empty()) RemoveStaleTemporaries({BaseFile, RecordFile});
-    CacheSwept_ = true;
-
-    std::string Base;
-    const bool HaveBase = !BaseFile.empty() && ReadIfThere(BaseFile, Base);
-    // What the list last took in: the base, or the file of a read that a kill interrupted.
-    const std::string* Known = HaveBase ? &Base : nullptr;
-    bool Changed = false, Post = false;
-    TReadRecord Record;
-    if (!RecordFile.empty() && ReadRecord(RecordFile, Record)) {
-        if (Record.Base != BaseMark(HaveBase, Base)) {
-            // Its read was completed: the base was written after it.
-            unlink(RecordFile.c_str());
-        } else {
-            // A kill came during the read: its lines are completed and its file taken again.
-            if (!CompleteArchive(Archive, Record, Mode)) return;
-            // Compared with what that read compared with.
-            const TICalendarText Old = ReadICalendarText(Record.File);
-            const bool Compared = Record.HasKnown || HaveBase;
-            TICalendarText BaseText;
-            if (Compared) BaseText = ReadICalendarText(Record.HasKnown ? Record.Known : Base);
-            const TICalMerge Merge =
-                MergeICalendar(Old, Compared ? &BaseText : nullptr, CalendarTasks(CurrentMoment()));
-            Changed = ApplyCalendarChanges(Merge, true) || Changed;
-            Known = &Record.File;
-            if (Old.Whole) Store_.SetCalendarTaken(ContentChecksum(Record.File));
-            Post = true;
-        }
-    }
-
-    std::string File;
-    bool Have = false;
-    struct stat St;
-    if (stat(Name.c_str(), &St) == 0 && static_cast<uint64_t>(St.st_size) > ICalendarSizeLimit) {
-        // Not read at all; told once for its size and time.
-        const std::string Identity = std::to_string(St.st_size) + " " + std::to_string(St.st_mtim.tv_sec) + " " +
-                                     std::to_string(St.st_mtim.tv_nsec);
-        NoteICalendarProblems({ICalendarFileProblem(TICalProblemKind::TooBig)}, false, false,
-                              ContentChecksum(Identity));
-    } else {
-        try {
-            Have = ReadWholeFile(Name, File);
-        } catch (const EFOpenError&) {
-            NoteICalendarProblems({ICalendarFileProblem(TICalProblemKind::CannotOpen)}, false, false,
-                                  ContentChecksum("\x01"));
-        }
-    }
-    if (Have && !(Known && File == *Known)) {
-        TICalendarText Read = ReadICalendarText(File);
-        NoteICalendarProblems(Read.Problems, Read.Calendar, Read.Whole, ContentChecksum(File));
-        if (Read.Calendar) {
-            TICalendarText KnownText;
-            if (Known) KnownText = ReadICalendarText(*Known);
-            TICalMerge Merge = MergeICalendar(Read, Known ? &KnownText : nullptr, CalendarTasks(CurrentMoment()));
-            bool Archived = true;
-            if (!Merge.Empty()) {
-                // Recorded whenever the list changes: a kill before the calendar and its base are
-                // written must not make the next read see the taken changes as conflicts.
-                TReadRecord New;
-                New.Base = BaseMark(HaveBase, Base);
-                std::string Before;
-                ReadIfThere(Archive, Before);
-                New.Offset = Before.size();
-                for (const std::string& Line : Merge.ArchiveLines) New.Lines += Line + "\r\n";
-                New.File = File;
-                New.HasKnown = Known && Known != &Base;
-                if (New.HasKnown) New.Known = *Known;
-                // Without a record (no cache folder) a kill may double a line; the read goes on.
-                const bool Recorded = !RecordFile.empty() && WriteRecord(RecordFile, New);
-                Archived = AppendLines(Archive, New.Lines, Mode);
-                if (!Archived && Recorded) unlink(RecordFile.c_str());
-            }
-            // An archive that takes no line keeps the tasks, and the file's version stays to be
-            // read again.
-            Changed = ApplyCalendarChanges(Merge, Archived) || Changed;
-            if (Read.Whole && Archived) Store_.SetCalendarTaken(ContentChecksum(File));
-        }
-        Post = true;
-    } else if (Have) {
-        NoteICalendarProblems({}, true, true, 0);
-    }
+    const TICalendarRead Read = Calendar->Read(*this);
     // A list that holds changes its data file lacks is saved before the calendar is written:
     // the writer's base write ends the record of the read.
-    if (Changed || (Post && Unsaved_))
+    if (Read.Changed || (Read.Post && Unsaved_))
         SaveTasks();
-    else if (Post)
+    else if (Read.Post)
         Store_.WriteCalendar(std::make_shared<std::vector<std::string>>(Uids_.SectionLines(Entries(CurrentMoment()))));
 }
 
 bool TTaskList::TakeICalendarProblem(std::string& Text) {
-    if (!ProblemPending_) return false;
-    ProblemPending_ = false;
-    Text = Problem_;
-    return true;
+    TICalendarSync* Calendar = Store_.Calendar();
+    return Calendar && Calendar->TakeProblem(Text);
 }

@@ -25,17 +25,19 @@
 // The iCalendar file of the store (TaskStore.h), while kept: each task has a UID beside its line
 // (TaskUids.h) that an insert gives, a removal takes away and the dialog's edit carries to the
 // moved line. Every save writes them as the section [ToDoUID] of the data file and then has the
-// store hand the calendar to its writer's thread (ICalendarFile.h); a load pairs the file's UIDs with its tasks, saves
+// store hand the calendar to its writer (ICalendarFile.h); a load pairs the file's UIDs with its tasks, saves
 // when that gave a task a new UID (so that it keeps it), and otherwise hands the loaded list to the writer, which
 // writes the calendar when it holds anything else (missing, older than the data file: a mirror
 // may have brought newer tasks, or a kill came between the two writes).
 #pragma once
 
 #include "lib/VornWin.h"
+#include "rtl/BackgroundJob.h"
+#include "rtl/FileIdentity.h"
 #include "rtl/SysUtils.h"
 #include "tasks/ArchiveRecord.h"
 #include "tasks/ICalendarFile.h"
-#include "tasks/ICalendarMerge.h"
+#include "tasks/ICalendarSync.h"
 #include "tasks/TaskStore.h"
 #include "tasks/TaskUids.h"
 #include "tasks/Todo.h"
@@ -43,12 +45,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// Follows changes of the list. Called after the change.
-class TTaskListObserver {
+// Follows changes of the list. Called after the change. It is also told what the user is to
+// hear (Tell, TaskStore.h): the core shows no box; the main window is the observer.
+class TTaskListObserver : public TTaskNotices {
 public:
     virtual ~TTaskListObserver() = default;
     // Any number of lines changed (a load).
@@ -57,6 +61,28 @@ public:
     virtual void TaskRemoved(int32_t Index) { (void)Index; }
     // Every line's text may have changed; their number and order stayed (a new day).
     virtual void TasksRedrawn() {}
+};
+
+// The task lines built from a section's entries, each straight from its entry; the entries that
+// cannot be read, by their place in the section, and the first one's error text.
+struct TBuiltLines {
+    std::vector<std::string> Lines;
+    std::vector<size_t> Unread;
+    std::string FirstError;
+};
+
+// The data file's [ToDo] read ahead of the first load (TTaskList::ReadAhead): the file and the
+// moment it was read for, and what the reading gave.
+struct TReadAhead {
+    std::string DataFile;
+    TTaskMoment Moment;
+    // Whether the file was read whole; its status, before the reading.
+    bool Read = false;
+    TFileIdentity Identity;
+    // The file's bytes, [ToDo]'s entries viewed in them, and the lines built from the entries.
+    std::shared_ptr<const std::string> Bytes;
+    std::vector<std::string_view> Section;
+    TBuiltLines Built;
 };
 
 // Results of the task dialog: OK and Cancel as a message box gives them, and its own two.
@@ -73,12 +99,12 @@ using TSelectedIndex = std::function<int32_t()>;
 // A question to the user (title, text) with OK and Cancel: true for OK.
 using TConfirm = std::function<bool(const std::string& Title, const std::string& Text)>;
 
-class TTaskList {
+class TTaskList : private TICalendarSide {
 public:
     // The list over the files, empty until the first load.
     explicit TTaskList(TTaskFiles Files) : Store_(std::move(Files)) {}
 
-    // Reads the data file's [ToDo] ahead of the first load, on a thread of its own, while the
+    // Reads the data file's [ToDo] ahead of the first load, as a background job, while the
     // window is being made: the file's bytes (kept as its image for the start's settings reads,
     // FileImage.h) and the task lines built from them for the clock's moment now. The first load
     // takes them instead of reading, when the file is still the one read (device, inode, size
@@ -97,7 +123,11 @@ public:
     // Moment of the last completed load or save; 0 until the first load.
     TDateTime LastLoad = 0;
 
-    void SetObserver(TTaskListObserver* Observer) { Observer_ = Observer; }
+    // The observer of the list's changes, also told what the user is to hear (TTaskNotices).
+    void SetObserver(TTaskListObserver* Observer) {
+        Observer_ = Observer;
+        Store_.SetNotices(Observer);
+    }
 
     int32_t Count() const { return static_cast<int32_t>(Lines_.size()); }
     const std::string& Line(int32_t Index) const { return Lines_[static_cast<size_t>(Index)]; }
@@ -120,8 +150,8 @@ public:
     void LoadTasks(bool Force);
     // Writes the list into [ToDo] of the data file: other sections stay in their order, [ToDo]
     // goes last; a missing data file is created. Then the store's UpdateMirror and LastLoad; when
-    // the mirror held other content, which UpdateMirror kept as its backup, an information box
-    // tells the user that it held other tasks and names the backup. A failed write raises
+    // the mirror held other content, which UpdateMirror kept as its backup, the observer is told
+    // (MirrorBackedUp) that it held other tasks, naming the backup. A failed write raises
     // EFCreateError "Cannot create file <name>", leaves the file, the mirror and LastLoad, and
     // leaves the list Unsaved.
     void SaveTasks();
@@ -137,9 +167,10 @@ public:
     // then) and saves afterwards in every case (also after Cancel and with no line).
     void DeleteTask(int32_t Index, bool Silent, const TConfirm& Confirm = {});
     // Asks through Confirm, appends the task's archive line to the archive file and removes its
-    // line when the append succeeded; saves in every case. The append and the save are one step
-    // that a kill cannot split (ArchiveRecord.h): a start after a kill before the save finds the
-    // task in the list and its line taken back off the archive.
+    // line when the append succeeded (otherwise the observer is told, ArchiveNotWritten);
+    // saves in every case. The append and the save are one step that a kill cannot split
+    // (ArchiveRecord.h): a start after a kill before the save finds the task in the list and its
+    // line taken back off the archive.
     void ArchiveTask(int32_t Index, const TConfirm& Confirm);
 
     // "Lisää tehtävä": the dialog with an empty text and the calendar's date; accept inserts.
@@ -181,22 +212,14 @@ public:
     TICalendarWriter* ICalendar() const { return Store_.CalendarWriter(); }
     // The tasks' UIDs beside their lines while the calendar is kept (none otherwise).
     const TTaskUids& Uids() const { return Uids_; }
-    // Called on the writer's thread after each write of the calendar (TICalendarWriter::SetOnDone).
+    // Called on the write's own thread at the end of each write of the calendar (TICalendarWriter::SetOnDone).
     void OnICalendarWritten(std::function<void()> Done) { Store_.OnCalendarWritten(std::move(Done)); }
     // Takes the changes that the iCalendar file holds since this program last wrote it into the
     // list (new tasks, done ones archived, changed texts and dates), saves and has the file
     // written again from the list. Only while kept; LoadTasks does it after each load, the
     // window calls it when the file changed. A save that fails raises as SaveTasks does. While
-    // Busy, it waits for the end of the command, as a load does.
-    //
-    // The rules per UID are MergeICalendar's (ICalendarMerge.h); the base is the file's bytes as
-    // the writer last wrote them, kept in the user's cache folder. Archive lines go to the
-    // archive file before the list's save, and a record of the read (the file's bytes taken, the
-    // archive's size before and the lines appended) is written to the cache folder before them,
-    // so that a read a kill interrupts is completed by the next read without a line doubled: the
-    // archive is completed from the record, the record's file is taken again without appending,
-    // and then stands as the base for the file as it is now. The writer removes the record once
-    // it has written the base.
+    // Busy, it waits for the end of the command, as a load does. How the changes are found, and
+    // how a read that a kill interrupted is completed, is the sync's (ICalendarSync.h).
     void ReadICalendar();
     // A file that could not be read, or not wholly: true with the text to tell the user, once
     // for each bad content of the file (not again for the same bytes).
@@ -221,23 +244,20 @@ private:
     // After a load: saves when the section differs from the UIDs (a task got a new one), else
     // hands the list to the writer.
     void KeepCalendarAfterLoad(const std::vector<std::string_view>& SectionLines);
-    // The last save's UID section lines, to be changed: copied first while the writer still
-    // reads them.
+    // The last save's UID section lines, to be changed: copied first while a write of the
+    // calendar still reads them (TICalendarWriter::Holds).
     std::vector<std::string>& OwnSection();
 
     TTaskStore Store_;
-    // The load read ahead, until the first load takes it (ReadAhead).
-    struct TReadAhead;
-    // Ends a read ahead: waits for its thread, then frees it.
-    struct TEndReadAhead {
-        void operator()(TReadAhead* Ahead) const;
-    };
-    using TReadAheadPtr = std::unique_ptr<TReadAhead, TEndReadAhead>;
-    TReadAheadPtr Ahead_;
+    // The load read ahead (ReadAhead): a job whose result the first load takes.
+    TBackgroundJob<TReadAhead> Ahead_;
     bool LoadedReadAhead_ = false;
     // Waits for the read ahead and gives it when it stands for the data file as it is now and
     // for Moment's day; none otherwise. Either way it is no longer kept.
-    TReadAheadPtr TakeReadAhead(const TTaskMoment& Moment);
+    std::optional<TReadAhead> TakeReadAhead(const TTaskMoment& Moment);
+    // The data file's bytes and its [ToDo] entries viewed in them: the read ahead's, or read now
+    // (a file that cannot be read raises EFOpenError).
+    std::shared_ptr<const std::string> ReadTaskSection(TReadAhead* Ahead, std::vector<std::string_view>& Section);
     // The lines and the moment they were built for; a new day rebuilds them, which changes no
     // date, so the readers that notice it may do it.
     mutable std::vector<std::string> Lines_;
@@ -253,28 +273,20 @@ private:
     // was looked at.
     TPendingArchive PendingArchive_;
     bool ArchivingLooked_ = false;
+    // The UIDs a load gave that the data file could not take: told once until a save succeeds.
+    bool UidSaveTold_ = false;
     // While the iCalendar file is kept: the UIDs, the last save's lines of their section (shared
     // with the writer), and the UID that the dialog's edit carries from the removed line to the
     // inserted one.
     TTaskUids Uids_;
     std::shared_ptr<std::vector<std::string>> Section_;
     std::string CarriedUid_;
-    // The reading of the iCalendar file: a read waiting for the end of a command; the stale
-    // temporaries of the cache files swept once; the problem to tell and the content it was
-    // told for.
+    // A read of the iCalendar file waiting for the end of a command.
     bool ReadDeferred_ = false;
-    bool CacheSwept_ = false;
-    bool ProblemPending_ = false;
-    bool HasProblemSum_ = false;
-    uint64_t ProblemSum_ = 0;
-    std::string Problem_;
-    // The list's tasks as the merge compares them.
-    std::vector<TICalListTask> CalendarTasks(const TTaskMoment& Moment) const;
-    // Makes the merge's changes in the list (without its archive lines); WithArchive false
-    // keeps the tasks it would archive. True when anything changed.
-    bool ApplyCalendarChanges(const TICalMerge& Merge, bool WithArchive);
-    // Keeps the problems of a read content (Identity tells one content from another).
-    void NoteICalendarProblems(const std::vector<TICalProblem>& Problems, bool Calendar, bool Whole, uint64_t Identity);
+    // The sync's side (TICalendarSide): the list's tasks as the merge compares them, and its
+    // changes made in the list.
+    std::vector<TICalListTask> CalendarTasks() override;
+    bool ApplyCalendarChanges(const TICalMerge& Merge, bool WithArchive) override;
 };
 
 // Holds the reload guard for a scope.

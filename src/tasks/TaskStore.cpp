@@ -2,7 +2,6 @@
 #include "tasks/TaskStore.h"
 
 #include "lib/VornFiles.h"
-#include "lib/VornWin.h"
 #include "rtl/MemIniFile.h"
 #include "rtl/SafeWrite.h"
 #include "tasks/ICalendar.h"
@@ -77,41 +76,40 @@ std::string MirrorNotWrittenText(const std::string& Mirror, const std::string& D
            DataFile;
 }
 
+std::string MirrorBackedUpText(const std::string& Mirror, const std::string& Backup) {
+    return "Peilitiedostossa\n" + Mirror + "\noli muita teht\xE4vi\xE4. Ne on tallessa tiedostossa\n" + Backup;
+}
+
+void TTaskStore::Tell(TTaskNotice::TKind Kind, std::string Text) const {
+    if (!Notices_) return;
+    TTaskNotice Notice;
+    Notice.Kind = Kind;
+    Notice.Text = std::move(Text);
+    Notices_->Tell(Notice);
+}
+
 TTaskStore::TTaskStore(TTaskFiles Files)
     : Files_(std::move(Files)),
       Archive_(ArchiveFileNameOf(Files_.Data)),
-      Calendar_(Files_.Data.empty() ? std::string() : ICalendarFileName(Files_.Data)) {}
+      CalendarFile_(Files_.Data.empty() ? std::string() : ICalendarFileName(Files_.Data)) {}
 
 void TTaskStore::KeepCalendar(bool On) {
     if (On == CalendarKept()) return;
-    if (!On || Calendar_.empty()) {
-        CalendarWriter_.reset();
+    if (!On || CalendarFile_.empty()) {
+        Calendar_.reset();
         return;
     }
-    CalendarBase_ = UserCacheFileOf(Calendar_, ".ics-base", true);
-    CalendarRecord_ = CalendarBase_.empty() ? std::string() : UserCacheFileOf(Calendar_, ".ics-read", false);
-    CalendarWriter_ = std::make_unique<TICalendarWriter>();
-    CalendarWriter_->SetOnDone(CalendarDone_);
+    Calendar_ = std::make_unique<TICalendarSync>(CalendarFile_, Files_.Data, Archive_);
+    Calendar_->Writer().SetOnDone(CalendarDone_);
 }
 
 void TTaskStore::OnCalendarWritten(std::function<void()> Done) {
     CalendarDone_ = std::move(Done);
-    if (CalendarWriter_) CalendarWriter_->SetOnDone(CalendarDone_);
+    if (Calendar_) Calendar_->Writer().SetOnDone(CalendarDone_);
 }
 
 void TTaskStore::WriteCalendar(std::shared_ptr<const std::vector<std::string>> UidLines) {
-    if (!CalendarWriter_) return;
-    TICalendarJob Job;
-    Job.FileName = Calendar_;
-    Job.Stamp = ICalendarStampNow();
-    Job.UidLines = std::move(UidLines);
-    Job.BaseFile = CalendarBase_;
-    Job.RecordFile = CalendarRecord_;
-    Job.HasTaken = HasTaken_;
-    Job.TakenSum = TakenSum_;
-    // No more readable than the data file, as every copy of it.
-    Job.SourceMode = CopyModeOf(Files_.Data);
-    CalendarWriter_->Post(std::move(Job));
+    if (Calendar_) Calendar_->Write(std::move(UidLines));
 }
 
 // Both folders are there and the two names are two files.
@@ -149,7 +147,7 @@ void TTaskStore::MirrorNotWritten() {
     // Once: a load a minute and every save would otherwise say it again.
     if (MirrorFailureTold_) return;
     MirrorFailureTold_ = true;
-    ShowInfo("", MirrorNotWrittenText(Files_.Mirror, Files_.Data));
+    Tell(TTaskNotice::TKind::MirrorNotWritten, MirrorNotWrittenText(Files_.Mirror, Files_.Data));
 }
 
 int32_t TTaskStore::MirrorDirection() const {
@@ -194,9 +192,9 @@ void TTaskStore::SyncMirror() {
     std::string Old;
     uint32_t OldMode = 0;
     if (FileFound(Dest)) {
-        const bool Kept = ReadSource(Dest, Old, OldMode) &&
-                          (Old.empty() || Old == Bytes || SafeWriteFile(BackupFileName(Dest), Old, OldMode).Ok());
-        if (!Kept) {
+        const bool BackedUp = ReadSource(Dest, Old, OldMode) &&
+                              (Old.empty() || Old == Bytes || SafeWriteFile(BackupFileName(Dest), Old, OldMode).Ok());
+        if (!BackedUp) {
             if (ToMirror) MirrorNotWritten();
             return;
         }
@@ -221,7 +219,7 @@ bool TTaskStore::UpdateMirror() {
     if (!ReadSource(Files_.Data, Bytes, Mode)) return false;
     if (Bytes.empty() && SizeOf(Mirror) > 0) return false;
     // A mirror that changed since this store last left it there may hold what nobody else has.
-    bool Kept = false;
+    bool BackedUp = false;
     if (FileFound(Mirror) && !MirrorUntouched()) {
         std::string Old;
         uint32_t OldMode = 0;
@@ -234,12 +232,12 @@ bool TTaskStore::UpdateMirror() {
                 MirrorNotWritten();
                 return false;
             }
-            Kept = true;
+            BackedUp = true;
         }
     }
     if (SafeWriteFile(Mirror, Bytes, Mode))
         MirrorWritten(Bytes);
     else
         MirrorNotWritten();
-    return Kept;
+    return BackedUp;
 }

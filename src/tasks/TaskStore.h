@@ -3,8 +3,9 @@
 //
 // The files the tasks are kept in, named once at start and owned by one object: the data file,
 // its mirror copy, the archive file beside the data file and, while it is kept, the iCalendar
-// file, which its writer's thread writes after the data file (ICalendarFile.h). The task list holds its store and
-// reads and writes through it; the main window owns the task list, and with it the store.
+// file, kept in step by its sync (ICalendarSync.h), whose writer writes it after the data file.
+// The task list holds its store and reads and writes through it; the main window owns the task
+// list, and with it the store.
 //
 // The mirror: before every load the newer of the data file and the mirror is copied byte for
 // byte over the older one; after every save the data file is copied over the mirror.
@@ -16,19 +17,41 @@
 // plugged in while the program runs). A copy is no more readable than its source.
 //
 // A mirror that was to be written and could not be (a read-only stick, a full one, a backup
-// that could not be kept) is told to the user in an information box, once: again only after a
+// that could not be kept) is told to the user (TTaskNotices; the window shows an information
+// box), once: again only after a
 // write of the mirror has succeeded in between. A mirror whose folder is not there (the stick
 // is out) is passed over in silence, as before.
 #pragma once
 
 #include "rtl/FileIdentity.h"
-#include "tasks/ICalendarFile.h"
+#include "tasks/ICalendarSync.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+// What the user is to be told, worded (code page 1252). The core shows no box: the window is
+// told through TTaskNotices and shows each in its box, an information or a failure.
+struct TTaskNotice {
+    enum class TKind {
+        MirrorBackedUp,     // the mirror held other tasks, kept in its backup (information)
+        MirrorNotWritten,   // the mirror could not be written (information)
+        ArchiveNotWritten,  // a task could not be archived and stays in the list (failure)
+        SaveNotWritten,     // the tasks' UIDs could not be saved in the data file (failure)
+    };
+    TKind Kind = TKind::MirrorBackedUp;
+    std::string Text;
+    bool Failure() const { return Kind == TKind::ArchiveNotWritten || Kind == TKind::SaveNotWritten; }
+};
+
+// Receives what the user is to be told (the main window).
+class TTaskNotices {
+public:
+    virtual ~TTaskNotices() = default;
+    virtual void Tell(const TTaskNotice& Notice) { (void)Notice; }
+};
 
 // The names of the files, full names as the start completed them.
 struct TTaskFiles {
@@ -41,35 +64,30 @@ class TTaskStore {
 public:
     explicit TTaskStore(TTaskFiles Files);
 
+    // Where the store's notices go (none: nobody is told).
+    void SetNotices(TTaskNotices* Notices) { Notices_ = Notices; }
+    void Tell(TTaskNotice::TKind Kind, std::string Text) const;
+
     const std::string& DataFile() const { return Files_.Data; }
     const std::string& MirrorFile() const { return Files_.Mirror; }
     // The archive: the data file's name with the ending ".log" (ArchiveFileNameOf).
     const std::string& ArchiveFile() const { return Archive_; }
     // The iCalendar file (empty when there is no data file).
-    const std::string& CalendarFile() const { return Calendar_; }
+    const std::string& CalendarFile() const { return CalendarFile_; }
 
     // Keeps the iCalendar file, or stops keeping it: a write under way completes, and nothing
     // more is written.
     void KeepCalendar(bool On);
-    bool CalendarKept() const { return CalendarWriter_ != nullptr; }
+    bool CalendarKept() const { return Calendar_ != nullptr; }
+    // Its sync while kept (nullptr otherwise): the base, the record of a read, the writer.
+    TICalendarSync* Calendar() const { return Calendar_.get(); }
     // Its writer while kept (nullptr otherwise).
-    TICalendarWriter* CalendarWriter() const { return CalendarWriter_.get(); }
-    // Called on the writer's thread after each write (TICalendarWriter::SetOnDone).
+    TICalendarWriter* CalendarWriter() const { return Calendar_ ? &Calendar_->Writer() : nullptr; }
+    // Called on the write's own thread at the end of each write (TICalendarWriter::SetOnDone).
     void OnCalendarWritten(std::function<void()> Done);
     // Hands the tasks (the lines of their UID section, TaskUids.h) to the writer, stamped now;
     // it writes the calendar when the file holds anything else. Only while kept.
     void WriteCalendar(std::shared_ptr<const std::vector<std::string>> UidLines);
-    // The calendar's base (the bytes last written) and the record of a read under way, in the
-    // user's cache folder; empty when there is none (ICalendarFile.h).
-    const std::string& CalendarBaseFile() const { return CalendarBase_; }
-    const std::string& CalendarRecordFile() const { return CalendarRecord_; }
-    // A content of the calendar that the list has taken in (its checksum), which the writer may
-    // write over.
-    void SetCalendarTaken(uint64_t Sum) {
-        HasTaken_ = true;
-        TakenSum_ = Sum;
-    }
-
     // 1: copy the mirror over the data file; -1: the data file over the mirror; 0: nothing.
     // Decided by the first that applies: no data file name or no mirror name, or either folder
     // missing: 0; no mirror file: -1; no data file: 1; one file empty and the other not: the one
@@ -88,8 +106,8 @@ public:
     // there; an empty data file never replaces a mirror with content. A mirror whose content is
     // neither the data file's nor what the last synchronisation or save of this store left
     // there is kept as its backup first (no backup, no copy; nor a copy over a mirror that
-    // cannot be read for it). True when such content was kept. A mirror that could not be
-    // written is told (see above).
+    // cannot be read for it). True when such content was kept (the caller tells the user,
+    // MirrorBackedUpText). A mirror that could not be written is told (see above).
     bool UpdateMirror();
 
 private:
@@ -113,14 +131,12 @@ private:
 
     TTaskFiles Files_;
     std::string Archive_;
-    std::string Calendar_;
-    std::unique_ptr<TICalendarWriter> CalendarWriter_;
-    std::string CalendarBase_, CalendarRecord_;
-    bool HasTaken_ = false;
-    uint64_t TakenSum_ = 0;
+    std::string CalendarFile_;
+    std::unique_ptr<TICalendarSync> Calendar_;
     std::function<void()> CalendarDone_;
     TKnownMirror Known_;
     bool MirrorFailureTold_ = false;
+    TTaskNotices* Notices_ = nullptr;
 };
 
 // The backup of a file that a copy replaces: its name and ".bak" (empty for no name).
@@ -130,3 +146,5 @@ std::string BackupFileName(const std::string& FileName);
 std::string ArchiveFileNameOf(const std::string& DataFile);
 // What the user is told of a mirror that could not be written.
 std::string MirrorNotWrittenText(const std::string& Mirror, const std::string& DataFile);
+// What the user is told of a mirror whose other tasks were kept in its backup.
+std::string MirrorBackedUpText(const std::string& Mirror, const std::string& Backup);

@@ -1,12 +1,9 @@
 // What the menu commands "Ero &päivinä", "Etsi &verkosta" and "Tieto&a ohjelmasta" say and write.
 #include "tasks/MenuTexts.h"
 
-#include "lib/VornFilW32.h"
 #include "lib/VornFiles.h"
-#include "lib/VornWin.h"
 #include "rtl/CommandLine.h"
 #include "support/FixedClock.h"
-#include "support/ScriptedMsgBox.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -25,16 +22,11 @@ struct DifferenceRow {
 
 class DayDifferenceTest : public ::testing::TestWithParam<DifferenceRow> {};
 
+// The text the command's information box "Ormelo" shows (its box: test_KeyMap.cpp).
 TEST_P(DayDifferenceTest, ToldInAnInformationBox) {
     const DifferenceRow& R = GetParam();
     FixedClock Clock(2024, 6, 15, R.Hour, R.Minute);
-    ScriptedMsgBox Boxes;
-    Boxes.Answer(IDOK);
-    ShowDayDifference(R.Selected);
-    ASSERT_EQ(Boxes.Shown().size(), 1u);
-    EXPECT_EQ(Boxes.Shown()[0].Title, "Ormelo");
-    EXPECT_EQ(Boxes.Shown()[0].Flags, MB_OK | MB_ICONINFORMATION);
-    EXPECT_EQ(Boxes.Shown()[0].Text, R.Text);
+    EXPECT_EQ(DayDifferenceText(DaysFromToday(R.Selected)), R.Text);
 }
 
 const TDateTime June15 = EncodeDate(2024, 6, 15);
@@ -53,60 +45,43 @@ INSTANTIATE_TEST_SUITE_P(Days, DayDifferenceTest,
                                                          "Ero t\xe4h\xe4n p\xe4iv\xe4\xe4n on \n200 p\xe4iv\xe4\xe4."}),
                          [](const ::testing::TestParamInfo<DifferenceRow>& I) { return std::string(I.param.Name); });
 
-struct OpenCall {
-    std::string File, Params;
-    int32_t ShowCmd;
-};
-
+// The page "Etsi verkosta" writes, and names for the window to open (the opening: the
+// window's test, test_KeyMap.cpp).
 class SearchWebTest : public ::testing::Test {
 protected:
-    SearchWebTest() {
-        SetShellOpener([this](const std::string& File, const std::string& Params, int32_t ShowCmd) {
-            Opened.push_back({File, Params, ShowCmd});
-        });
-        ActAsProgram(Dir.File("Ormelin"));
-    }
-    ~SearchWebTest() override {
-        SetShellOpener(nullptr);
-        SetProgramPath("");
-    }
+    SearchWebTest() { ActAsProgram(Dir.File("Ormelin")); }
+    ~SearchWebTest() override { SetProgramPath(""); }
     void ActAsProgram(const std::string& Path) { SetProgramPath(Path); }
 
     FixedClock Clock;
     TempDir Dir;
-    std::vector<OpenCall> Opened;
 };
 
 TEST_F(SearchWebTest, PageForAnUndatedTaskWithAColonInItsText) {
-    SearchWeb("   :kokous 14:00");
+    const std::string Opened = WriteSearchPage("   :kokous 14:00");
     const std::string Page = Dir.File("Ormelin.htm");
     EXPECT_EQ(SearchPageFileName(), Page);
     EXPECT_EQ(TempDir::Read(Page),
               "<HTML><HEAD>\r\n"
               "<META HTTP-EQUIV=\"refresh\" CONTENT=\"0; URL=https://duckduckgo.com/?q=kokous%2014%3A00\">\r\n"
               "</HEAD><BODY></BODY></HTML>\r\n");
-    ASSERT_EQ(Opened.size(), 1u);
-    EXPECT_EQ(Opened[0].File, Page);
-    EXPECT_EQ(Opened[0].Params, "");
-    EXPECT_EQ(Opened[0].ShowCmd, 5);  // normal window
+    EXPECT_EQ(Opened, Page);
 }
 
 TEST_F(SearchWebTest, PageOfADatedTaskSearchesItsTextAndReplacesTheLastPage) {
-    SearchWeb("   :vanha haku");
-    SearchWeb("17.06. Ma:Hammasl\xe4\xe4k\xe4ri");
+    WriteSearchPage("   :vanha haku");
+    EXPECT_EQ(WriteSearchPage("17.06. Ma:Hammasl\xe4\xe4k\xe4ri"), Dir.File("Ormelin.htm"));
     const std::string Page = TempDir::Read(Dir.File("Ormelin.htm"));
     EXPECT_NE(Page.find("?q=Hammasl%C3%A4%C3%A4k%C3%A4ri\">\r\n"), std::string::npos) << Page;
     EXPECT_EQ(Page.find("vanha"), std::string::npos);
-    EXPECT_EQ(Opened.size(), 2u);
 }
 
 TEST_F(SearchWebTest, ProgramFolderWithASpaceStillOpensThePage) {
     ActAsProgram(Dir.Write("oma kansio/Ormelin", ""));
-    SearchWeb("   :x");
+    const std::string Opened = WriteSearchPage("   :x");
     const std::string Page = Dir.File("oma kansio/Ormelin.htm");
     EXPECT_TRUE(TempDir::Exists(Page));
-    ASSERT_EQ(Opened.size(), 1u);
-    EXPECT_EQ(Opened[0].File, Page);
+    EXPECT_EQ(Opened, Page);
 }
 
 TEST(SearchAddressTest, NothingInTheTextCanEndTheAttributeOrTheElement) {

@@ -6,6 +6,7 @@
 #include "support/ScriptedMsgBox.h"
 #include "support/ScriptedWriter.h"
 #include "support/TempDir.h"
+#include "support/WindowNotices.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,7 @@ protected:
     TTaskStore& Store() {
         if (!Store_ || Store_->DataFile() != DataFileName || Store_->MirrorFile() != MirrorFileName)
             Store_.emplace(TTaskFiles{DataFileName, MirrorFileName});
+        Store_->SetNotices(&Window);
         return *Store_;
     }
     int32_t MirrorDirection() { return Store().MirrorDirection(); }
@@ -68,6 +70,7 @@ protected:
     std::string DataFileName, MirrorFileName;
 
 private:
+    WindowNotices Window;
     std::optional<TTaskStore> Store_;
 };
 

@@ -10,6 +10,7 @@
 #include "support/ScriptedMsgBox.h"
 #include "support/ScriptedWriter.h"
 #include "support/TempDir.h"
+#include "support/WindowNotices.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ TTodo Task(TDateTime Date, const std::string& Text) {
     return T;
 }
 
-struct Recorder : TTaskListObserver {
+struct Recorder : WindowNotices {
     std::vector<std::string> Calls;
     void TasksReset() override { Calls.push_back("reset"); }
     void TaskInserted(int32_t I) override { Calls.push_back("ins " + std::to_string(I)); }
@@ -758,19 +759,26 @@ TEST_F(TaskListTest, ArchiveWithCancelOrAFailedAppendKeepsTheTaskAndStillSaves) 
     EXPECT_TRUE(Rewritten());
     EXPECT_FALSE(TempDir::Exists(Dir.File("Ormelin.log")));
 
-    // An archive that cannot be appended to: no message, the task stays.
+    // An archive that cannot be appended to: the task stays, and the user is told so in the
+    // error box, naming the archive.
     mkdir(Dir.File("Ormelin.log").c_str(), 0755);
     MarkFile();
+    Boxes.Answer(IDOK);
     Boxes.Answer(IDOK);
     List.ArchiveTask(0, AskConfirm);
     EXPECT_EQ(List.Lines(), Lines{"   :a"});
     EXPECT_TRUE(Rewritten());
+    ASSERT_EQ(Boxes.Shown().size(), 3u);
+    EXPECT_EQ(Boxes.Shown()[2].Flags, MB_OK | MB_ICONHAND);
+    EXPECT_EQ(Boxes.Shown()[2].Text, "Teht\xE4v\xE4\xE4 ei voitu arkistoida: arkistotiedostoon\n" +
+                                         Dir.File("Ormelin.log") +
+                                         "\nei voitu kirjoittaa. Teht\xE4v\xE4 on yh\xE4 luettelossa.");
 
     // No selection: no question, still a save.
     MarkFile();
     List.ArchiveTask(-1, AskConfirm);
     EXPECT_TRUE(Rewritten());
-    EXPECT_EQ(Boxes.Shown().size(), 2u);
+    EXPECT_EQ(Boxes.Shown().size(), 3u);
 }
 
 // Archiving is one step that a kill cannot split: the run is killed (a child that ends at once)

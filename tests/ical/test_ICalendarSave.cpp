@@ -8,7 +8,9 @@
 #include "support/FixedClock.h"
 #include "support/ScopedEnv.h"
 #include "support/ScriptedMsgBox.h"
+#include "support/ScriptedWriter.h"
 #include "support/TempDir.h"
+#include "support/WindowNotices.h"
 #include "tasks/ICalendar.h"
 #include "tasks/TaskList.h"
 #include "tasks/TaskUids.h"
@@ -293,6 +295,28 @@ TEST_F(ICalendarSave, AFileThatCannotBeWrittenIsToldOnceAndNeverStopsTheSave) {
     Settle();
     EXPECT_TRUE(List.ICalendar()->TakeFailure(Name, Result)) << "told again after a success";
     EXPECT_EQ(Done, 4);
+}
+
+// A load gave tasks new UIDs that the data file cannot take: nothing is lost (the next load
+// gives them again), and the user is told once, in the error box, not at every load.
+TEST_F(ICalendarSave, UidsADataFileCannotTakeAreToldOnce) {
+    WindowNotices Window;
+    List.SetObserver(&Window);
+    List.KeepICalendar(true);
+    ScriptedWriter Writer;
+    Writer.FailStep(TSaveStep::Write, ENOSPC);
+    Boxes.Answer(IDOK);
+    Load("[ToDo]\r\n0=Soita\r\n");
+    ASSERT_EQ(Boxes.Shown().size(), 1u);
+    EXPECT_EQ(Boxes.Shown()[0].Flags, MB_OK | MB_ICONHAND);
+    EXPECT_EQ(Boxes.Shown()[0].Text, "Teht\xE4vien iCalendar-tunnisteita ei voitu tallentaa tiedostoon\n" + Data +
+                                         "\nTeht\xE4v\xE4t ovat ennallaan.");
+    EXPECT_FALSE(List.Unsaved());
+    List.LoadTasks(true);
+    Settle();
+    EXPECT_EQ(Boxes.Shown().size(), 1u) << "told once";
+    EXPECT_EQ(ReadData(), "[ToDo]\r\n0=Soita\r\n");
+    List.SetObserver(nullptr);
 }
 
 TEST_F(ICalendarSave, TurnedOffNothingMoreIsWritten) {

@@ -32,7 +32,8 @@
 namespace {
 
 struct ShellCall {
-    std::string File;
+    std::string File, Params;
+    int32_t ShowCmd = 0;
 };
 
 class KeyMapTest : public MainFormFixture {
@@ -40,7 +41,9 @@ protected:
     void SetUp() override {
         MainFormFixture::SetUp();
         SetProgramPath(Dir.File("Ormelin"));
-        SetShellOpener([this](const std::string& File, const std::string&, int32_t) { Opened.push_back({File}); });
+        SetShellOpener([this](const std::string& File, const std::string& Params, int32_t ShowCmd) {
+            Opened.push_back({File, Params, ShowCmd});
+        });
     }
     void TearDown() override {
         SetShellOpener(nullptr);
@@ -247,6 +250,20 @@ TEST_F(KeyMapTest, TheOtherSpellingsOfPlusAndEnter) {
     EXPECT_EQ(F.SelectedIndex(), 1);
 }
 
+// "Ero päivinä": the difference to the selected day in an information box "Ormelo" (its
+// texts: test_MenuTexts.cpp).
+TEST_F(KeyMapTest, DayDifferenceIsToldInAnInformationBox) {
+    MakeActiveForm("[ToDo]\r\n0=a\r\n");
+    Select("17.06.2024");
+    ScriptedMsgBox Boxes;
+    Boxes.Answer(IDOK);
+    Command("popEropaivina");
+    ASSERT_EQ(Boxes.Shown().size(), 1u);
+    EXPECT_EQ(Boxes.Shown()[0].Title, "Ormelo");
+    EXPECT_EQ(Boxes.Shown()[0].Flags, MB_OK | MB_ICONINFORMATION);
+    EXPECT_EQ(Boxes.Shown()[0].Text, "Ero t\xe4h\xe4n p\xe4iv\xe4\xe4n on \n2 p\xe4iv\xe4\xe4.");
+}
+
 TEST_F(KeyMapTest, CtrlFFollowsTheItemStateOfTheLastOpening) {
     TMainForm& F = MakeActiveForm("[ToDo]\r\n0=kokous 14:00\r\n");
     ShowTaskList();
@@ -263,6 +280,8 @@ TEST_F(KeyMapTest, CtrlFFollowsTheItemStateOfTheLastOpening) {
     Key(Qt::Key_F, Qt::ControlModifier, QString(QChar(6)));
     ASSERT_EQ(Opened.size(), 1u);
     EXPECT_EQ(Opened[0].File, Dir.File("Ormelin.htm"));
+    EXPECT_EQ(Opened[0].Params, "");
+    EXPECT_EQ(Opened[0].ShowCmd, 5);  // normal window
     EXPECT_NE(TempDir::Read(Dir.File("Ormelin.htm")).find("q=kokous%2014%3A00"), std::string::npos);
 }
 
