@@ -26,9 +26,10 @@ TEST(BackgroundJob, WhatTheWorkRaisesIsRaisedAtTheTaking) {
 }
 
 TEST(BackgroundJob, ANewJobInItsPlaceWaitsForTheOldOne) {
-    int Runs = 0;
-    TBackgroundJob<int> Job([&Runs] { return ++Runs; });
-    Job = TBackgroundJob<int>([&Runs] { return ++Runs; });
+    int Old = 0;
+    TBackgroundJob<int> Job([&Old] { return Old = 1; });
+    Job = TBackgroundJob<int>([] { return 2; });
+    EXPECT_EQ(Old, 1) << "the old job ended before its place was taken";
     EXPECT_EQ(Job.Take(), 2);
 }
 
