@@ -7,10 +7,12 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QCalendarWidget>
 #include <QDate>
 #include <QHash>
 #include <QLocale>
+#include <QMenu>
 #include <QPointer>
 #include <QSet>
 #include <QSpinBox>
@@ -27,6 +29,10 @@ namespace {
 const char* const DayGridProperty = "ormeloDayGrid";
 const char* const FocusHolderProperty = "ormeloFocusHolder";
 const char* const PanelProperty = "ormeloPanel";
+const char* const MenuProperty = "ormeloMenu";
+const char* const StepProperty = "ormeloStep";
+const char* const StepValueProperty = "ormeloStepValue";
+const char* const StepTextProperty = "ormeloStepText";
 const char* const SelectionShownProperty = "ormeloSelectionShown";
 
 QLocale Finnish() { return QLocale(QLocale::Finnish, QLocale::Finland); }
@@ -334,7 +340,143 @@ public:
     explicit TFocusHolderAccessible(QWidget* Holder) : QAccessibleWidget(Holder, QAccessible::Pane) {}
 };
 
+// A step control as a spin button: its value the stepped number, its text the value as it is
+// said (a screen reader says a spin button's text when its value changes).
+class TStepAccessible : public QAccessibleWidget, public QAccessibleValueInterface, public QAccessibleTextInterface {
+public:
+    explicit TStepAccessible(QWidget* W) : QAccessibleWidget(W, QAccessible::SpinBox) {}
+
+    QString Spoken() const { return widget()->property(StepTextProperty).toString(); }
+    void* interface_cast(QAccessible::InterfaceType T) override {
+        if (T == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+        if (T == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(T);
+    }
+
+    // ---- the value ----
+    QVariant currentValue() const override { return widget()->property(StepValueProperty).toDouble(); }
+    void setCurrentValue(const QVariant&) override {}
+    QVariant maximumValue() const override { return 1e6; }
+    QVariant minimumValue() const override { return 0.0; }
+    QVariant minimumStepSize() const override { return 1.0; }
+
+    // ---- the text: read only, no caret, no selection ----
+    void selection(int, int* Start, int* End) const override { *Start = *End = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int Start, int End) const override { return Spoken().mid(Start, End - Start); }
+    int characterCount() const override { return static_cast<int>(Spoken().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* Start, int* End) const override {
+        *Start = 0;
+        *End = characterCount();
+        return {};
+    }
+    using QAccessibleWidget::text;
+};
+
+// A popup menu and its rows, of our own: the platform's bridge tells a listener of a menu row's
+// check mark only when it is checked, so an unchecked switch was heard as a command. A checkable
+// row is a check box ("checked", "not checked"); the menu counts it among its rows as it counts
+// the others (the platform's menu finds only its own kinds of row).
+QMenu* MenuOf(const QAction* Action) {
+    if (!Action) return nullptr;
+    for (QObject* O : Action->associatedObjects())
+        if (auto* M = qobject_cast<QMenu*>(O)) return M;
+    return nullptr;
+}
+
+class TMenuRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    explicit TMenuRowAccessible(QAction* Action) : Action_(Action) {}
+
+    bool isValid() const override { return Action_ && MenuOf(Action_); }
+    QObject* object() const override { return Action_; }
+    QWindow* window() const override { return isValid() ? MenuOf(Action_)->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override {
+        return isValid() ? QAccessible::queryAccessibleInterface(MenuOf(Action_)) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text T) const override {
+        if (!Action_) return {};
+        if (T == QAccessible::Name) return QString(Action_->text()).remove('&');
+        if (T == QAccessible::Accelerator) return Action_->shortcut().toString(QKeySequence::NativeText);
+        return {};
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        if (!isValid()) return {};
+        QMenu* M = MenuOf(Action_);
+        return M->actionGeometry(Action_).translated(M->mapToGlobal(QPoint(0, 0)));
+    }
+    QAccessible::Role role() const override {
+        if (Action_ && Action_->isSeparator()) return QAccessible::Separator;
+        return Action_ && Action_->isCheckable() ? QAccessible::CheckBox : QAccessible::MenuItem;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State S;
+        if (!isValid()) return S;
+        QMenu* M = MenuOf(Action_);
+        S.invisible = !M->isVisible() || !Action_->isVisible();
+        if (Action_->isSeparator()) return S;
+        S.focusable = true;
+        S.focused = M->isVisible() && M->activeAction() == Action_;
+        S.checkable = Action_->isCheckable();
+        S.checked = Action_->isChecked();
+        S.disabled = !Action_->isEnabled();
+        return S;
+    }
+    void* interface_cast(QAccessible::InterfaceType T) override {
+        return T == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+    QStringList actionNames() const override {
+        if (!Action_ || Action_->isSeparator()) return {};
+        return {Action_->isCheckable() ? toggleAction() : pressAction()};
+    }
+    void doAction(const QString& Name) override {
+        if (!actionNames().contains(Name) || !Action_->isEnabled()) return;
+        if (QMenu* M = MenuOf(Action_)) M->hide();
+        Action_->trigger();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<QAction> Action_;
+};
+
+class TMenuAccessible : public QAccessibleWidget {
+public:
+    explicit TMenuAccessible(QMenu* Menu) : QAccessibleWidget(Menu, QAccessible::PopupMenu) {}
+    QMenu* Menu() const { return static_cast<QMenu*>(widget()); }
+    int childCount() const override { return static_cast<int>(Menu()->actions().size()); }
+    QAccessibleInterface* child(int Index) const override {
+        const QList<QAction*> Rows = Menu()->actions();
+        if (Index < 0 || Index >= Rows.size()) return nullptr;
+        return QAccessible::queryAccessibleInterface(Rows[Index]);
+    }
+    int indexOfChild(const QAccessibleInterface* Child) const override {
+        return Child ? static_cast<int>(Menu()->actions().indexOf(qobject_cast<QAction*>(Child->object()))) : -1;
+    }
+    QAccessibleInterface* childAt(int X, int Y) const override {
+        QAction* A = Menu()->actionAt(Menu()->mapFromGlobal(QPoint(X, Y)));
+        return A ? QAccessible::queryAccessibleInterface(A) : nullptr;
+    }
+};
+
 QAccessibleInterface* OurInterfaces(const QString& ClassName, QObject* Object) {
+    if (Object && ClassName == QLatin1String(Object->metaObject()->className()))
+        if (auto* Action = qobject_cast<QAction*>(Object))
+            if (MenuOf(Action) && MenuOf(Action)->property(MenuProperty).toBool())
+                return new TMenuRowAccessible(Action);
     if (!Object || !Object->isWidgetType()) return nullptr;
     // Asked once per class of the object, the most derived first: answer at the first.
     if (ClassName != QLatin1String(Object->metaObject()->className())) return nullptr;
@@ -343,6 +485,9 @@ QAccessibleInterface* OurInterfaces(const QString& ClassName, QObject* Object) {
         if (auto* View = qobject_cast<QAbstractItemView*>(W)) return new TCalendarViewAccessible(View);
     if (W->property(FocusHolderProperty).toBool()) return new TFocusHolderAccessible(W);
     if (W->property(PanelProperty).toBool()) return new QAccessibleWidget(W, QAccessible::Pane);
+    if (W->property(StepProperty).toBool()) return new TStepAccessible(W);
+    if (W->property(MenuProperty).toBool())
+        if (auto* Menu = qobject_cast<QMenu*>(W)) return new TMenuAccessible(Menu);
     return nullptr;
 }
 
@@ -494,6 +639,42 @@ void AnnounceRowChanges(QAbstractItemView* View) {
                      [Tell](const QModelIndex& P, int F, int L) { Tell(QAccessible::ObjectCreated, P, F, L); });
     QObject::connect(Model, &QAbstractItemModel::rowsAboutToBeRemoved, View,
                      [Tell](const QModelIndex& P, int F, int L) { Tell(QAccessible::ObjectDestroyed, P, F, L); });
+}
+
+void MakeStepControl(QWidget* W) {
+    InstallOurInterfaces();
+    W->setProperty(StepProperty, true);
+    Remake(W);
+}
+
+void SetStepValue(QWidget* W, double Value, const QString& Spoken) {
+    if (W->property(StepValueProperty).toDouble() == Value && W->property(StepTextProperty).toString() == Spoken &&
+        W->property(StepValueProperty).isValid())
+        return;
+    W->setProperty(StepValueProperty, Value);
+    W->setProperty(StepTextProperty, Spoken);
+    if (!QAccessible::isActive()) return;
+    QAccessibleValueChangeEvent Event(W, Value);
+    QAccessible::updateAccessibility(&Event);
+}
+
+void MakeMenuAccessible(QMenu* Menu, const QString& Name) {
+    InstallOurInterfaces();
+    Menu->setProperty(MenuProperty, true);
+    Remake(Menu);
+    NameForReader(Menu, Name);
+    // Once the menu shows: its first row that can be chosen takes the focus, where none has it.
+    QObject::connect(Menu, &QMenu::aboutToShow, Menu, [Menu] {
+        if (!QAccessible::isActive()) return;
+        QTimer::singleShot(0, Menu, [Menu] {
+            if (!Menu->isVisible() || Menu->activeAction()) return;
+            for (QAction* Action : Menu->actions())
+                if (!Action->isSeparator() && Action->isEnabled() && Action->isVisible()) {
+                    Menu->setActiveAction(Action);
+                    return;
+                }
+        });
+    });
 }
 
 void NameForReader(QWidget* W, const QString& Name) {

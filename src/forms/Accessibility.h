@@ -18,6 +18,7 @@
 #include <string>
 
 class QAbstractItemView;
+class QMenu;
 class QCalendarWidget;
 class QDate;
 class QWidget;
@@ -57,6 +58,17 @@ void AnnounceCurrentOnFocus(QAbstractItemView* View);
 // Rows inserted into and removed from the view's model are told to a listener as objects
 // created and destroyed.
 void AnnounceRowChanges(QAbstractItemView* View);
+
+// A control that steps a value (the task dialog's day, week and month steps): heard as a spin
+// button whose text is the value it steps, said anew at each step.
+void MakeStepControl(QWidget* W);
+// The stepped value as a number and as it is said; a change tells a listener.
+void SetStepValue(QWidget* W, double Value, const QString& Spoken);
+
+// A popup menu a screen reader can follow: named, its first row focused as it opens (a screen
+// reader says nothing of a menu that opens with no row focused), its checkable rows heard as
+// switches that say "checked" or "not checked".
+void MakeMenuAccessible(QMenu* Menu, const QString& Name);
 
 // Set the accessible name or description only when it changes (each setting is an event).
 void NameForReader(QWidget* W, const QString& Name);

@@ -9,6 +9,7 @@
 // the edited task a second time. An activation that came meanwhile loads after the dialog.
 #include "forms/OrmelinU.h"
 
+#include "forms/Accessibility.h"
 #include "forms/MenuCommands.h"
 #include "forms/TodoEdit.h"
 #include "forms/TxtForm.h"
@@ -63,8 +64,9 @@ void TMainForm::popTodoClick() {
     if (!PanelTodoVisible() || SelectedIndex() < 0) return;
     // The selection is read again after the dialog: that is the line the result acts on.
     TFollowInsert Follow(FollowInsert_);
-    Tasks.TodoCommand([this] { return SelectedIndex(); }, [this](TTodo& Todo) { return ShowTodoDialog(Todo, false); },
-                      AskConfirm);
+    Tasks.TodoCommand(
+        [this] { return SelectedIndex(); }, [this](TTodo& Todo) { return ShowTodoDialog(Todo, false); },
+        [this](const std::string& Title, const std::string& Text) { return ConfirmAboutSelected(Title, Text); });
 }
 
 void TMainForm::ListBoxKeyDown(int Key, Qt::KeyboardModifiers Shift) {
@@ -74,7 +76,12 @@ void TMainForm::ListBoxKeyDown(int Key, Qt::KeyboardModifiers Shift) {
         void (*Handler)(TMainForm&);
     };
     static const TListKey ListKeys[] = {
-        {Qt::Key_Delete, [](TMainForm& F) { F.Tasks.DeleteTask(F.SelectedIndex(), false, AskConfirm); }},
+        {Qt::Key_Delete,
+         [](TMainForm& F) {
+             F.Tasks.DeleteTask(F.SelectedIndex(), false, [&F](const std::string& Title, const std::string& Text) {
+                 return F.ConfirmAboutSelected(Title, Text);
+             });
+         }},
         {Qt::Key_Return, [](TMainForm& F) { F.popTodoClick(); }},
         {Qt::Key_Enter, [](TMainForm& F) { F.popTodoClick(); }},
     };
@@ -86,6 +93,19 @@ void TMainForm::ListBoxKeyDown(int Key, Qt::KeyboardModifiers Shift) {
 }
 
 void TMainForm::ListBoxDblClick() { popTodoClick(); }
+
+bool TMainForm::ConfirmAboutSelected(const std::string& Title, const std::string& Text) {
+    const int32_t Index = SelectedIndex();
+    QString Description;
+    if (Index >= 0 && Index < Tasks.Count()) Description = SpokenTaskLine(Tasks.Line(Index), Tasks.CurrentMoment());
+    // The box is shown by the message-box seam; the window's event filter describes it.
+    struct TDescribed {
+        QString& Field;
+        ~TDescribed() { Field.clear(); }
+    } Described{BoxDescription_};
+    BoxDescription_ = Description;
+    return AskConfirm(Title, Text);
+}
 
 void TMainForm::popTanaanClick() { GoToToday(MonthCalendar, ListBox); }
 

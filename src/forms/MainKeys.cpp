@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 
 #include <cmath>
@@ -188,6 +189,10 @@ void TMainForm::LabelAlarmDblClick() { ShowTaskListView(); }
 
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
     const QEvent::Type Type = Event->type();
+    if (Type == QEvent::Show && !BoxDescription_.isEmpty()) {
+        if (auto* Box = qobject_cast<QMessageBox*>(Watched)) Box->setAccessibleDescription(BoxDescription_);
+        return false;
+    }
     if (Type != QEvent::ShortcutOverride && Type != QEvent::KeyPress && Type != QEvent::MouseButtonDblClick)
         return false;
     if (!Watched->isWidgetType()) return false;

@@ -312,6 +312,7 @@ void TMainForm::CreateMenu() {
     popOrder = MenuItem("popOrder");
     popYear = MenuItem("popYear");
     connect(PopupMenu, &QMenu::aboutToShow, this, [this] { SafeCall([this] { PopupMenuPopup(); }); });
+    MakeMenuAccessible(PopupMenu, "Valikko");
 }
 
 QAction* TMainForm::MenuItem(const char* Name) const { return findChild<QAction*>(Name, Qt::FindDirectChildrenOnly); }

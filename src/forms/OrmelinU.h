@@ -130,6 +130,10 @@ private:
     QTimer* BoldAgain = nullptr;  // the calendar's bold days asked for again after list changes
     // Set by the task dialog's commands: the line they insert takes the selection.
     bool FollowInsert_ = false;
+    // The question about the selected task (delete, archive): asked with the task, as the list
+    // says it, in the box's description, which a screen reader reads after the question.
+    bool ConfirmAboutSelected(const std::string& Title, const std::string& Text);
+    QString BoxDescription_;  // the description of the box being shown, while one is asked
 
     // ---- fields ----
     int32_t LayoutMode = lmCompact;  // lmCompact, lmVertical or lmHorizontal

@@ -8,9 +8,11 @@
 #include "framework/VornText.h"
 #include "lib/VornTimes.h"
 #include "rtl/Cp1252.h"
+#include "rtl/SysUtils.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDate>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -179,6 +181,7 @@ TTodoForm::TTodoForm(QWidget* Parent) : QDialog(Parent) {
          {TSpinNames{SpinButtonPv, "P\xe4iv\xe4", "P\xe4iv\xe4 eteenp\xe4in", "P\xe4iv\xe4 taaksep\xe4in"},
           TSpinNames{SpinButtonVk, "Viikko", "Viikko eteenp\xe4in", "Viikko taaksep\xe4in"},
           TSpinNames{SpinButtonKk, "Kuukausi", "Kuukausi eteenp\xe4in", "Kuukausi taaksep\xe4in"}}) {
+        MakeStepControl(N.Spin);
         NameForReader(N.Spin, ToQ(N.Name));
         NameForReader(N.Spin->UpButton(), ToQ(N.Forward));
         NameForReader(N.Spin->DownButton(), ToQ(N.Back));
@@ -359,6 +362,14 @@ void TTodoForm::ShowWeekday() {
     DayLabel->adjustSize();
     NameForReader(DayLabel,
                   Todo_.HasDate() ? ToQ("Viikonp\xe4iv\xe4 " + Todo_.WeekdayName()) : ToQ("Ei p\xe4iv\xe4\xe4"));
+    // The step controls say the date they step, its weekday first.
+    QString Spoken = ToQ("Ei p\xe4iv\xe4\xe4");
+    if (Todo_.HasDate()) {
+        uint16_t Y, M, D;
+        DecodeDate(Todo_.Date, Y, M, D);
+        Spoken = SpokenDate(QDate(Y, M, D));
+    }
+    for (TSpinButton* Spin : {SpinButtonPv, SpinButtonVk, SpinButtonKk}) SetStepValue(Spin, Todo_.Date, Spoken);
 }
 
 void TTodoForm::DateEditChange() {
@@ -421,6 +432,9 @@ void TTodoForm::StepDate(uint8_t Unit, int32_t Amount) {
     if (DateEdit->text().isEmpty()) Todo_.Date = Now();
     ShiftDate(Todo_.Date, Unit, Amount);
     ShowDate();
+    // A step from the date field leaves the new date selected, as a step control's arrows do not
+    // touch the field: a screen reader says a new text that the field selects.
+    if (DateEdit->hasFocus()) DateEdit->selectAll();
 }
 
 void TTodoForm::SpinButtonPvUpClick() { StepDate(suDays, 1); }

@@ -7,7 +7,8 @@
 # What Orca said is read from its log's "SPEECH OUTPUT" lines (see said() below).
 # A plain Qt list in a plain window is heard first, so a broken harness fails as the harness.
 # The program runs on a fixed clock (faketime, Saturday 15.06.2024 10:00).
-# ORMELO_ORCA_KEEP=DIR keeps the module's speech, Orca's log and the program's log in DIR.
+# ORMELO_ORCA_KEEP=DIR keeps the module's speech, Orca's log and the program's log in DIR;
+# ORMELO_ORCA_ALL=1 goes on past a failing row (printing it) to show every row's speech.
 set -uo pipefail
 PROGRAM="$1"
 PLAIN="${3:-$(dirname "$1")/../tests/PlainList}"
@@ -93,7 +94,7 @@ waitfor grep -q "Orca ready\|SPEECH OUTPUT: 'Screen reader on.'" "$WORK/orca.log
 # What Orca said, one utterance a line, from its own log's "SPEECH OUTPUT" lines: these are what
 # Orca decided to say, whole, while the module's file loses what a later utterance interrupted
 # before the module took it. The module's file shows that the speech goes through.
-said() { grep -a "SPEECH OUTPUT: '" "$WORK/orca.log" | sed "s/^.*SPEECH OUTPUT: '//; s/' *{.*\$//; s/' *\$//"; }
+said() { grep -a "SPEECH OUTPUT: '" "$WORK/orca.log" | sed "s/^.*SPEECH OUTPUT: '//; s/' *[[{].*\$//; s/' *\$//"; }
 MARK=0
 heard_since() { said | tail -n +$((MARK + 1)); }
 # Whether every word of the list (|-separated) was said since the mark.
@@ -202,4 +203,27 @@ row "the calendar: a day with tasks" "Right" "tiistai 18. kesäkuuta 2024|tehtä
     "tiistai 18. kesäkuuta 2024"
 row "the calendar: Home goes to today" "Home" "$TODAY|tänään, tehtäviä" "tiistai" "$TODAY"
 row "the calendar: Escape" "Escape" "Tänään $TODAY" "Kalenteri"
+
+row "the list again: Space twice" "space space" "Tehtävät" ""
+row "the list: End" "End" "tiistai 18. kesäkuuta 2024: Hammaslääkäri" "Soita"
+row "the delete question names the task" "Delete" \
+    "Poistetaan valittu tehtävä|tiistai 18. kesäkuuta 2024: Hammaslääkäri|OK" "" "tiistai 18. kesäkuuta 2024: Hammaslääkäri"
+row "the delete question: Escape keeps the task" "Escape" "Tehtävät" ""
+
+row "the task dialog: Insert" "Insert" "Tehtävä dialog|Tehtävä text" ""
+row "the task dialog: Tab to the date" "Tab" "Päivämäärä|15.06.2024" ""
+row "the date field: PgUp" "Page_Up" "16.06.2024" "15.06.2024"
+row "the day step: Tab" "Tab" "Päivä|spin button|sunnuntai 16. kesäkuuta 2024" ""
+row "the day step: Up" "Up" "maanantai 17. kesäkuuta 2024" "sunnuntai" "maanantai 17. kesäkuuta 2024"
+row "the week step: Tab" "Tab" "Viikko|spin button|maanantai 17. kesäkuuta 2024" ""
+row "the week step: Down" "Down" "maanantai 10. kesäkuuta 2024" "17. kesäkuuta" "maanantai 10. kesäkuuta 2024"
+row "the task dialog: Escape" "Escape" "Tehtävät" ""
+
+row "the date panel again: Escape" "Escape" "Tänään $TODAY" ""
+row "the menu: F10 focuses its first row" "F10" "Tänään" "Tänään $TODAY"
+row "the menu: Koko vuosi is a switch" "Down Down Down Down Down Down" "Koko vuosi|not checked" ""
+row "the menu: Pyhäpäivät is a switch" "Down" "Pyhäpäivät|checked" "not checked"
+row "the menu: Muistutus is a switch" "Down" "Muistutus|checked" "not checked"
+row "the menu: iCalendar-tiedosto is a switch" "Down" "iCalendar-tiedosto|not checked" ""
+row "the menu: Escape" "Escape" "Tänään $TODAY" ""
 keep
